@@ -1,0 +1,25 @@
+#include "curve_editor.h"
+
+#include <cmath>
+
+namespace stellpult {
+
+long long RoundHalfEven(double value) {
+    const double floor = std::floor(value);
+    const double fraction = value - floor;
+    auto result = static_cast<long long>(floor);
+    if (fraction > 0.5 || (fraction == 0.5 && result % 2 != 0)) ++result;
+    return result;
+}
+
+std::array<CurvePoint, kSpeedSteps + 1> CurveGraph(const Curve& curve, int span) {
+    const double xs = kCurveAreaWidth / span;
+    const double ys = kCurveAreaHeight / 128;
+    std::array<CurvePoint, kSpeedSteps + 1> points{};
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        points[k] = {static_cast<double>(k) * xs, kCurveAreaHeight - curve[k] * ys};
+    }
+    return points;
+}
+
+}  // namespace stellpult

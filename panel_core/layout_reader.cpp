@@ -1,0 +1,281 @@
+#include "layout_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "text_decoding.h"
+
+namespace stellpult {
+namespace {
+
+constexpr std::size_t kMaxFields = 11;
+
+enum class Keyword { Gleis, Agleis, Weiche, Skaus, Skwei, Freg, Bytes, Massstab, Breit, Hoch, Titel, Tabs };
+
+struct KeywordInfo {
+    std::u32string_view word;
+    Keyword keyword;
+    int numbers;   // number fields after the keyword
+    bool hasKey;   // a key field follows the numbers
+};
+
+// Compared exactly and with case, in this order.
+constexpr std::array<KeywordInfo, 12> kKeywords = {{
+    {U"gleis", Keyword::Gleis, 5, false},
+    {U"agleis", Keyword::Agleis, 6, true},
+    {U"weiche", Keyword::Weiche, 8, true},
+    {U"skaus", Keyword::Skaus, 2, false},
+    {U"skwei", Keyword::Skwei, 2, false},
+    {U"freg", Keyword::Freg, 3, false},
+    {U"bytes", Keyword::Bytes, 1, false},
+    {U"ma\u00DFstab", Keyword::Massstab, 1, false},
+    {U"breit", Keyword::Breit, 1, false},
+    {U"hoch", Keyword::Hoch, 1, false},
+    {U"titel", Keyword::Titel, 0, false},
+    {U"tabs", Keyword::Tabs, 1, false},
+}};
+
+// An optional minus sign and ASCII digits, nothing else, except one
+// apostrophe right behind the digits (what the comment cut leaves of "0'x").
+std::optional<long long> ParseNumber(std::u32string_view field) {
+    if (field.ends_with(U'\'')) field.remove_suffix(1);
+    bool negative = false;
+    if (field.starts_with(U'-')) {
+        negative = true;
+        field.remove_prefix(1);
+    }
+    if (field.empty()) return std::nullopt;
+    long long value = 0;
+    for (char32_t c : field) {
+        if (c < U'0' || c > U'9') return std::nullopt;
+        value = std::min(value * 10 + static_cast<long long>(c - U'0'), 1'000'000'000LL);
+    }
+    return negative ? -value : value;
+}
+
+std::vector<std::u32string_view> SplitFields(std::u32string_view line) {
+    std::vector<std::u32string_view> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t blank = line.find(U' ', start);
+        if (blank == std::u32string_view::npos) {
+            fields.push_back(line.substr(start));
+            return fields;
+        }
+        fields.push_back(line.substr(start, blank - start));
+        start = blank + 1;
+    }
+}
+
+std::string Quoted(std::u32string_view text) { return "\u201E" + ToUtf8(text) + "\u201C"; }
+
+class LineReader {
+public:
+    LineReader(Layout& layout, LayoutDiagnostics* diagnostics)
+        : layout_(layout), diagnostics_(diagnostics) {}
+
+    void Read(int number, std::u32string_view raw) {
+        number_ = number;
+        raw_ = raw;
+        std::u32string_view line = raw;
+        if (const std::size_t quote = line.find(U'\''); quote != std::u32string_view::npos) {
+            line = line.substr(0, quote + 1);  // the apostrophe stays
+        }
+        const std::vector<std::u32string_view> fields = SplitFields(line);
+        if (fields[0].empty() || fields[0] == U"'") return;
+
+        const auto info = std::find_if(kKeywords.begin(), kKeywords.end(),
+                                       [&](const KeywordInfo& k) { return k.word == fields[0]; });
+        if (info == kKeywords.end()) {
+            Warn("unbekanntes Schl\u00FCsselwort " + Quoted(fields[0]) +
+                 " (Gro\u00DF- und Kleinschreibung z\u00E4hlen)");
+            return;
+        }
+        if (info->keyword == Keyword::Titel) {
+            layout_.Title = ToUtf8(line.substr(std::min<std::size_t>(6, line.size())));
+            return;
+        }
+        ReadFields(*info, fields);
+    }
+
+    // A link may name a section whose line comes later, so links are checked
+    // once the whole file was read.
+    void CheckLinks() {
+        for (int i = 0; i < layout_.TrackCount; ++i) {
+            const int link = layout_.Tracks[static_cast<std::size_t>(i)].Link;
+            if (link > layout_.SectionCount) {
+                number_ = trackLines_[static_cast<std::size_t>(i)].first;
+                raw_ = trackLines_[static_cast<std::size_t>(i)].second;
+                Warn("Abschnitt " + std::to_string(link) + " gibt es nicht (nur " +
+                     std::to_string(layout_.SectionCount) +
+                     " agleis-Zeilen); das Gleis bleibt grau");
+            }
+        }
+    }
+
+private:
+    void ReadFields(const KeywordInfo& info, const std::vector<std::u32string_view>& fields) {
+        // Field slots 1..10; what the line leaves out reads as 0 or a blank key.
+        const std::size_t present = std::min(fields.size(), kMaxFields) - 1;
+        const std::size_t wanted = static_cast<std::size_t>(info.numbers) + (info.hasKey ? 1 : 0);
+        std::array<long long, kMaxFields> n{};
+        for (std::size_t i = 1; i <= static_cast<std::size_t>(info.numbers); ++i) {
+            if (i > present) break;
+            const auto value = ParseNumber(fields[i]);
+            if (!value) {
+                Skip("Feld " + std::to_string(i) + " ist keine Zahl: " + Quoted(fields[i]));
+                return;
+            }
+            n[i] = *value;
+        }
+        char32_t key = U' ';
+        const std::size_t keyIndex = static_cast<std::size_t>(info.numbers) + 1;
+        if (info.hasKey && keyIndex <= present && !fields[keyIndex].empty()) key = fields[keyIndex][0];
+
+        if (!Applies(info, n)) return;
+        if (present < wanted) {
+            Warn("zu wenige Felder (" + std::to_string(present) + " statt " +
+                 std::to_string(wanted) +
+                 "): fehlende Zahlen gelten als 0, eine fehlende Taste als Leerzeichen");
+        }
+        const bool extra = std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(std::min(wanted + 1, fields.size())),
+                                       fields.end(), [](std::u32string_view f) { return !f.empty() && f != U"'"; });
+        if (extra) Warn("\u00FCberz\u00E4hlige Felder werden nicht gelesen");
+        Apply(info, n, key);
+    }
+
+    // Range and capacity checks; false when the line is skipped.
+    bool Applies(const KeywordInfo& info, const std::array<long long, kMaxFields>& n) {
+        const auto inRange = [&](long long lo, long long hi, int first, int last, const char* what) {
+            for (int i = first; i <= last; ++i) {
+                const long long v = n[static_cast<std::size_t>(i)];
+                if (v < lo || v > hi) {
+                    Skip(std::string(what) + " " + std::to_string(v) + " in Feld " + std::to_string(i) +
+                         " liegt au\u00DFerhalb " + std::to_string(lo) + " bis " + std::to_string(hi));
+                    return false;
+                }
+            }
+            return true;
+        };
+        const auto room = [&](int count, int capacity, const char* word) {
+            if (count < capacity) return true;
+            Skip("schon " + std::to_string(capacity) + " " + word + "-Zeilen; mehr fasst die Tabelle nicht");
+            return false;
+        };
+        switch (info.keyword) {
+            case Keyword::Gleis:
+                return inRange(0, 255, 1, 5, "Wert") && room(layout_.TrackCount, kTrackCapacity, "gleis");
+            case Keyword::Agleis:
+                return inRange(0, 255, 1, 6, "Wert") && room(layout_.SectionCount, kSectionCapacity, "agleis");
+            case Keyword::Weiche:
+                return inRange(0, 255, 1, 8, "Wert") && room(layout_.TurnoutCount, kTurnoutCapacity, "weiche");
+            case Keyword::Skaus:
+            case Keyword::Skwei:
+                return inRange(0, 255, 1, 2, "Koordinate");
+            case Keyword::Freg:
+                return inRange(0, 255, 1, 3, "Wert") && inRange(0, 249, 1, 1, "Grundbit") &&
+                       room(layout_.ThrottleCount, kThrottleCapacity, "freg");
+            case Keyword::Bytes:
+                return inRange(0, 32, 1, 1, "Byte-Zahl");
+            case Keyword::Massstab:
+                return inRange(1, 32767, 1, 1, "Ma\u00DFstab");
+            case Keyword::Breit:
+            case Keyword::Hoch:
+                return inRange(1, 255, 1, 1, "Rastergr\u00F6\u00DFe");
+            case Keyword::Tabs:
+                if (n[1] != 1) {
+                    Skip("tabs nimmt nur den Wert 1: das Fenster hat immer seine zwei Seiten");
+                    return false;
+                }
+                return true;
+            case Keyword::Titel:
+                return true;
+        }
+        return false;
+    }
+
+    void Apply(const KeywordInfo& info, const std::array<long long, kMaxFields>& n, char32_t key) {
+        const auto u8 = [&](int i) { return static_cast<std::uint8_t>(n[static_cast<std::size_t>(i)]); };
+        const auto button = [&] {
+            return TwipPoint{static_cast<int>(n[1]) * layout_.Scale, static_cast<int>(n[2]) * layout_.Scale};
+        };
+        switch (info.keyword) {
+            case Keyword::Gleis: {
+                LayoutRecord& r = layout_.Tracks[layout_.TrackCount++];
+                r.X1 = u8(1), r.Y1 = u8(2), r.X2 = u8(3), r.Y2 = u8(4), r.Link = u8(5);
+                if (diagnostics_) trackLines_.emplace_back(number_, std::u32string(raw_));
+                break;
+            }
+            case Keyword::Agleis: {
+                LayoutRecord& r = layout_.Sections[layout_.SectionCount++];
+                r.Bit0 = u8(1), r.Bit1 = u8(2), r.X1 = u8(3), r.Y1 = u8(4), r.X2 = u8(5), r.Y2 = u8(6);
+                r.Key = key;
+                break;
+            }
+            case Keyword::Weiche: {
+                LayoutRecord& r = layout_.Turnouts[layout_.TurnoutCount++];
+                r.Bit0 = u8(1), r.Bit1 = u8(2), r.X1 = u8(3), r.Y1 = u8(4);
+                r.X2 = u8(5), r.Y2 = u8(6), r.X3 = u8(7), r.Y3 = u8(8);
+                r.Key = key;
+                break;
+            }
+            case Keyword::Skaus:
+                layout_.AllOffButton = button();
+                break;
+            case Keyword::Skwei:
+                layout_.ResetButton = button();
+                break;
+            case Keyword::Freg: {
+                LayoutRecord& r = layout_.Throttles[layout_.ThrottleCount++];
+                r.Bit0 = u8(1), r.X1 = u8(2), r.Y1 = u8(3);
+                break;
+            }
+            case Keyword::Bytes:
+                layout_.BitCount = static_cast<std::int16_t>(n[1] * 8);
+                break;
+            case Keyword::Massstab:
+                layout_.Scale = static_cast<std::int16_t>(n[1]);
+                break;
+            case Keyword::Breit:
+                layout_.GridWidth = static_cast<int>(n[1]);
+                break;
+            case Keyword::Hoch:
+                layout_.GridHeight = static_cast<int>(n[1]);
+                break;
+            case Keyword::Tabs:
+                layout_.TabCount = static_cast<int>(n[1]) + 1;
+                break;
+            case Keyword::Titel:
+                break;
+        }
+    }
+
+    void Note(std::vector<LineNote> LayoutDiagnostics::*list, std::string reason) {
+        if (diagnostics_) (diagnostics_->*list).push_back({number_, ToUtf8(raw_), std::move(reason)});
+    }
+    void Skip(std::string reason) { Note(&LayoutDiagnostics::skipped, std::move(reason)); }
+    void Warn(std::string reason) { Note(&LayoutDiagnostics::warnings, std::move(reason)); }
+
+    Layout& layout_;
+    LayoutDiagnostics* diagnostics_;
+    int number_ = 0;
+    std::u32string_view raw_;
+    std::vector<std::pair<int, std::u32string>> trackLines_;  // for the link check
+};
+
+}  // namespace
+
+void ReadLayoutText(std::string_view bytes, Layout& layout, LayoutDiagnostics* diagnostics) {
+    const std::u32string text = DecodeText(bytes);
+    LineReader reader(layout, diagnostics);
+    int number = 0;
+    for (std::u32string_view line : SplitLines(text)) reader.Read(++number, line);
+    if (diagnostics) {
+        reader.CheckLinks();
+        std::stable_sort(diagnostics->warnings.begin(), diagnostics->warnings.end(),
+                         [](const LineNote& a, const LineNote& b) { return a.line < b.line; });
+    }
+}
+
+}  // namespace stellpult

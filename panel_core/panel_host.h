@@ -1,0 +1,32 @@
+// What only a window can do for the panel. The Qt window implements it;
+// tests use a recording stub.
+#pragma once
+
+#include <string>
+
+namespace stellpult {
+
+enum class MessageIcon { None, Warning };
+
+struct Message {
+    std::string title;
+    std::string text;
+    MessageIcon icon = MessageIcon::None;
+};
+
+class PanelHost {
+public:
+    virtual ~PanelHost() = default;
+    // Remove the plan elements beyond the first of each kind; the panel's
+    // counts still say how many there are.
+    virtual void DiscardPlan() = 0;
+    // Build the plan from the panel's tables and size the window.
+    virtual void DrawPlan() = 0;
+    virtual void ShowPage(int page) = 0;  // 0 = "Config", 1 = "Gleisplan"
+    virtual void FocusSlider(int throttle) = 0;
+    // Modal: returns once the user closed it.
+    virtual void ShowMessage(const Message& message) = 0;
+    virtual void ProcessEvents() = 0;
+};
+
+}  // namespace stellpult

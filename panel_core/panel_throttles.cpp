@@ -1,0 +1,51 @@
+// The two throttles: direction options, speed sliders and their eight bits.
+#include <algorithm>
+
+#include "panel.h"
+
+namespace stellpult {
+
+void Panel::ChooseOption(int k) {
+    ThrottleState& throttle = state_.throttles[k < 3 ? 0 : 1];
+    const auto direction = static_cast<Direction>(k % 3);
+    if (throttle.chosen == direction) return;
+    throttle.chosen = direction;
+    SelectDirection(k);
+}
+
+void Panel::SetSlider(int t, int value) {
+    value = std::clamp(value, 0, kSpeedSteps);
+    ThrottleState& throttle = state_.throttles[static_cast<std::size_t>(t)];
+    if (throttle.slider == value) return;
+    throttle.slider = value;
+    SpeedChanged(t);
+}
+
+void Panel::SelectDirection(int k) {
+    const int t = k < 3 ? 0 : 1;
+    state_.throttles[static_cast<std::size_t>(t)].readout = "0 / 0";
+    SetSlider(t, 0);
+    host_.FocusSlider(t);
+}
+
+void Panel::SpeedChanged(int t) {
+    ThrottleState& throttle = state_.throttles[static_cast<std::size_t>(t)];
+    if (throttle.chosen == Direction::Stop) {
+        SetSlider(t, 0);  // may run this once more, nested
+    } else {
+        throttle.readout = std::to_string(throttle.slider) + " / " +
+                           std::to_string(state_.curve[static_cast<std::size_t>(throttle.slider)]);
+    }
+    // Every shown throttle is rewritten, whichever slider moved.
+    for (std::size_t j = 0; j < state_.throttles.size(); ++j) {
+        const ThrottleState& shown = state_.throttles[j];
+        if (!shown.shown) continue;
+        const int base = state_.layout.Throttles[j].Bit0;
+        const int value = state_.curve[static_cast<std::size_t>(shown.slider)];
+        SetBit(base, shown.chosen == Direction::Reverse);
+        for (int m = 1; m <= 7; ++m) SetBit(base + m, (value >> (m - 1)) & 1);
+    }
+    SendOutputs();
+}
+
+}  // namespace stellpult

@@ -1,0 +1,45 @@
+// Where the window and every element of the track plan stand, in twips.
+#pragma once
+
+#include <vector>
+
+#include "layout_records.h"
+
+namespace stellpult {
+
+inline constexpr int kElementButtonSize = 375;
+inline constexpr int kEndeWidth = 1095;
+inline constexpr int kEndeHeight = 295;
+inline constexpr int kThrottleFrameWidth = 1455;
+inline constexpr int kThrottleFrameHeight = 1695;
+inline constexpr int kDesignWindowWidth = 11610;  // inner area before any load
+inline constexpr int kDesignWindowHeight = 7845;
+
+struct TwipLine {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool operator==(const TwipLine&) const = default;
+};
+
+struct TwipRect {
+    double left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const TwipRect&) const = default;
+};
+
+struct PlanGeometry {
+    int windowWidth = 0;   // S × GridWidth
+    int windowHeight = 0;  // S × (GridHeight + 1)
+    int endeLeft = 0;      // "Ende" at the right edge
+    std::vector<TwipLine> tracks;          // Line4
+    std::vector<TwipLine> sections;        // Line3
+    std::vector<TwipRect> sectionButtons;  // Command2, centred on the line
+    std::vector<TwipLine> legs1;           // Line1
+    std::vector<TwipLine> legs2;           // Line2
+    std::vector<TwipRect> turnoutButtons;  // Command1, centred on the common point
+    std::vector<TwipPoint> throttleFrames; // Frame1, top left
+};
+
+// Coordinates are multiplied by the scale as whole numbers; no product is cut
+// to 16 bits, so a large plan only reaches beyond the window.
+PlanGeometry ComputePlanGeometry(const Layout& layout);
+
+}  // namespace stellpult

@@ -1,0 +1,64 @@
+#include "port_line_library.h"
+
+#include "port_names.h"
+#include "precise_delay.h"
+
+#ifdef _WIN32
+#include "windows_port.h"
+#else
+#include "posix_port.h"
+#endif
+
+namespace stellpult {
+
+PortLineLibrary::PortLineLibrary() : unit_(DelayUnitMicroseconds()) {}
+
+PortLineLibrary::~PortLineLibrary() = default;
+
+int PortLineLibrary::OPENCOM(std::string_view name) {
+    CLOSECOM();
+    reason_.clear();
+    const std::string device = DeviceForEntry(name);
+    std::string tracePath;
+    if (IsSimulatedDevice(device, &tracePath)) {
+        auto chain = SimulatedChain::Open(tracePath, reason_);
+        if (chain) {
+            simulated_ = chain.get();
+            simulated_->SetLatchListener(latchListener_);
+            port_ = std::move(chain);
+        }
+    } else {
+#ifdef _WIN32
+        port_ = WindowsPort::Open(device, reason_);
+#else
+        port_ = PosixPort::Open(device, reason_);
+#endif
+    }
+    if (openListener_ && port_) openListener_(true, simulated_ != nullptr);
+    return port_ ? 1 : 0;
+}
+
+void PortLineLibrary::CLOSECOM() {
+    if (!port_) return;
+    simulated_ = nullptr;
+    port_.reset();
+    if (openListener_) openListener_(false, false);
+}
+
+bool PortLineLibrary::Set(Line line, int level) {
+    if (!port_) return true;  // no port: the lines go nowhere, which is no failure
+    if (port_->Set(line, level)) return true;
+    reason_ = port_->reason();
+    return false;
+}
+
+void PortLineLibrary::DELAY(double units) { WaitMicroseconds(units * unit_); }
+
+std::string PortLineLibrary::DeviceFor(std::string_view name) const { return DeviceForEntry(name); }
+
+void PortLineLibrary::SetLatchListener(SimulatedChain::LatchListener listener) {
+    latchListener_ = std::move(listener);
+    if (simulated_) simulated_->SetLatchListener(latchListener_);
+}
+
+}  // namespace stellpult

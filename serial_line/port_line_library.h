@@ -1,0 +1,48 @@
+// The line library the panel runs with: opens a real port or the simulated
+// chain by the name of a port-list entry.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "line_backend.h"
+#include "line_library.h"
+#include "simulated_chain.h"
+
+namespace stellpult {
+
+class PortLineLibrary : public LineLibrary {
+public:
+    PortLineLibrary();
+    ~PortLineLibrary() override;
+
+    int OPENCOM(std::string_view name) override;
+    void CLOSECOM() override;
+    bool DTR(int level) override { return Set(Line::Dtr, level); }
+    bool RTS(int level) override { return Set(Line::Rts, level); }
+    bool TXD(int level) override { return Set(Line::Txd, level); }
+    void DELAY(double units) override;
+    std::string LastReason() const override { return reason_; }
+    std::string DeviceFor(std::string_view name) const override;
+
+    // Told of every latch while the simulated chain is the open port.
+    void SetLatchListener(SimulatedChain::LatchListener listener);
+    // Told whenever a port opens or closes; `simulated` when it is the chain.
+    void SetOpenListener(std::function<void(bool open, bool simulated)> listener) {
+        openListener_ = std::move(listener);
+    }
+    bool simulated() const { return simulated_ != nullptr; }
+    void setDelayUnitMicroseconds(double microseconds) { unit_ = microseconds; }
+
+private:
+    bool Set(Line line, int level);
+
+    std::unique_ptr<LineBackend> port_;
+    SimulatedChain* simulated_ = nullptr;  // port_, when it is the chain
+    SimulatedChain::LatchListener latchListener_;
+    std::function<void(bool, bool)> openListener_;
+    std::string reason_;
+    double unit_;
+};
+
+}  // namespace stellpult

@@ -1,0 +1,30 @@
+#include "port_names.h"
+
+#include <cstdlib>
+
+namespace stellpult {
+
+std::string DeviceForEntry(std::string_view entry) {
+    std::string_view name = entry;
+    if (name.ends_with(':')) name.remove_suffix(1);
+    if (name != "COM1" && name != "COM2") return std::string(name);
+    const std::string variable = "STELLPULT_" + std::string(name);
+    if (const char* device = std::getenv(variable.c_str()); device != nullptr && *device != '\0') return device;
+#ifdef _WIN32
+    return std::string(name);
+#else
+    return name == "COM1" ? "/dev/ttyS0" : "/dev/ttyS1";
+#endif
+}
+
+bool IsSimulatedDevice(std::string_view device, std::string* tracePath) {
+    if (device == "sim") {
+        if (tracePath) tracePath->clear();
+        return true;
+    }
+    if (!device.starts_with("sim:")) return false;
+    if (tracePath) *tracePath = std::string(device.substr(4));
+    return true;
+}
+
+}  // namespace stellpult

@@ -1,0 +1,56 @@
+#include "simulated_chain.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "system_reason.h"
+
+namespace stellpult {
+
+std::unique_ptr<SimulatedChain> SimulatedChain::Open(const std::string& tracePath, std::string& reason) {
+    std::unique_ptr<SimulatedChain> chain(new SimulatedChain());
+    if (!tracePath.empty()) {
+        errno = 0;
+        chain->trace_.reset(std::fopen(tracePath.c_str(), "a"));
+        if (!chain->trace_) {
+            reason = "Protokolldatei " + tracePath + ": " + SystemReason(errno);
+            return nullptr;
+        }
+    }
+    chain->LinesAreLow();
+    return chain;
+}
+
+bool SimulatedChain::Apply(Line line, bool high) {
+    switch (line) {
+        case Line::Dtr:
+            data_ = high;
+            return true;
+        case Line::Rts:
+            if (high) {  // rising clock edge: every stage moves one further
+                std::move_backward(stages_.begin(), stages_.end() - 1, stages_.end());
+                stages_[0] = data_;
+                ++clocked_;
+            }
+            return true;
+        case Line::Txd:
+            if (high) Latch();
+            return !trace_ || !std::ferror(trace_.get());
+    }
+    return false;
+}
+
+void SimulatedChain::Latch() {
+    latched_.assign(stages_.begin(), stages_.begin() + std::min(clocked_, kSimulatedStages));
+    clocked_ = 0;
+    if (trace_) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opened_).count();
+        std::string line(latched_.size(), '0');
+        for (std::size_t i = 0; i < latched_.size(); ++i) line[i] = latched_[i] ? '1' : '0';
+        std::fprintf(trace_.get(), "%.3f %s\n", ms, line.c_str());
+        std::fflush(trace_.get());
+    }
+    if (listener_) listener_(latched_);
+}
+
+}  // namespace stellpult

@@ -1,0 +1,51 @@
+// A software model of the layout's hardware: a chain of 8-bit shift
+// registers with a latch, hung on the three lines.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "line_backend.h"
+
+namespace stellpult {
+
+inline constexpr int kSimulatedStages = 256;
+
+class SimulatedChain : public LineBackend {
+public:
+    // Latched outputs 1 to N, output 1 first (the stage nearest the port);
+    // N is the number of bits clocked since the previous latch.
+    using LatchListener = std::function<void(const std::vector<bool>& outputs)>;
+
+    // With a trace path, every latch appends "<ms since open> <outputs>" to
+    // that file. Fails only when the trace file cannot be opened.
+    static std::unique_ptr<SimulatedChain> Open(const std::string& tracePath, std::string& reason);
+
+    void SetLatchListener(LatchListener listener) { listener_ = std::move(listener); }
+    const std::vector<bool>& latched() const { return latched_; }
+
+protected:
+    bool Apply(Line line, bool high) override;
+    std::string FailureReason() const override { return "Protokolldatei nicht beschreibbar"; }
+
+private:
+    SimulatedChain() = default;
+    void Latch();
+
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, FileCloser> trace_;
+    std::chrono::steady_clock::time_point opened_ = std::chrono::steady_clock::now();
+    bool data_ = false;
+    std::vector<bool> stages_ = std::vector<bool>(kSimulatedStages, false);
+    int clocked_ = 0;  // bits clocked since the previous latch
+    std::vector<bool> latched_;
+    LatchListener listener_;
+};
+
+}  // namespace stellpult
