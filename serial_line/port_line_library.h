@@ -32,6 +32,7 @@ public:
         openListener_ = std::move(listener);
     }
     bool simulated() const { return simulated_ != nullptr; }
+    const LineBackend* backend() const { return port_.get(); }
     void setDelayUnitMicroseconds(double microseconds) { unit_ = microseconds; }
 
 private:

@@ -28,8 +28,8 @@ bool SimulatedChain::Apply(Line line, bool high) {
             return true;
         case Line::Rts:
             if (high) {  // rising clock edge: every stage moves one further
-                std::move_backward(stages_.begin(), stages_.end() - 1, stages_.end());
-                stages_[0] = data_;
+                first_ = (first_ + kSimulatedStages - 1) % kSimulatedStages;
+                stages_[first_] = data_;
                 ++clocked_;
             }
             return true;
@@ -41,7 +41,8 @@ bool SimulatedChain::Apply(Line line, bool high) {
 }
 
 void SimulatedChain::Latch() {
-    latched_.assign(stages_.begin(), stages_.begin() + std::min(clocked_, kSimulatedStages));
+    latched_.resize(static_cast<std::size_t>(std::min(clocked_, kSimulatedStages)));
+    for (std::size_t i = 0; i < latched_.size(); ++i) latched_[i] = stages_[(first_ + i) % kSimulatedStages];
     clocked_ = 0;
     if (trace_) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opened_).count();

@@ -2,6 +2,7 @@
 // registers with a latch, hung on the three lines.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -42,7 +43,9 @@ private:
     std::unique_ptr<std::FILE, FileCloser> trace_;
     std::chrono::steady_clock::time_point opened_ = std::chrono::steady_clock::now();
     bool data_ = false;
-    std::vector<bool> stages_ = std::vector<bool>(kSimulatedStages, false);
+    // A ring: stage 1 sits at first_, and a clock edge only moves first_ back.
+    std::array<bool, kSimulatedStages> stages_{};
+    std::size_t first_ = 0;
     int clocked_ = 0;  // bits clocked since the previous latch
     std::vector<bool> latched_;
     LatchListener listener_;

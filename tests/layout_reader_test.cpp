@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include "layout_reader.h"
+#include "text_decoding.h"
+
+namespace stellpult {
+namespace {
+
+struct ReadResult {
+    Layout layout;
+    LayoutDiagnostics notes;
+};
+
+ReadResult Read(const std::string& bytes) {
+    ReadResult result;
+    ReadLayoutText(bytes, result.layout, &result.notes);
+    return result;
+}
+
+LayoutRecord Record(std::initializer_list<int> fields, char32_t key = U' ') {
+    LayoutRecord r;
+    std::uint8_t* slots[] = {&r.Bit0, &r.Bit1, &r.X1, &r.Y1, &r.X2, &r.Y2, &r.X3, &r.Y3, &r.Link};
+    std::size_t i = 0;
+    for (int f : fields) *slots[i++] = static_cast<std::uint8_t>(f);
+    r.Key = key;
+    return r;
+}
+LayoutRecord Track(int x1, int y1, int x2, int y2, int link) {
+    LayoutRecord r = Record({0, 0, x1, y1, x2, y2, 0, 0, link});
+    return r;
+}
+
+// ---- lines that make records -------------------------------------------
+
+struct RecordCase {
+    const char* line;
+    LayoutRecord expected;
+    bool warned;  // read with doubts
+};
+
+class RecordLine : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(RecordLine, MakesTheRecord) {
+    const RecordCase& c = GetParam();
+    const ReadResult r = Read(c.line);
+    const std::string keyword = std::string(c.line).substr(0, std::string(c.line).find(' '));
+    const LayoutRecord* got = nullptr;
+    int count = 0;
+    if (keyword == "gleis") count = r.layout.TrackCount, got = &r.layout.Tracks[0];
+    if (keyword == "agleis") count = r.layout.SectionCount, got = &r.layout.Sections[0];
+    if (keyword == "weiche") count = r.layout.TurnoutCount, got = &r.layout.Turnouts[0];
+    if (keyword == "freg") count = r.layout.ThrottleCount, got = &r.layout.Throttles[0];
+    ASSERT_EQ(count, 1);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(*got, c.expected);
+    EXPECT_TRUE(r.notes.skipped.empty());
+    EXPECT_EQ(!r.notes.warnings.empty(), c.warned) << (r.notes.warnings.empty() ? "" : r.notes.warnings[0].reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RecordLine,
+    ::testing::Values(
+        // The lone apostrophe after a blank is a field that nothing reads.
+        RecordCase{"gleis 1 2 3 4 0 'main line", Track(1, 2, 3, 4, 0), false},
+        RecordCase{"agleis 1 2 3 4 5 6 a", Record({1, 2, 3, 4, 5, 6}, U'a'), false},
+        RecordCase{"weiche 1 2 10 5 14 5 14 7 a", Record({1, 2, 10, 5, 14, 5, 14, 7}, U'a'), false},
+        RecordCase{"freg 17 20 1", Record({17, 0, 20, 1}), false},
+        // A comment right behind the key: the key is cut to one character.
+        RecordCase{"agleis 1 2 3 4 5 6 a'x", Record({1, 2, 3, 4, 5, 6}, U'a'), false},
+        RecordCase{"agleis 1 2 3 4 5 6 abc", Record({1, 2, 3, 4, 5, 6}, U'a'), false},
+        // A comment right after the last number makes the apostrophe the key.
+        RecordCase{"agleis 1 2 3 4 5 6 'x", Record({1, 2, 3, 4, 5, 6}, U'\''), false},
+        // A present but empty key field is the blank.
+        RecordCase{"weiche 1 2 3 4 5 6 7 8 ", Record({1, 2, 3, 4, 5, 6, 7, 8}, U' '), false},
+        // A comment right behind a number leaves the number readable.
+        RecordCase{"gleis 1 2 3 4 2'feeds", Track(1, 2, 3, 4, 2), true},
+        RecordCase{"gleis 0 0 255 255 0", Track(0, 0, 255, 255, 0), false},
+        // Missing fields read as 0 and a blank key, with a warning.
+        RecordCase{"gleis 1 2 3 4", Track(1, 2, 3, 4, 0), true},
+        RecordCase{"agleis 1 2 3 4 5 6", Record({1, 2, 3, 4, 5, 6}, U' '), true},
+        RecordCase{"freg 17", Record({17}), true},
+        // Fields beyond the record are not read.
+        RecordCase{"weiche 1 2 3 4 5 6 7 8 k 9 10 11 12", Record({1, 2, 3, 4, 5, 6, 7, 8}, U'k'), true}));
+
+TEST(ReadLayout, MissingFieldsDoNotInheritAnEarlierLine) {
+    const ReadResult r = Read("weiche 1 2 3 4 5 6 7 8 x\nweiche 9 9\n");
+    ASSERT_EQ(r.layout.TurnoutCount, 2);
+    EXPECT_EQ(r.layout.Turnouts[1], Record({9, 9}, U' '));
+}
+
+// ---- lines that are skipped whole -----------------------------------------
+
+class SkippedLine : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SkippedLine, ChangesNothingAndIsReported) {
+    const ReadResult r = Read(GetParam());
+    Layout defaults;
+    EXPECT_EQ(r.layout.TrackCount + r.layout.SectionCount + r.layout.TurnoutCount + r.layout.ThrottleCount, 0);
+    EXPECT_EQ(r.layout.BitCount, defaults.BitCount);
+    EXPECT_EQ(r.layout.Scale, defaults.Scale);
+    EXPECT_EQ(r.layout.GridWidth, defaults.GridWidth);
+    EXPECT_EQ(r.layout.GridHeight, defaults.GridHeight);
+    EXPECT_EQ(r.layout.TabCount, defaults.TabCount);
+    EXPECT_FALSE(r.layout.AllOffButton);
+    ASSERT_EQ(r.notes.skipped.size(), 1u);
+    EXPECT_EQ(r.notes.skipped[0].line, 1);
+    EXPECT_EQ(r.notes.skipped[0].text, ToUtf8(DecodeText(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SkippedLine,
+                         ::testing::Values("gleis 1  2 3 4 5",   // empty field from two blanks
+                                           "gleis +5 1 1 1 1", "gleis 1\t2 3 4 5", "gleis 1 2 3 x 0",
+                                           "gleis - 2 3 4 5", "gleis 256 0 0 0 0",
+                                           "agleis -1 0 0 0 0 0 k", "weiche 1 2 3 4 5 6 7 999 k",
+                                           "freg 250 1 1", "skaus 256 1", "skwei 1 -1", "bytes 33",
+                                           "bytes -1", "ma\xDFstab 0", "ma\xDFstab 32768", "breit 0",
+                                           "hoch 256", "tabs 0", "tabs 2", "tabs -1",
+                                           "bytes 99999999999999999999"));
+
+TEST(ReadLayout, TablesStopAtTheirCapacity) {
+    std::string file;
+    for (int i = 0; i < 130; ++i) file += "weiche 1 2 3 4 5 6 7 8 w\nagleis 1 2 3 4 5 6 a\n";
+    for (int i = 0; i < 257; ++i) file += "gleis 1 2 3 4 0\n";
+    for (int i = 0; i < 3; ++i) file += "freg " + std::to_string(i) + " 1 1\n";
+    const ReadResult r = Read(file);
+    EXPECT_EQ(r.layout.TurnoutCount, 128);
+    EXPECT_EQ(r.layout.SectionCount, 128);
+    EXPECT_EQ(r.layout.TrackCount, 255);
+    EXPECT_EQ(r.layout.ThrottleCount, 2);
+    EXPECT_EQ(r.layout.Throttles[1].Bit0, 1);
+    EXPECT_EQ(r.notes.skipped.size(), 2u + 2u + 2u + 1u);
+    EXPECT_EQ(r.notes.skipped[0].line, 257);  // the 129th weiche line
+}
+
+// ---- settings -------------------------------------------------------------
+
+TEST(ReadLayout, SettingsRepeatAndTheLastWins) {
+    const ReadResult r = Read("bytes 2\nbytes 4\nma\xDFstab 240\nbreit 40\nhoch 20\nhoch 21\ntabs 1\n");
+    EXPECT_EQ(r.layout.BitCount, 32);
+    EXPECT_EQ(r.layout.Scale, 240);
+    EXPECT_EQ(r.layout.GridWidth, 40);
+    EXPECT_EQ(r.layout.GridHeight, 21);
+    EXPECT_EQ(r.layout.TabCount, 2);
+    EXPECT_TRUE(r.notes.skipped.empty());
+    EXPECT_EQ(Read("bytes 0").layout.BitCount, 0);
+}
+
+TEST(ReadLayout, CommandButtonsUseTheScaleInForceAtTheirLine) {
+    const ReadResult r = Read("skaus 1 1\nma\xDFstab 240\nskwei 2 3\n");
+    EXPECT_EQ(r.layout.AllOffButton, (TwipPoint{360, 360}));
+    EXPECT_EQ(r.layout.ResetButton, (TwipPoint{480, 720}));
+    EXPECT_EQ(r.layout.Scale, 240);
+}
+
+TEST(ReadLayout, TitleTakesTheRawRestOfTheLine) {
+    const struct {
+        const char* line;
+        const char* title;
+    } cases[] = {
+        {"titel Bahnhof S\xFC"
+         "d",
+         "Bahnhof S\u00FCd"},
+        {"titel  Zwei Blanks", " Zwei Blanks"},
+        {"titel Gleis 3 'Kommentar", "Gleis 3 '"},
+        {"titel", ""},
+        {"titel ", ""},
+    };
+    for (const auto& c : cases) {
+        const ReadResult r = Read(c.line);
+        ASSERT_TRUE(r.layout.Title) << c.line;
+        EXPECT_EQ(*r.layout.Title, c.title) << c.line;
+    }
+}
+
+TEST(ReadLayout, TitleAndButtonsSurviveTheNextLoadsDefaults) {
+    Layout layout;
+    ReadLayoutText("titel Anlage A\nskaus 1 2\n", layout);
+    layout.ApplyDefaults();
+    layout.ClearTables();
+    ReadLayoutText("gleis 1 1 2 2 0\n", layout);
+    EXPECT_EQ(layout.Title, "Anlage A");
+    EXPECT_EQ(layout.AllOffButton, (TwipPoint{360, 720}));
+}
+
+// ---- what the panel ignores ------------------------------------------------
+
+TEST(ReadLayout, CommentsEmptyLinesAndUnknownWordsLeaveDefaults) {
+    const ReadResult r = Read("' nur Kommentar\n\n   \nGleis 1 2 3 4 0\nweichen 1 2\n gleis 1 2 3 4 0\n'\n");
+    EXPECT_EQ(r.layout.TrackCount + r.layout.SectionCount + r.layout.TurnoutCount + r.layout.ThrottleCount, 0);
+    EXPECT_EQ(r.layout.BitCount, 64);
+    EXPECT_FALSE(r.layout.Title);
+    EXPECT_TRUE(r.notes.skipped.empty());
+    // Only the two unknown keywords are worth a warning; the rest is silent.
+    ASSERT_EQ(r.notes.warnings.size(), 2u);
+    EXPECT_EQ(r.notes.warnings[0].line, 4);
+    EXPECT_EQ(r.notes.warnings[1].line, 5);
+}
+
+TEST(ReadLayout, LinksMayNameALaterSection) {
+    const std::string sections = "agleis 1 2 0 0 1 1 a\nagleis 3 4 0 0 1 1 b\n";
+    const ReadResult later = Read("gleis 1 1 2 2 2\n" + sections);
+    EXPECT_EQ(later.layout.Tracks[0].Link, 2);
+    EXPECT_TRUE(later.notes.warnings.empty());
+
+    const ReadResult missing = Read("gleis 1 1 2 2 3\n" + sections);
+    EXPECT_EQ(missing.layout.Tracks[0].Link, 3);  // kept as written, drawn grey
+    ASSERT_EQ(missing.notes.warnings.size(), 1u);
+    EXPECT_EQ(missing.notes.warnings[0].line, 1);
+}
+
+// ---- encodings and line ends ----------------------------------------------
+
+TEST(ReadLayout, ReadsWindowsAndUtf8Files) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"Windows-1252, CR LF", "ma\xDFstab 240\r\nagleis 1 2 3 4 5 6 \xE4\r\ntitel Stra\xDF" "e\r\n"},
+        {"UTF-8, LF", "ma\xC3\x9Fstab 240\nagleis 1 2 3 4 5 6 \xC3\xA4\ntitel Stra\xC3\x9F" "e\n"},
+        {"UTF-8 with mark, lone CR", "\xEF\xBB\xBFma\xC3\x9Fstab 240\ragleis 1 2 3 4 5 6 \xC3\xA4\rtitel Stra\xC3\x9F" "e"},
+    };
+    for (const auto& f : files) {
+        const ReadResult r = Read(f.bytes);
+        EXPECT_EQ(r.layout.Scale, 240) << f.name;
+        ASSERT_EQ(r.layout.SectionCount, 1) << f.name;
+        EXPECT_EQ(r.layout.Sections[0].Key, U'\u00E4') << f.name;
+        EXPECT_EQ(r.layout.Title, "Stra\u00DF" "e") << f.name;
+    }
+}
+
+TEST(ReadLayout, UndefinedWindowsBytesKeepTheirNumber) {
+    const ReadResult r = Read("agleis 1 2 3 4 5 6 \x81\r\nagleis 1 2 3 4 5 6 \x80");
+    EXPECT_EQ(r.layout.Sections[0].Key, U'\u0081');
+    EXPECT_EQ(r.layout.Sections[1].Key, U'\u20AC');
+}
+
+TEST(ReadLayout, NumbersLinesFromOneWithEveryLineEnd) {
+    const ReadResult r = Read("bytes 1\r\nbytes 99\nbytes 98\rbytes 97\r\n\r\nbytes 96");
+    ASSERT_EQ(r.notes.skipped.size(), 4u);
+    EXPECT_EQ(r.notes.skipped[0].line, 2);
+    EXPECT_EQ(r.notes.skipped[1].line, 3);
+    EXPECT_EQ(r.notes.skipped[2].line, 4);
+    EXPECT_EQ(r.notes.skipped[3].line, 6);  // the last line counts without a line end
+}
+
+}  // namespace
+}  // namespace stellpult

@@ -1,0 +1,182 @@
+#include <fstream>
+
+#include "panel_fixture.h"
+#include "settings_file.h"
+
+namespace stellpult::testing {
+namespace {
+
+using LoadPanel = PanelTest;
+
+TEST_F(LoadPanel, FirstRunWithoutSettingsAsksForALayoutFile) {
+    panel.LoadPanel();
+    EXPECT_EQ(host.events, (std::vector<std::string>{"DiscardPlan", "ShowPage 0", "ProcessEvents",
+                                                     "ShowMessage Fehler...: Bitte eine Konfigurationsdatei "
+                                                     "ausw\u00E4hlen"}));
+    EXPECT_EQ(state().curve, DefaultCurve());
+    EXPECT_TRUE(lines.calls.empty());  // no port opened, nothing sent
+    EXPECT_EQ(state().lamp, kRed);
+}
+
+TEST_F(LoadPanel, RunsInOrderAndSendsTheFirstImage) {
+    directory.Write("paramet.txt", " 0 \r\nanlage.txt\r\n 1 \r\n");
+    directory.Write("anlage.txt", "bytes 1\nweiche 1 2 1 1 2 2 2 3 a\nfreg 9 1 1\ntitel Testanlage\n");
+    panel.LoadPanel();
+    EXPECT_EQ(host.events, (std::vector<std::string>{"DiscardPlan", "DrawPlan", "ShowPage 1"}));
+    EXPECT_EQ(lines.calls[0], "CLOSECOM");
+    EXPECT_EQ(lines.calls[1], "OPENCOM COM1:");
+    EXPECT_EQ(lines.LatchedStrings(), std::vector<std::string>{"01000000"});
+    EXPECT_EQ(state().LayoutFile, "anlage.txt");
+    EXPECT_EQ(state().curve[1], 1);
+    EXPECT_EQ(state().lamp, kGreen);
+    EXPECT_TRUE(state().throttles[0].shown);
+    EXPECT_FALSE(state().throttles[1].shown);
+    EXPECT_EQ(state().WindowTitle(), "Testanlage");
+}
+
+TEST_F(LoadPanel, NameCheckAcceptsOnlyAPlainFileOfExactlyThatName) {
+    directory.Write("anlage.txt", "bytes 1\n");
+    directory.Write(".versteckt.txt", "bytes 1\n");
+    std::filesystem::create_directory(directory.path() / "ordner.txt");
+    std::filesystem::create_directory(directory.path() / "sub");
+    directory.Write("sub/drin.txt", "bytes 1\n");
+    const struct {
+        std::string name;
+        bool passes;
+    } cases[] = {{"anlage.txt", true},   {"Anlage.txt", false},       {"anlage.tx?", false},
+                 {"*.txt", false},       {"sub/drin.txt", false},     {"./anlage.txt", false},
+                 {"ordner.txt", false},  {".versteckt.txt", false},   {"fehlt.txt", false},
+                 {"", false},            {(directory.path() / "anlage.txt").string(), false}};
+    for (const auto& c : cases) {
+        host.events.clear();
+        panel.ChooseLayoutFile(c.name);
+        EXPECT_EQ(host.events.back() == "ShowPage 1", c.passes) << c.name;
+    }
+}
+
+TEST_F(LoadPanel, ReloadKeepsOutputsAndSectionStates) {
+    Load("bytes 1\nagleis 5 6 1 1 2 2 a\nweiche 1 2 1 1 2 2 2 3 w\n");
+    panel.CycleSection(0);
+    panel.ToggleTurnout(0);
+    panel.EndPulses();
+    directory.Write("zwei.txt", "bytes 1\nagleis 7 8 1 1 2 2 a\n");
+    lines.Clear();
+    panel.ChooseLayoutFile("zwei.txt");
+    EXPECT_EQ(state().SectionState[0], 1);
+    EXPECT_EQ(Cells(1, 8), "00001000");
+    EXPECT_EQ(state().ActiveLeg[0], 1);  // the new plan is drawn fresh
+}
+
+TEST_F(LoadPanel, EndsRunningPulsesFirstWithTheOldBitCount) {
+    Load("bytes 2\nweiche 15 16 1 1 2 2 2 3 w\n");
+    panel.ToggleTurnout(0);  // bit 15 pulses
+    directory.Write("klein.txt", "bytes 1\n");
+    lines.Clear();
+    panel.ChooseLayoutFile("klein.txt");
+    const auto latched = lines.LatchedStrings();
+    ASSERT_EQ(latched.size(), 2u);
+    EXPECT_EQ(latched[0], std::string(16, '0'));  // sent with the old layout's 16 bits
+    EXPECT_EQ(state().Outputs[15], kClear);
+    EXPECT_FALSE(state().Pulsing(0));
+}
+
+TEST_F(LoadPanel, AFailedNameCheckHasStillEndedThePulses) {
+    Load("bytes 1\nweiche 1 2 1 1 2 2 2 3 w\n");
+    panel.ToggleTurnout(0);
+    lines.Clear();
+    panel.ChooseLayoutFile("fehlt.txt");
+    EXPECT_EQ(lines.LatchedStrings(), std::vector<std::string>{"00000000"});
+    EXPECT_EQ(state().layout.TurnoutCount, 0);
+    EXPECT_FALSE(state().throttles[0].shown);
+}
+
+TEST_F(LoadPanel, ReloadReplacesAnUnsavedCurveAndSetsThePortAgain) {
+    Load("bytes 1\n");
+    panel.ChoosePort(1);
+    ASSERT_TRUE(panel.SaveSettings());
+    panel.EditCurve(kLeftButton, 1000, 2000);
+    ASSERT_NE(state().curve, DefaultCurve());
+    lines.Clear();
+    panel.ChooseLayoutFile("anlage.txt");
+    EXPECT_EQ(state().curve, DefaultCurve());
+    EXPECT_EQ(state().curveSpan, 28);
+    // The stored entry is the open one: it is not opened a second time.
+    EXPECT_EQ(std::count(lines.calls.begin(), lines.calls.end(), "OPENCOM COM2:"), 0);
+    EXPECT_EQ(state().portIndex, 1);
+}
+
+TEST_F(LoadPanel, AStoredPortThatFailedIsTriedAgain) {
+    directory.Write("paramet.txt", " 1 \r\nanlage.txt\r\n");
+    Load("bytes 1\n");
+    lines.openSucceeds = false;
+    panel.ChoosePort(1);
+    lines.openSucceeds = true;
+    lines.Clear();
+    panel.ChooseLayoutFile("anlage.txt");
+    EXPECT_EQ(lines.calls[1], "OPENCOM COM2:");
+    EXPECT_EQ(state().lamp, kGreen);
+}
+
+TEST_F(LoadPanel, ParametTxtItselfLoadsAnEmptyPlan) {
+    Load("bytes 1\n");
+    ASSERT_TRUE(panel.SaveSettings());
+    panel.ChooseLayoutFile("paramet.txt");
+    EXPECT_EQ(host.events.back(), "ShowPage 1");
+    EXPECT_EQ(state().layout.TrackCount + state().layout.SectionCount + state().layout.TurnoutCount, 0);
+    EXPECT_EQ(state().layout.BitCount, 64);
+}
+
+// ---- saving ---------------------------------------------------------------
+
+using SaveSettings = PanelTest;
+
+TEST_F(SaveSettings, WritesTheFileAndShowsThePlan) {
+    Load("bytes 1\n");
+    host.events.clear();
+    ASSERT_TRUE(panel.SaveSettings());
+    EXPECT_EQ(directory.Read("paramet.txt"), FormatSettings({-1, "anlage.txt", DefaultCurve()}));
+    EXPECT_EQ(host.events, std::vector<std::string>{"ShowPage 1"});
+    EXPECT_FALSE(std::filesystem::exists(directory.path() / "paramet.txt.neu"));
+}
+
+TEST_F(SaveSettings, AFailedSaveIsShownAndKeepsTheOldFile) {
+    directory.Write("paramet.txt", "alt");
+    // A directory where the temporary file would go makes the write fail.
+    std::filesystem::create_directory(directory.path() / "paramet.txt.neu");
+    host.events.clear();
+    EXPECT_FALSE(panel.SaveSettings());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].text.find("paramet.txt"), std::string::npos);
+    EXPECT_NE(host.messages[0].text.find("ist ein Ordner"), std::string::npos);
+    EXPECT_EQ(directory.Read("paramet.txt"), "alt");
+    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "ShowPage 1"), 0);
+}
+
+// ---- closing -----------------------------------------------------------------
+
+using Closing = PanelTest;
+
+TEST_F(Closing, EndeClearsEverythingThenClosesThePort) {
+    Load("bytes 1\nagleis 5 6 1 1 2 2 a\nfreg 9 1 1\n");
+    panel.CycleSection(0);
+    lines.Clear();
+    panel.Ende();
+    EXPECT_EQ(lines.LatchedStrings().back(), "00000000");
+    EXPECT_EQ(lines.calls.back(), "CLOSECOM");
+    lines.Clear();
+    panel.WindowClosing();  // the close that follows does nothing more
+    EXPECT_TRUE(lines.calls.empty());
+}
+
+TEST_F(Closing, OtherClosesEndPulsesButKeepSectionsAndThrottles) {
+    Load("bytes 1\nagleis 5 6 1 1 2 2 a\nweiche 1 2 1 1 2 2 2 3 w\n");
+    panel.CycleSection(0);
+    panel.ToggleTurnout(0);
+    lines.Clear();
+    panel.WindowClosing();
+    EXPECT_EQ(lines.LatchedStrings(), std::vector<std::string>{"00001000"});
+    EXPECT_EQ(lines.calls.back(), "CLOSECOM");
+}
+
+}  // namespace
+}  // namespace stellpult::testing

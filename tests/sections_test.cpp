@@ -1,0 +1,98 @@
+#include "panel_fixture.h"
+
+namespace stellpult::testing {
+namespace {
+
+struct CycleCase {
+    const char* name;
+    const char* section;  // bit0 bit1
+    const char* states;   // after each of three clicks
+    const char* cells;    // cells 5 and 6 after each click, comma-separated
+};
+
+class SectionCycle : public PanelTest, public ::testing::WithParamInterface<CycleCase> {};
+
+TEST_P(SectionCycle, StepsThroughTheWiredFeeds) {
+    const CycleCase& c = GetParam();
+    Load(std::string("bytes 1\nagleis ") + c.section + " 1 1 4 1 a\ngleis 4 1 8 1 1\n");
+    std::string states, cells;
+    for (int click = 0; click < 3; ++click) {
+        panel.CycleSection(0);
+        states += std::to_string(state().SectionState[0]);
+        cells += (click ? "," : "") + Cells(5, 6);
+        // The linked plain track shows the same colour at the same send.
+        EXPECT_EQ(state().TrackColours[0], state().SectionColour(0));
+    }
+    EXPECT_EQ(states, c.states) << c.name;
+    EXPECT_EQ(cells, c.cells) << c.name;
+    EXPECT_EQ(lines.latches.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wirings, SectionCycle,
+                         ::testing::Values(CycleCase{"both", "5 6", "120", "10,01,00"},
+                                           CycleCase{"no_throttle_1", "5 0", "101", "10,00,10"},
+                                           CycleCase{"no_throttle_0", "0 6", "202", "01,00,01"},
+                                           CycleCase{"none", "0 0", "000", "00,00,00"},
+                                           // Same bit: set then cleared in state 1, set in state 2.
+                                           CycleCase{"same_bit", "5 5", "120", "00,10,00"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SectionColours, FollowTheState) {
+    PanelState s;
+    s.SectionState[0] = 1;
+    s.SectionState[1] = 2;
+    EXPECT_EQ(s.SectionColour(0), (Rgb{0, 255, 255}));
+    EXPECT_EQ(s.SectionColour(1), (Rgb{255, 0, 255}));
+    EXPECT_EQ(s.SectionColour(2), (Rgb{224, 224, 224}));
+}
+
+// ---- "Alles aus" ------------------------------------------------------------
+
+using AllOff = PanelTest;
+constexpr const char* kTwoThrottles = "bytes 3\nfreg 1 1 1\nfreg 9 5 1\nagleis 17 18 1 1 2 2 a\nweiche 19 20 1 1 2 2 2 3 w\n";
+
+TEST_F(AllOff, StopsBothThrottlesWithThreeSends) {
+    Load(kTwoThrottles);
+    panel.ChooseOption(0);
+    panel.SetSlider(0, 28);
+    panel.ChooseOption(5);
+    panel.SetSlider(1, 14);
+    panel.CycleSection(0);
+    lines.Clear();
+    panel.AllOff();
+    // The first send still carries throttle 1's bits as they were.
+    EXPECT_EQ(Latched(1, 24), (std::vector<std::string>{"000000001000000100000000", std::string(24, '0'),
+                                                        std::string(24, '0')}));
+    EXPECT_EQ(state().SectionState[0], 0);
+    for (const ThrottleState& t : state().throttles) {
+        EXPECT_EQ(t.chosen, Direction::Stop);
+        EXPECT_EQ(t.slider, 0);
+        EXPECT_EQ(t.readout, "0 / 0");
+    }
+}
+
+TEST_F(AllOff, AThrottleAlreadyAtZeroAddsNoSend) {
+    Load(kTwoThrottles);
+    panel.ChooseOption(0);
+    panel.SetSlider(0, 3);
+    panel.ChooseOption(3);  // forward, slider still 0
+    lines.Clear();
+    panel.AllOff();
+    EXPECT_EQ(lines.latches.size(), 2u);
+    EXPECT_EQ(state().throttles[1].chosen, Direction::Stop);
+}
+
+TEST_F(AllOff, LeavesRunningPulsesToEndNormally) {
+    Load(kTwoThrottles);
+    panel.ToggleTurnout(0);
+    panel.AllOff();
+    EXPECT_TRUE(state().Pulsing(0));
+    EXPECT_EQ(Cells(19, 20), "00");
+    lines.Clear();
+    for (int tick = 1; tick <= 5; ++tick) panel.PulseTick();
+    EXPECT_FALSE(state().Pulsing(0));
+    EXPECT_EQ(lines.latches.size(), 1u);
+}
+
+}  // namespace
+}  // namespace stellpult::testing

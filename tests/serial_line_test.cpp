@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+#include <regex>
+#include <sstream>
+
+#include "panel.h"
+#include "port_line_library.h"
+#include "port_names.h"
+#include "posix_port.h"
+#include "test_support.h"
+
+namespace stellpult {
+namespace {
+
+using testing::RecordingHost;
+using testing::ScratchDirectory;
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() { old_ ? (void)::setenv(name_, old_->c_str(), 1) : (void)::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A backend that records what reaches the system and can refuse.
+class CountingBackend : public LineBackend {
+public:
+    CountingBackend() { LinesAreLow(); }
+    std::vector<std::string> applied;
+    bool refuse = false;
+
+protected:
+    bool Apply(Line line, bool high) override {
+        applied.push_back(std::string("DRT").substr(static_cast<std::size_t>(line), 1) + (high ? "1" : "0"));
+        return !refuse;
+    }
+    std::string FailureReason() const override { return "refused"; }
+};
+
+TEST(LineBackend, PassesOnlyChangesInTheirOrder) {
+    CountingBackend b;
+    for (auto [line, level] : {std::pair{Line::Dtr, 0}, {Line::Rts, 1}, {Line::Rts, 1}, {Line::Dtr, 1},
+                               {Line::Dtr, 1}, {Line::Rts, 0}, {Line::Txd, 1}, {Line::Txd, 0}}) {
+        EXPECT_TRUE(b.Set(line, level));
+    }
+    EXPECT_EQ(b.applied, (std::vector<std::string>{"R1", "D1", "R0", "T1", "T0"}));
+}
+
+TEST(LineBackend, AfterAFailureTheNextCallGoesThroughAgain) {
+    CountingBackend b;
+    b.refuse = true;
+    EXPECT_FALSE(b.Set(Line::Rts, 1));
+    EXPECT_EQ(b.reason(), "refused");
+    b.refuse = false;
+    EXPECT_TRUE(b.Set(Line::Rts, 1));
+    EXPECT_TRUE(b.Set(Line::Rts, 0));
+    EXPECT_FALSE(b.Set(Line::Txd, 0) && b.applied.size() != 3);
+    EXPECT_EQ(b.applied, (std::vector<std::string>{"R1", "R1", "R0"}));
+}
+
+TEST(PortNames, MapEntriesToDevices) {
+    {
+        ScopedEnv com1("STELLPULT_COM1", "/dev/ttyUSB0");
+        EXPECT_EQ(DeviceForEntry("COM1:"), "/dev/ttyUSB0");
+    }
+    ::unsetenv("STELLPULT_COM2");
+    EXPECT_EQ(DeviceForEntry("COM2:"), "/dev/ttyS1");
+    std::string trace;
+    EXPECT_TRUE(IsSimulatedDevice("sim:/tmp/x.log", &trace));
+    EXPECT_EQ(trace, "/tmp/x.log");
+    EXPECT_TRUE(IsSimulatedDevice("sim", &trace));
+    EXPECT_EQ(trace, "");
+    EXPECT_FALSE(IsSimulatedDevice("simulator"));
+}
+
+// ---- the simulated chain driven by the panel ---------------------------------
+
+TEST(SimulatedChain, LatchesExactlyTheImageForAnyBitCount) {
+    ScratchDirectory dir;
+    ScopedEnv port("STELLPULT_COM1", "sim:" + (dir.path() / "spur.log").string());
+    PortLineLibrary lines;
+    lines.setDelayUnitMicroseconds(0);
+    std::vector<bool> latched;
+    int latches = 0;
+    lines.SetLatchListener([&](const std::vector<bool>& outputs) {
+        latched = outputs;
+        ++latches;
+    });
+    RecordingHost host;
+    Panel panel(lines, host, dir.path());
+
+    // 128 sections wired to bits 1..256: their states make any image.
+    std::string layout;
+    for (int i = 0; i < 128; ++i) {
+        layout += "agleis " + std::to_string(2 * i + 1) + " " + std::to_string(2 * i + 2) + " 0 0 1 1 a\n";
+    }
+    std::mt19937 random(12345);
+    std::string image;
+    for (int round = 0; round < 40; ++round) {
+        const int bytes = round == 0 ? 0 : round == 1 ? 32 : static_cast<int>(random() % 33);
+        dir.Write("anlage.txt", "bytes " + std::to_string(bytes) + "\n" + layout);
+        panel.ChooseLayoutFile("anlage.txt");
+        if (round == 0) panel.ChoosePort(0);
+        ASSERT_TRUE(lines.simulated());
+        for (int i = 0; i < 128; ++i) {
+            for (auto n = random() % 3; n > 0; --n) panel.CycleSection(i);
+        }
+        panel.ResetTurnouts();
+        image.clear();
+        for (int k = 1; k <= panel.state().layout.BitCount; ++k) {
+            image.push_back(panel.state().Outputs[static_cast<std::size_t>(k)] == kSet ? '1' : '0');
+        }
+        std::string got;
+        for (bool b : latched) got.push_back(b ? '1' : '0');
+        ASSERT_EQ(got, image) << "round " << round;
+    }
+    lines.CLOSECOM();
+
+    // Every latch is one line: milliseconds with three decimals, a blank, the outputs.
+    std::istringstream trace(dir.Read("spur.log"));
+    const std::regex form(R"(^\d+\.\d{3} ([01]*)$)");
+    std::string line, last;
+    int lineCount = 0;
+    while (std::getline(trace, line)) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, form)) << line;
+        last = match[1];
+        ++lineCount;
+    }
+    EXPECT_EQ(lineCount, latches);
+    EXPECT_EQ(last, image);
+}
+
+TEST(SimulatedChain, EachLatchShowsTheBitsClockedSinceThePreviousOne) {
+    std::string reason;
+    auto chain = SimulatedChain::Open("", reason);
+    std::vector<std::vector<bool>> seen;
+    chain->SetLatchListener([&](const std::vector<bool>& outputs) { seen.push_back(outputs); });
+    const auto clock = [&](int bit) {
+        chain->Set(Line::Dtr, bit);
+        chain->Set(Line::Rts, 1);
+        chain->Set(Line::Rts, 0);
+    };
+    clock(1);
+    clock(0);
+    clock(0);  // the first bit clocked is now stage 3
+    chain->Set(Line::Txd, 1);
+    chain->Set(Line::Txd, 0);
+    chain->Set(Line::Txd, 1);  // a latch with nothing clocked
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(seen[1].empty());
+}
+
+TEST(SimulatedChain, ATraceFileThatCannotBeWrittenFailsTheOpen) {
+    ScopedEnv port("STELLPULT_COM1", "sim:/nonexistent-folder/spur.log");
+    PortLineLibrary lines;
+    EXPECT_EQ(lines.OPENCOM("COM1:"), 0);
+    EXPECT_NE(lines.LastReason().find("nicht vorhanden"), std::string::npos);
+}
+
+// ---- the POSIX port -------------------------------------------------------------
+
+TEST(PosixPort, FailedOpensSayWhy) {
+    const struct {
+        std::string device;
+        const char* reason;
+    } cases[] = {
+        {"/dev/stellpult-gibt-es-nicht", "nicht vorhanden"},
+        {"/dev/null", "keine serielle Schnittstelle"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv port("STELLPULT_COM1", c.device);
+        PortLineLibrary lines;
+        EXPECT_EQ(lines.OPENCOM("COM1:"), 0) << c.device;
+        EXPECT_NE(lines.LastReason().find(c.reason), std::string::npos) << lines.LastReason();
+        EXPECT_NE(lines.LastReason().find(c.device), std::string::npos);
+    }
+    EXPECT_NE(OpenFailureReason("/dev/ttyUSB0", EACCES).find("dialout"), std::string::npos);
+    EXPECT_NE(OpenFailureReason("/dev/ttyUSB0", EBUSY).find("belegt"), std::string::npos);
+}
+
+TEST(PosixPort, WithoutPermissionNamesTheDialoutGroup) {
+    if (::geteuid() == 0) GTEST_SKIP() << "runs as root: every device is permitted";
+    ScratchDirectory dir;
+    dir.Write("tty", "");
+    std::filesystem::permissions(dir.path() / "tty", std::filesystem::perms::none);
+    ScopedEnv port("STELLPULT_COM1", (dir.path() / "tty").string());
+    PortLineLibrary lines;
+    EXPECT_EQ(lines.OPENCOM("COM1:"), 0);
+    EXPECT_NE(lines.LastReason().find("dialout"), std::string::npos);
+}
+
+std::string TestTty() {
+    const char* device = std::getenv("STELLPULT_TEST_TTY");
+    return device && *device ? device : "/dev/ttyS0";
+}
+
+int ModemLines(int fd) {
+    int bits = 0;
+    return ::ioctl(fd, TIOCMGET, &bits) == 0 ? bits : -1;
+}
+
+TEST(PosixPort, DrivesARealPortsLines) {
+    std::string reason;
+    auto port = PosixPort::Open(TestTty(), reason);
+    if (!port) GTEST_SKIP() << "no serial port to test on: " << reason;
+    EXPECT_EQ(ModemLines(port->descriptor()) & (TIOCM_DTR | TIOCM_RTS), 0);  // low right after opening
+    ASSERT_TRUE(port->Set(Line::Dtr, 1));
+    EXPECT_EQ(ModemLines(port->descriptor()) & (TIOCM_DTR | TIOCM_RTS), TIOCM_DTR);
+    ASSERT_TRUE(port->Set(Line::Rts, 1));
+    EXPECT_EQ(ModemLines(port->descriptor()) & (TIOCM_DTR | TIOCM_RTS), TIOCM_DTR | TIOCM_RTS);
+    ASSERT_TRUE(port->Set(Line::Txd, 1));
+    ASSERT_TRUE(port->Set(Line::Txd, 0));
+    ASSERT_TRUE(port->Set(Line::Dtr, 0));
+    ASSERT_TRUE(port->Set(Line::Rts, 0));
+    EXPECT_EQ(ModemLines(port->descriptor()) & (TIOCM_DTR | TIOCM_RTS), 0);
+
+    // A second open of the same port is refused while this one holds it.
+    std::string second;
+    EXPECT_EQ(PosixPort::Open(TestTty(), second), nullptr);
+}
+
+TEST(PosixPort, ASendLeavesEveryLineLowWithTheFewestCalls) {
+    std::string reason;
+    if (!PosixPort::Open(TestTty(), reason)) GTEST_SKIP() << "no serial port to test on: " << reason;
+    ScopedEnv port("STELLPULT_COM1", TestTty());
+    PortLineLibrary lines;
+    lines.setDelayUnitMicroseconds(0);
+    RecordingHost host;
+    ScratchDirectory dir;
+    Panel panel(lines, host, dir.path());
+    dir.Write("anlage.txt", "bytes 2\nagleis 1 0 0 0 1 1 a\nagleis 9 0 0 0 1 1 b\n");
+    panel.ChooseLayoutFile("anlage.txt");
+    panel.ChoosePort(0);
+    ASSERT_EQ(panel.state().lamp, kGreen) << panel.state().portReason;
+    panel.CycleSection(0);
+    const auto* posix = dynamic_cast<const PosixPort*>(lines.backend());
+    ASSERT_NE(posix, nullptr);
+    const long before = posix->systemCalls();
+    panel.CycleSection(1);  // bits 1 and 9 set of 16
+    // 32 clock edges, 2 latch edges, and DTR only where it changes: 1 at bit 9,
+    // 0 at bit 8, 1 at bit 1, 0 before the latch.
+    EXPECT_EQ(posix->systemCalls() - before, 32 + 2 + 4);
+    EXPECT_EQ(ModemLines(posix->descriptor()) & (TIOCM_DTR | TIOCM_RTS), 0);
+    EXPECT_EQ(panel.state().lamp, kGreen);
+}
+
+}  // namespace
+}  // namespace stellpult

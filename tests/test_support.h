@@ -1,0 +1,119 @@
+// Fakes for the panel's two outside interfaces, and a scratch directory.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "line_library.h"
+#include "panel_host.h"
+
+namespace stellpult::testing {
+
+// Records every line-library call as text ("DTR 1", "DELAY 10", ...), and
+// models the register chain so that tests can read what was latched.
+class RecordingLines : public LineLibrary {
+public:
+    int OPENCOM(std::string_view name) override {
+        calls.push_back("OPENCOM " + std::string(name));
+        open = openSucceeds;
+        return open ? 1 : 0;
+    }
+    void CLOSECOM() override {
+        calls.push_back("CLOSECOM");
+        open = false;
+    }
+    bool DTR(int level) override {
+        data = level;
+        return Line("DTR", level);
+    }
+    bool RTS(int level) override {
+        if (level == 1) {
+            chain.insert(chain.begin(), data == 1);
+            ++clocked;
+        }
+        return Line("RTS", level);
+    }
+    bool TXD(int level) override {
+        if (level == 1) {
+            latches.emplace_back(chain.begin(), chain.begin() + clocked);
+            clocked = 0;
+        }
+        return Line("TXD", level);
+    }
+    void DELAY(double units) override { calls.push_back("DELAY " + std::to_string(static_cast<int>(units))); }
+    std::string LastReason() const override { return failing ? "Ger\u00E4t abgezogen" : reason; }
+    std::string DeviceFor(std::string_view name) const override { return "fake:" + std::string(name); }
+
+    // The latched images as "0"/"1" strings, output 1 first.
+    std::vector<std::string> LatchedStrings() const {
+        std::vector<std::string> out;
+        for (const auto& latch : latches) {
+            std::string s;
+            for (bool b : latch) s.push_back(b ? '1' : '0');
+            out.push_back(s);
+        }
+        return out;
+    }
+    void Clear() {
+        calls.clear();
+        latches.clear();
+    }
+
+    bool openSucceeds = true;
+    bool open = false;
+    bool failing = false;  // line calls fail, as on an unplugged adapter
+    std::string reason = "keine Berechtigung";
+    std::vector<std::string> calls;
+    std::vector<std::vector<bool>> latches;
+
+private:
+    bool Line(const char* name, int level) {
+        calls.push_back(std::string(name) + " " + std::to_string(level));
+        return !failing;
+    }
+    int data = 0;
+    int clocked = 0;
+    std::vector<bool> chain;
+};
+
+class RecordingHost : public PanelHost {
+public:
+    void DiscardPlan() override { events.push_back("DiscardPlan"); }
+    void DrawPlan() override { events.push_back("DrawPlan"); }
+    void ShowPage(int shown) override {
+        events.push_back("ShowPage " + std::to_string(shown));
+        page = shown;
+    }
+    void FocusSlider(int t) override { events.push_back("FocusSlider " + std::to_string(t)); }
+    void ShowMessage(const Message& message) override {
+        events.push_back("ShowMessage " + message.title + ": " + message.text);
+        messages.push_back(message);
+    }
+    void ProcessEvents() override { events.push_back("ProcessEvents"); }
+
+    int page = -1;
+    std::vector<std::string> events;
+    std::vector<Message> messages;
+};
+
+// A fresh directory under the system's temporary folder, removed at the end.
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    ~ScratchDirectory() { std::filesystem::remove_all(path_); }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace stellpult::testing

@@ -1,0 +1,95 @@
+#include "panel_fixture.h"
+
+namespace stellpult::testing {
+namespace {
+
+class Throttles : public PanelTest {
+protected:
+    void SetUp() override { Load("bytes 4\nfreg 17 1 1\nfreg 25 5 1\n"); }
+};
+
+TEST_F(Throttles, StepGoesThroughTheCurveIntoSevenBits) {
+    const struct {
+        int option;
+        int step;
+        const char* cells17to24;
+        const char* readout;
+    } cases[] = {
+        {0, 28, "01111111", "28 / 127"},
+        {2, 1, "11010000", "1 / 5"},  // reverse: direction bit set, 5 = 1 + 4
+        {0, 14, "00000001", "14 / 64"},
+    };
+    for (const auto& c : cases) {
+        panel.ChooseOption(c.option);
+        panel.SetSlider(0, c.step);
+        EXPECT_EQ(Cells(17, 24), c.cells17to24) << c.readout;
+        EXPECT_EQ(state().throttles[0].readout, c.readout);
+        EXPECT_EQ(Latched(17, 24).back(), c.cells17to24);
+    }
+}
+
+TEST_F(Throttles, MovingOneRewritesBoth) {
+    panel.ChooseOption(3);
+    panel.SetSlider(1, 28);
+    panel.ChooseOption(0);
+    lines.Clear();
+    panel.SetSlider(0, 1);
+    EXPECT_EQ(Latched(17, 32), (std::vector<std::string>{"0101000001111111"}));
+}
+
+TEST_F(Throttles, AHiddenThrottleLeavesItsBitsAlone) {
+    // The reload hides throttle 1; its old record still names bit 25.
+    Load("bytes 4\nfreg 17 1 1\nagleis 25 26 1 1 2 2 a\n");
+    EXPECT_FALSE(state().throttles[1].shown);
+    panel.CycleSection(0);
+    panel.ChooseOption(0);
+    panel.SetSlider(0, 2);
+    EXPECT_EQ(Cells(25, 26), "10");
+}
+
+TEST_F(Throttles, StopHoldsTheSliderAtZero) {
+    panel.ChooseOption(0);
+    panel.SetSlider(0, 5);
+    panel.ChooseOption(1);
+    const std::string readout = state().throttles[0].readout;
+    lines.Clear();
+    panel.SetSlider(0, 10);  // the user drags it up
+    EXPECT_EQ(state().throttles[0].slider, 0);
+    EXPECT_EQ(state().throttles[0].readout, readout);
+    EXPECT_EQ(lines.latches.size(), 2u);  // nested change, then the user's
+    EXPECT_EQ(Cells(17, 24), "00000000");
+}
+
+TEST_F(Throttles, ReverseAtZeroWaitsForTheSlider) {
+    panel.ChooseOption(2);
+    EXPECT_TRUE(lines.latches.empty());
+    EXPECT_EQ(host.events, (std::vector<std::string>{"FocusSlider 0"}));
+    panel.SetSlider(0, 1);
+    EXPECT_EQ(Latched(17, 24), (std::vector<std::string>{"11010000"}));
+}
+
+TEST_F(Throttles, ChoosingADirectionStopsTheTrainFirst) {
+    panel.ChooseOption(0);
+    panel.SetSlider(0, 20);
+    lines.Clear();
+    panel.ChooseOption(2);
+    EXPECT_EQ(state().throttles[0].slider, 0);
+    EXPECT_EQ(state().throttles[0].readout, "0 / 0");
+    // The reverse bit goes out with speed 0; never with the old speed.
+    EXPECT_EQ(Latched(17, 24), (std::vector<std::string>{"10000000"}));
+    panel.ChooseOption(2);  // already chosen: nothing runs
+    EXPECT_EQ(lines.latches.size(), 1u);
+}
+
+TEST_F(Throttles, UseAnEditedCurveFromTheirNextChange) {
+    panel.ChooseOption(0);
+    panel.SetSlider(0, 6);
+    panel.EditCurve(kLeftButton, 1000, 2000);  // step 6 becomes 63
+    EXPECT_EQ(Cells(18, 24), "1101100");       // still 27
+    panel.SetSlider(0, 7);
+    panel.SetSlider(0, 6);
+    EXPECT_EQ(Cells(18, 24), "1111110");
+}
+
+}  // namespace
+}  // namespace stellpult::testing
