@@ -1,0 +1,32 @@
+// Shape1: the port lamp, a filled circle.
+#pragma once
+
+#include <QPainter>
+#include <QWidget>
+
+namespace stellpult {
+
+class Lamp : public QWidget {
+public:
+    explicit Lamp(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("Shape1")); }
+    void setColour(const QColor& colour) {
+        if (colour == colour_) return;
+        colour_ = colour;
+        update();
+    }
+    QColor colour() const { return colour_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(colour_);
+        painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+
+private:
+    QColor colour_{255, 0, 0};
+};
+
+}  // namespace stellpult

@@ -1,0 +1,381 @@
+#include "main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemWatcher>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "curve_area.h"
+#include "lamp.h"
+#include "plan_geometry.h"
+#include "plan_view.h"
+#include "twips.h"
+
+namespace stellpult {
+namespace {
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+void SetBackground(QWidget* widget, const QColor& colour) {
+    widget->setAutoFillBackground(true);
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::Button, colour);
+    widget->setPalette(p);
+}
+
+// The design's "MS Sans Serif" 9.75 pt bold where it exists, else a bold sans-serif.
+QFont WindowFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    return font;
+}
+
+// "Fixedsys" 13.5 pt where it exists, else the system's fixed-pitch font.
+QFont ReadoutFont() {
+    QFont font(QStringLiteral("Fixedsys"));
+    if (!QFontDatabase::families().contains(font.family())) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(13.5);
+    return font;
+}
+
+QGroupBox* Frame(const QString& name, const QString& title, QWidget* parent, QRect twipsRect) {
+    auto* frame = new QGroupBox(title, parent);
+    frame->setObjectName(name);
+    frame->setGeometry(PxRect(twipsRect.x(), twipsRect.y(), twipsRect.width(), twipsRect.height()));
+    return frame;
+}
+
+// Shrinks a button's font until its caption fits, as the design's narrower font did.
+void FitCaption(QPushButton* button) {
+    QFont font = button->font();
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(button->text()) > button->width() - 8) {
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    }
+    button->setFont(font);
+}
+
+template <typename W>
+W* Place(W* widget, const QString& name, double left, double top, double width, double height) {
+    widget->setObjectName(name);
+    widget->setGeometry(PxRect(left, top, width, height));
+    return widget;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(LineLibrary& lines, std::filesystem::path workingDirectory, QWidget* parent)
+    : QWidget(parent), lines_(lines), panel_(lines, *this, std::move(workingDirectory)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(WindowFont());
+    SetBackground(this, ToQColor(kOffColour));
+    setFixedSize(Px(kDesignWindowWidth), Px(kDesignWindowHeight));
+    move(Px(1260), Px(1500));
+
+    tabs_ = Place(new QTabWidget(this), QStringLiteral("SSTab1"), 0, 0, 11055, 7815);
+    auto* config = new QWidget;
+    config->setObjectName(QStringLiteral("tabframe0"));
+    auto* plan = new QWidget;
+    plan->setObjectName(QStringLiteral("tabframe1"));
+    tabs_->addTab(config, QStringLiteral("Config"));
+    tabs_->addTab(plan, QStringLiteral("Gleisplan"));
+    BuildConfigPage(config);
+    BuildPlanPage(plan);
+
+    ende_ = Place(new QPushButton(QStringLiteral("Ende"), this), QStringLiteral("ende"), 10560, 0, 1095, 295);
+    ende_->raise();
+    connect(ende_, &QPushButton::clicked, this, &MainWindow::Ende);
+    // Ende is the window's cancel button.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, ende_, &QPushButton::click);
+    ende_->installEventFilter(this);
+    setTabOrder(ende_, tabs_->tabBar());
+    RouteKeys(tabs_->tabBar());
+
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("Timer1"));
+    connect(timer, &QTimer::timeout, this, [this] { Run([](Panel& p) { p.PulseTick(); }); });
+    timer->start(100);
+
+    Sync();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildConfigPage(QWidget* page) {
+    auto* portFrame = Frame(QStringLiteral("Frame3"), QStringLiteral("COM-Schnittstelle"), page, {480, 360, 2535, 975});
+    ports_ = Place(new QComboBox(portFrame), QStringLiteral("Combo1"), 360, 360, 1335, 375);
+    for (const char* entry : kPortEntries) ports_->addItem(QString::fromLatin1(entry));
+    ports_->setCurrentIndex(-1);
+    // activated also fires for the entry already chosen: picking it again retries the port.
+    connect(ports_, &QComboBox::activated, this, [this](int index) { Run([index](Panel& p) { p.ChoosePort(index); }); });
+    lamp_ = Place(new Lamp(portFrame), QStringLiteral("Shape1"), 1920, 360, 375, 375);
+
+    auto* curveFrame =
+        Frame(QStringLiteral("Frame2"), QStringLiteral("Fahrtregler-Kennlinie"), page, {480, 1440, 5775, 4815});
+    curve_ = new CurveArea(
+        panel_.state(),
+        [this](unsigned buttons, double x, double y) { Run([=](Panel& p) { p.EditCurve(buttons, x, y); }); },
+        curveFrame);
+    curve_->setGeometry(PxRect(240, 720, 5295, 3975));
+    auto* save = Place(new QPushButton(QStringLiteral("Speichern"), curveFrame), QStringLiteral("Command5"), 3840, 240,
+                       1695, 375);
+    connect(save, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.SaveSettings(); }); });
+    curveReadout_ = Place(new QLabel(curveFrame), QStringLiteral("Label3"), 240, 360, 3375, 255);
+
+    auto* fileFrame =
+        Frame(QStringLiteral("Frame4"), QStringLiteral("Auswahl Konfigurationsdatei"), page, {6600, 1440, 3495, 4815});
+    files_ = Place(new QListWidget(fileFrame), QStringLiteral("File1"), 240, 360, 2895, 4170);
+    const auto choose = [this](QListWidgetItem* item) {
+        const std::string name = QFile::encodeName(item->text()).toStdString();
+        Run([name](Panel& p) { p.ChooseLayoutFile(name); });
+    };
+    connect(files_, &QListWidget::itemClicked, this, choose);
+    connect(files_, &QListWidget::itemActivated, this, choose);
+    // Layout files saved while the panel runs appear without a restart.
+    watcher_ = new QFileSystemWatcher(this);
+    watcher_->addPath(QFile::decodeName(panel_.workingDirectory().string().c_str()));
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &MainWindow::RefreshFileList);
+    RefreshFileList();
+}
+
+void MainWindow::BuildPlanPage(QWidget* page) {
+    plan_ = new PlanView(panel_.state(), page);
+    plan_->setGeometry(0, 0, Px(11055), Px(7815));
+    connect(plan_, &PlanView::buttonCreated, this, &MainWindow::RouteKeys);
+    for (int i : {0}) {
+        RouteKeys(plan_->turnoutButton(i));
+        RouteKeys(plan_->sectionButton(i));
+    }
+    connect(plan_, &PlanView::turnoutClicked, this, [this](int i) { Run([i](Panel& p) { p.ToggleTurnout(i); }); });
+    connect(plan_, &PlanView::sectionClicked, this, [this](int i) { Run([i](Panel& p) { p.CycleSection(i); }); });
+
+    readout_ = Place(new QLabel(page), QStringLiteral("Label1"), 2880, 0, 7455, 2535);
+    readout_->setFont(ReadoutFont());
+    readout_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    readout_->setWordWrap(true);
+    readout_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    allOff_ = Place(new QPushButton(QStringLiteral("Alles aus"), page), QStringLiteral("Command3"), 0, 2160, 2415, 615);
+    allOff_->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255,0,0); }"));
+    connect(allOff_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.AllOff(); }); });
+    reset_ = Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), page), QStringLiteral("Command4"), 0, 2760,
+                   2415, 615);
+    FitCaption(reset_);
+    connect(reset_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.ResetTurnouts(); }); });
+    RouteKeys(allOff_);
+    RouteKeys(reset_);
+    for (int t = 0; t < 2; ++t) BuildThrottle(page, t);
+}
+
+void MainWindow::BuildThrottle(QWidget* page, int t) {
+    const QString n = QString::number(t);
+    auto* frame = Frame(QStringLiteral("Frame1_") + n, QStringLiteral("Tempo"), page, {t == 0 ? 0 : 1680, 3600, 1455, 1695});
+    SetBackground(frame, ToQColor(kThrottleColour[t]));
+    frame->hide();
+    frames_[static_cast<std::size_t>(t)] = frame;
+
+    auto* readout = Place(new QLabel(frame), QStringLiteral("Label2_") + n, 120, 240, 1215, 255);
+    readout->setAlignment(Qt::AlignCenter);
+    speedReadouts_[static_cast<std::size_t>(t)] = readout;
+
+    auto* slider = Place(new QSlider(Qt::Vertical, frame), QStringLiteral("VScroll1_") + n, 840, 600, 375, 975);
+    slider->setRange(0, kSpeedSteps);  // 28 at the top
+    slider->setSingleStep(1);
+    slider->setPageStep(7);
+    // One change when the drag ends, not one send per step passed over.
+    slider->setTracking(false);
+    slider->setFocusPolicy(Qt::StrongFocus);
+    connect(slider, &QSlider::valueChanged, this, [this, t](int value) { Run([=](Panel& p) { p.SetSlider(t, value); }); });
+    sliders_[static_cast<std::size_t>(t)] = slider;
+    RouteKeys(slider);
+
+    const char* captions[2][3] = {{"v", "s", "r"}, {"V", "S", "R"}};
+    for (int d = 0; d < 3; ++d) {
+        const int k = 3 * t + d;
+        auto* option = Place(new QRadioButton(QString::fromLatin1(captions[t][d]), frame),
+                             QStringLiteral("Option3_") + QString::number(k), 240, 600 + 360 * d, 735, 255);
+        connect(option, &QRadioButton::toggled, this, [this, k](bool on) {
+            if (on) Run([k](Panel& p) { p.ChooseOption(k); });
+        });
+        options_[static_cast<std::size_t>(k)] = option;
+        RouteKeys(option);
+    }
+}
+
+void MainWindow::RouteKeys(QWidget* widget) { widget->installEventFilter(this); }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!text.isEmpty() && text.at(0) != QChar(0x1B)) {
+            const char32_t c = text.toUcs4().value(0);
+            Run([c](Panel& p) { p.HandleKey(c); });
+            if (watched == ende_) tabs_->tabBar()->setFocus(Qt::OtherFocusReason);
+        }
+        return false;  // the control still handles the key as usual
+    }
+    // When "Ende" loses the focus to the tab key, the tab strip takes it.
+    if (watched == ende_ && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            QTimer::singleShot(0, tabs_->tabBar(), [bar = tabs_->tabBar()] { bar->setFocus(Qt::TabFocusReason); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::Start() { Run([](Panel& p) { p.LoadPanel(); }); }
+
+void MainWindow::Run(const std::function<void(Panel&)>& operation) {
+    operation(panel_);
+    Sync();
+}
+
+void MainWindow::Ende() {
+    if (ending_) return;
+    ending_ = true;
+    Run([](Panel& p) { p.Ende(); });
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    panel_.WindowClosing();  // nothing more after "Ende"
+    event->accept();
+}
+
+// ---- what the panel asks of the window --------------------------------------
+
+void MainWindow::DiscardPlan() { plan_->Discard(); }
+
+void MainWindow::DrawPlan() {
+    const PanelState& s = panel_.state();
+    const PlanGeometry plan = ComputePlanGeometry(s.layout);
+    move(0, 0);
+    setFixedSize(Px(plan.windowWidth), Px(plan.windowHeight));
+    ende_->move(Px(plan.endeLeft), 0);
+    tabs_->setGeometry(0, 0, width(), height());
+    QWidget* page = tabs_->widget(1);
+    const int pageWidth = tabs_->contentsRect().width();
+    readout_->setGeometry(0, 0, pageWidth, readout_->height());
+    plan_->setGeometry(0, 0, std::max(pageWidth, Px(plan.windowWidth)), std::max(page->height(), Px(plan.windowHeight)));
+    plan_->Draw(plan);
+    for (std::size_t t = 0; t < plan.throttleFrames.size(); ++t) {
+        frames_[t]->move(Px(plan.throttleFrames[t].x), Px(plan.throttleFrames[t].y));
+        frames_[t]->raise();
+    }
+    const TwipPoint allOff = s.layout.AllOffButton.value_or(kDesignAllOffButton);
+    const TwipPoint reset = s.layout.ResetButton.value_or(kDesignResetButton);
+    allOff_->move(Px(allOff.x), Px(allOff.y));
+    reset_->move(Px(reset.x), Px(reset.y));
+    allOff_->raise();
+    reset_->raise();
+    readout_->raise();
+}
+
+void MainWindow::ShowPage(int page) { tabs_->setCurrentIndex(page); }
+
+// A slider can take the focus only while its page is in front.
+void MainWindow::FocusSlider(int throttle) {
+    if (tabs_->currentIndex() == 1) sliders_[static_cast<std::size_t>(throttle)]->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::ShowMessage(const Message& message) {
+    QMessageBox box(message.icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                    FromUtf8(message.title), FromUtf8(message.text), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("PanelMessage"));
+    box.exec();
+}
+
+void MainWindow::ProcessEvents() { QCoreApplication::processEvents(); }
+
+// ---- bringing the widgets up to date ------------------------------------------
+
+void MainWindow::RefreshFileList() {
+    QDir dir(QFile::decodeName(panel_.workingDirectory().string().c_str()));
+    const QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    QStringList shown;
+    for (int i = 0; i < files_->count(); ++i) shown << files_->item(i)->text();
+    if (names != shown) {
+        const QSignalBlocker block(files_);
+        files_->clear();
+        files_->addItems(names);
+    }
+    SelectCurrentFile();
+}
+
+void MainWindow::SelectCurrentFile() {
+    const QString current = QFile::decodeName(panel_.state().LayoutFile.c_str());
+    const QSignalBlocker block(files_);
+    const auto matches = files_->findItems(current, Qt::MatchExactly);
+    files_->setCurrentItem(matches.isEmpty() ? nullptr : matches.first());
+}
+
+void MainWindow::Sync() {
+    const PanelState& s = panel_.state();
+    setWindowTitle(FromUtf8(s.WindowTitle()));
+
+    {
+        const QSignalBlocker block(ports_);
+        ports_->setCurrentIndex(s.portIndex);
+    }
+    lamp_->setColour(ToQColor(s.lamp));
+    QString tip;
+    if (s.portIndex >= 0) {
+        tip = QString::fromLatin1(kPortEntries[s.portIndex]) + QStringLiteral(" \u2192 ") +
+              FromUtf8(lines_.DeviceFor(kPortEntries[s.portIndex]));
+        if (s.lamp == kGreen) tip += QStringLiteral(": offen");
+        else if (!s.portReason.empty()) tip += QStringLiteral("\n") + FromUtf8(s.portReason);
+    } else {
+        tip = QStringLiteral("Keine Schnittstelle gew\u00E4hlt");
+    }
+    lamp_->setToolTip(tip);
+
+    readout_->setText(FromUtf8(s.readout));
+    QPalette p = readout_->palette();
+    p.setColor(QPalette::WindowText, s.readoutColour == ReadoutColour::Red     ? QColor(255, 0, 0)
+                                     : s.readoutColour == ReadoutColour::Black ? QColor(0, 0, 0)
+                                                                               : palette().color(QPalette::WindowText));
+    readout_->setPalette(p);
+
+    for (std::size_t t = 0; t < 2; ++t) {
+        const ThrottleState& throttle = s.throttles[t];
+        frames_[t]->setVisible(throttle.shown);
+        // A knob the user is dragging is left alone until the drag ends.
+        if (!sliders_[t]->isSliderDown()) {
+            const QSignalBlocker block(sliders_[t]);
+            sliders_[t]->setValue(throttle.slider);
+        }
+        for (std::size_t d = 0; d < 3; ++d) {
+            const QSignalBlocker block(options_[3 * t + d]);
+            options_[3 * t + d]->setChecked(static_cast<std::size_t>(throttle.chosen) == d);
+        }
+        speedReadouts_[t]->setText(FromUtf8(throttle.readout));
+    }
+    plan_->Sync();
+    curve_->update();
+    curveReadout_->setText(FromUtf8(s.curveReadout));
+    SelectCurrentFile();
+}
+
+}  // namespace stellpult

@@ -1,0 +1,109 @@
+#include "plan_view.h"
+
+#include <QPainter>
+
+#include "twips.h"
+
+namespace stellpult {
+namespace {
+
+QString Caption(char32_t key) {
+    const QString text = QString::fromUcs4(&key, 1);
+    return text == QStringLiteral("&") ? QStringLiteral("&&") : text;
+}
+
+constexpr const char* kTurnoutStyle = "QPushButton { padding: 0; }";
+constexpr const char* kPulsingStyle = "QPushButton { padding: 0; background-color: rgb(255,0,0); }";
+constexpr const char* kSectionStyle = "QPushButton { padding: 0; background-color: rgb(255,255,0); }";
+
+}  // namespace
+
+PlanView::PlanView(const PanelState& state, QWidget* parent) : QWidget(parent), state_(state) {
+    setObjectName(QStringLiteral("tabframe1Plan"));
+    // The first element of each kind exists from the start, as in the design.
+    MakeButton(false, 0)->hide();
+    MakeButton(true, 0)->hide();
+}
+
+QPushButton* PlanView::MakeButton(bool section, int index) {
+    auto* button = new QPushButton(this);
+    button->setObjectName(QStringLiteral("%1_%2").arg(section ? QStringLiteral("Command2") : QStringLiteral("Command1")).arg(index));
+    button->setStyleSheet(QString::fromLatin1(section ? kSectionStyle : kTurnoutStyle));
+    button->setFocusPolicy(Qt::StrongFocus);
+    if (section) {
+        connect(button, &QPushButton::clicked, this, [this, index] { emit sectionClicked(index); });
+        sectionButtons_.push_back(button);
+    } else {
+        connect(button, &QPushButton::clicked, this, [this, index] { emit turnoutClicked(index); });
+        turnoutButtons_.push_back(button);
+        shownRed_.push_back(false);
+    }
+    emit buttonCreated(button);
+    return button;
+}
+
+void PlanView::Discard() {
+    for (auto* list : {&turnoutButtons_, &sectionButtons_}) {
+        while (list->size() > 1) {
+            delete list->back();
+            list->pop_back();
+        }
+        list->front()->hide();
+    }
+    shownRed_.resize(1);
+    plan_ = {};
+    update();
+}
+
+void PlanView::Draw(const PlanGeometry& plan) {
+    plan_ = plan;
+    const auto place = [](QPushButton* button, const TwipRect& r, char32_t key) {
+        button->setGeometry(PxRect(r.left, r.top, r.width, r.height));
+        button->setText(Caption(key));
+        button->show();
+        button->raise();
+    };
+    for (std::size_t i = 0; i < plan.sectionButtons.size(); ++i) {
+        if (i >= sectionButtons_.size()) MakeButton(true, static_cast<int>(i));
+        place(sectionButtons_[i], plan.sectionButtons[i], state_.layout.Sections[i].Key);
+    }
+    for (std::size_t i = 0; i < plan.turnoutButtons.size(); ++i) {
+        if (i >= turnoutButtons_.size()) MakeButton(false, static_cast<int>(i));
+        place(turnoutButtons_[i], plan.turnoutButtons[i], state_.layout.Turnouts[i].Key);
+    }
+    update();
+}
+
+void PlanView::Sync() {
+    for (std::size_t i = 0; i < turnoutButtons_.size() && i < plan_.turnoutButtons.size(); ++i) {
+        const bool red = state_.Pulsing(static_cast<int>(i));
+        if (shownRed_[i] == red) continue;
+        shownRed_[i] = red;
+        turnoutButtons_[i]->setStyleSheet(QString::fromLatin1(red ? kPulsingStyle : kTurnoutStyle));
+    }
+    update();
+}
+
+void PlanView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const auto draw = [&](const TwipLine& l, Rgb colour, int width) {
+        painter.setPen(QPen(ToQColor(colour), width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(QPointF(l.x1 / kTwipsPerPixel, l.y1 / kTwipsPerPixel),
+                         QPointF(l.x2 / kTwipsPerPixel, l.y2 / kTwipsPerPixel));
+    };
+    for (std::size_t i = 0; i < plan_.tracks.size(); ++i) draw(plan_.tracks[i], state_.TrackColours[i], kActiveWidth);
+    for (std::size_t i = 0; i < plan_.sections.size(); ++i) {
+        draw(plan_.sections[i], state_.SectionColour(static_cast<int>(i)), kActiveWidth);
+    }
+    // Inactive legs first, so that an active leg is never hidden under one.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < plan_.legs1.size(); ++i) {
+            const int t = static_cast<int>(i);
+            const int active = state_.ActiveLeg[i];
+            const int leg = pass == 0 ? 3 - active : active;
+            draw(leg == 1 ? plan_.legs1[i] : plan_.legs2[i], state_.LegColour(t, leg), state_.LegWidth(t, leg));
+        }
+    }
+}
+
+}  // namespace stellpult
