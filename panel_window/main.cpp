@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <cstdio>
 #include <filesystem>
 
 #include "main_window.h"
@@ -14,9 +15,11 @@ int main(int argc, char** argv) {
     stellpult::SingleInstance instance;
     if (!instance.held()) {
         // Nothing else happens: no file is read and no port is opened.
-        QMessageBox::warning(nullptr, QStringLiteral("stellpult"),
-                             QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
-                                 QStringLiteral(" wurde bereits gestartet "));
+        const QString text = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                             QStringLiteral(" wurde bereits gestartet ");
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        QMessageBox::warning(nullptr, QStringLiteral("stellpult"), text);
         return 1;
     }
     stellpult::PortLineLibrary lines;

@@ -1,0 +1,21 @@
+// Any bytes as a layout file: the reader must neither crash nor leave its tables.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "layout_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    stellpult::Layout layout;
+    stellpult::LayoutDiagnostics diagnostics;
+    stellpult::ReadLayoutText(std::string_view(reinterpret_cast<const char*>(data), size), layout, &diagnostics);
+    if (layout.TurnoutCount > stellpult::kTurnoutCapacity || layout.SectionCount > stellpult::kSectionCapacity ||
+        layout.ThrottleCount > stellpult::kThrottleCapacity || layout.BitCount > 256 || layout.BitCount < 0 ||
+        layout.Scale < 1) {
+        __builtin_trap();
+    }
+    for (std::size_t t = 0; t < layout.ThrottleCount; ++t) {
+        if (layout.Throttles[t].Bit0 > 249) __builtin_trap();  // its eight bits must fit the image
+    }
+    return 0;
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds stellpult and opens it on the demo layout, in a scratch folder, with
+# "COM1:" mapped to the simulated register chain: no hardware needed.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+
+demo="$(mktemp -d "${TMPDIR:-/tmp}/stellpult-demo.XXXXXX")"
+cp "$root/examples/norvalde.txt" "$root/examples/paramet.txt" "$demo/"
+export STELLPULT_COM1="sim:$demo/spur.log"
+echo "Demo folder: $demo"
+echo "Every latched image is logged to: $demo/spur.log"
+cd "$demo"
+exec "$root/build/panel_window/stellpult"

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Builds stellpult and runs every test; ends with the test runner's summary.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+ctest --test-dir "$root/build" --output-on-failure --timeout 300 -j "$(nproc)"
