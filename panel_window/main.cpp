@@ -8,6 +8,7 @@
 #include "main_window.h"
 #include "port_line_library.h"
 #include "quit_signals.h"
+#include "simulated_layout_view.h"
 #include "single_instance.h"
 
 int main(int argc, char** argv) {
@@ -23,9 +24,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     stellpult::PortLineLibrary lines;
+    // While the simulated chain is the port, a second window shows what it latched.
+    stellpult::SimulatedLayoutView simulated;
+    lines.SetLatchListener([&simulated](const std::vector<bool>& outputs) { simulated.ShowOutputs(outputs); });
+    lines.SetOpenListener([&simulated](bool open, bool isSimulated) {
+        if (open && isSimulated) {
+            simulated.ShowOutputs({});
+            simulated.show();
+        } else if (!open) {
+            simulated.hide();
+        }
+    });
     stellpult::MainWindow window(lines, std::filesystem::current_path());
     stellpult::CloseOnQuitSignals(&window, [&window] { window.close(); });
     window.Start();
     window.show();
+    if (simulated.isVisible()) simulated.move(window.frameGeometry().right() + 8, window.y());
+    // Closing the panel closes the port, and with it this view: the program ends.
     return app.exec();
 }

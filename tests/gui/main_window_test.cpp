@@ -19,6 +19,7 @@
 
 #include "main_window.h"
 #include "port_line_library.h"
+#include "simulated_layout_view.h"
 
 using namespace stellpult;
 
@@ -255,6 +256,32 @@ private slots:
         QVERIFY(message.text.contains(QStringLiteral("paramet.txt")));
         QCOMPARE(Find<QTabWidget>("SSTab1")->currentIndex(), 0);
         QDir(dir_.path()).rmdir(QStringLiteral("paramet.txt.neu"));
+    }
+
+    void simulatedLayoutShowsEachLatch() {
+        Open();
+        SimulatedLayoutView view;
+        lines_->SetLatchListener([&](const std::vector<bool>& outputs) {
+            std::string s;
+            for (bool b : outputs) s.push_back(b ? '1' : '0');
+            latched_.push_back(s);
+            view.ShowOutputs(outputs);
+        });
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // The view never takes the focus; the offscreen platform activates every new window.
+        if (QGuiApplication::platformName() != QStringLiteral("offscreen")) QVERIFY(window_->isActiveWindow());
+        QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
+        QCOMPARE(view.outputs().size(), std::size_t{32});
+        std::string shown;
+        for (bool b : view.outputs()) shown.push_back(b ? '1' : '0');
+        QCOMPARE(shown, latched_.back());
+        const QImage image = view.grab().toImage();
+        const auto lit = [&](int n) { return image.pixelColor(view.LampRect(n).center() + QPoint(0, 7)).red() > 200; };
+        QVERIFY(lit(3));
+        QVERIFY(!lit(4));
+        QVERIFY(!lit(1));
+        QCOMPARE(view.LampRect(9).top(), view.LampRect(1).top() + view.LampRect(2).left() - view.LampRect(1).left());
     }
 
     void picture() {
