@@ -12,6 +12,13 @@ class CurveArea : public QWidget {
 public:
     using EditHandler = std::function<void(unsigned buttons, double xTwips, double yTwips)>;
     CurveArea(const PanelState& state, EditHandler onEdit, QWidget* parent);
+    // Repaints when the curve or its span changed.
+    void Sync() {
+        if (state_.curve == drawnCurve_ && state_.curveSpan == drawnSpan_) return;
+        drawnCurve_ = state_.curve;
+        drawnSpan_ = state_.curveSpan;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -22,6 +29,8 @@ private:
     void Forward(QMouseEvent* event);
     const PanelState& state_;
     EditHandler onEdit_;
+    Curve drawnCurve_{};
+    int drawnSpan_ = 0;
 };
 
 }  // namespace stellpult

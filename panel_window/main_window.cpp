@@ -177,7 +177,10 @@ void MainWindow::BuildPlanPage(QWidget* page) {
     readout_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     allOff_ = Place(new QPushButton(QStringLiteral("Alles aus"), page), QStringLiteral("Command3"), 0, 2160, 2415, 615);
-    allOff_->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255,0,0); }"));
+    allOff_->setStyleSheet(QStringLiteral(
+        "QPushButton { background-color: rgb(255,0,0); border: 1px solid rgb(96,0,0); }"
+        "QPushButton:pressed { background-color: rgb(210,0,0); }"
+        "QPushButton:focus { border: 2px solid rgb(0,0,0); }"));
     connect(allOff_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.AllOff(); }); });
     reset_ = Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), page), QStringLiteral("Command4"), 0, 2760,
                    2415, 615);
@@ -373,7 +376,7 @@ void MainWindow::Sync() {
         speedReadouts_[t]->setText(FromUtf8(throttle.readout));
     }
     plan_->Sync();
-    curve_->update();
+    curve_->Sync();
     curveReadout_->setText(FromUtf8(s.curveReadout));
     SelectCurrentFile();
 }

@@ -1,5 +1,6 @@
 #include "plan_view.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "twips.h"
@@ -12,9 +13,15 @@ QString Caption(char32_t key) {
     return text == QStringLiteral("&") ? QStringLiteral("&&") : text;
 }
 
+// A full box model, so that the colour is drawn as it is, not as a style's tint.
 constexpr const char* kTurnoutStyle = "QPushButton { padding: 0; }";
-constexpr const char* kPulsingStyle = "QPushButton { padding: 0; background-color: rgb(255,0,0); }";
-constexpr const char* kSectionStyle = "QPushButton { padding: 0; background-color: rgb(255,255,0); }";
+constexpr const char* kPulsingStyle =
+    "QPushButton { padding: 0; background-color: rgb(255,0,0); border: 1px solid rgb(96,0,0); }"
+    "QPushButton:focus { border: 2px solid black; }";
+constexpr const char* kSectionStyle =
+    "QPushButton { padding: 0; background-color: rgb(255,255,0); border: 1px solid rgb(96,96,0); }"
+    "QPushButton:pressed { background-color: rgb(220,220,0); }"
+    "QPushButton:focus { border: 2px solid black; }";
 
 }  // namespace
 
@@ -52,6 +59,9 @@ void PlanView::Discard() {
     }
     shownRed_.resize(1);
     plan_ = {};
+    drawnTracks_.clear();
+    drawnSections_.clear();
+    drawnLegs_.clear();
     update();
 }
 
@@ -71,7 +81,22 @@ void PlanView::Draw(const PlanGeometry& plan) {
         if (i >= turnoutButtons_.size()) MakeButton(false, static_cast<int>(i));
         place(turnoutButtons_[i], plan.turnoutButtons[i], state_.layout.Turnouts[i].Key);
     }
+    // Everything is painted afresh; what it was painted with is recorded then.
+    drawnTracks_.assign(plan.tracks.size(), kTrackColour);
+    drawnSections_.clear();
+    drawnLegs_.clear();
+    for (std::size_t i = 0; i < plan.tracks.size(); ++i) drawnTracks_[i] = state_.TrackColours[i];
+    for (std::size_t i = 0; i < plan.sections.size(); ++i) drawnSections_.push_back(state_.SectionColour(static_cast<int>(i)));
+    for (std::size_t i = 0; i < plan.legs1.size(); ++i) drawnLegs_.push_back(state_.ActiveLeg[i]);
     update();
+}
+
+void PlanView::UpdateLine(const TwipLine& l, int width) {
+    const QRect box = QRectF(QPointF(l.x1 / kTwipsPerPixel, l.y1 / kTwipsPerPixel),
+                             QPointF(l.x2 / kTwipsPerPixel, l.y2 / kTwipsPerPixel))
+                          .normalized()
+                          .toAlignedRect();
+    update(box.adjusted(-width, -width, width, width));
 }
 
 void PlanView::Sync() {
@@ -81,12 +106,39 @@ void PlanView::Sync() {
         shownRed_[i] = red;
         turnoutButtons_[i]->setStyleSheet(QString::fromLatin1(red ? kPulsingStyle : kTurnoutStyle));
     }
-    update();
+    drawnTracks_.resize(plan_.tracks.size(), kOffColour);
+    for (std::size_t i = 0; i < plan_.tracks.size(); ++i) {
+        if (drawnTracks_[i] == state_.TrackColours[i]) continue;
+        drawnTracks_[i] = state_.TrackColours[i];
+        UpdateLine(plan_.tracks[i], kActiveWidth);
+    }
+    drawnSections_.resize(plan_.sections.size(), kOffColour);
+    for (std::size_t i = 0; i < plan_.sections.size(); ++i) {
+        const Rgb colour = state_.SectionColour(static_cast<int>(i));
+        if (drawnSections_[i] == colour) continue;
+        drawnSections_[i] = colour;
+        UpdateLine(plan_.sections[i], kActiveWidth);
+    }
+    drawnLegs_.resize(plan_.legs1.size(), 1);
+    for (std::size_t i = 0; i < plan_.legs1.size(); ++i) {
+        if (drawnLegs_[i] == state_.ActiveLeg[i]) continue;
+        drawnLegs_[i] = state_.ActiveLeg[i];
+        UpdateLine(plan_.legs1[i], kActiveWidth);
+        UpdateLine(plan_.legs2[i], kActiveWidth);
+    }
 }
 
-void PlanView::paintEvent(QPaintEvent*) {
+void PlanView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    const QRect dirty = event->rect();
     const auto draw = [&](const TwipLine& l, Rgb colour, int width) {
+        // Most repaints cover one element; lines elsewhere are passed over.
+        const QRect box = QRectF(QPointF(l.x1 / kTwipsPerPixel, l.y1 / kTwipsPerPixel),
+                                 QPointF(l.x2 / kTwipsPerPixel, l.y2 / kTwipsPerPixel))
+                              .normalized()
+                              .toAlignedRect()
+                              .adjusted(-width, -width, width, width);
+        if (!box.intersects(dirty)) return;
         painter.setPen(QPen(ToQColor(colour), width, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(QPointF(l.x1 / kTwipsPerPixel, l.y1 / kTwipsPerPixel),
                          QPointF(l.x2 / kTwipsPerPixel, l.y2 / kTwipsPerPixel));

@@ -38,12 +38,17 @@ protected:
 
 private:
     QPushButton* MakeButton(bool section, int index);
+    // Repaints only the lines whose look changed since the last paint.
+    void UpdateLine(const TwipLine& line, int width);
 
     const PanelState& state_;
     PlanGeometry plan_;
     std::vector<QPushButton*> turnoutButtons_;
     std::vector<QPushButton*> sectionButtons_;
     std::vector<bool> shownRed_;  // what each turnout button shows now
+    // What the lines were last drawn with.
+    std::vector<Rgb> drawnTracks_, drawnSections_;
+    std::vector<std::uint8_t> drawnLegs_;
 };
 
 }  // namespace stellpult
