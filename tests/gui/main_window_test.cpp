@@ -190,6 +190,11 @@ private slots:
         QTest::keyClick(ende, Qt::Key_A);
         QCOMPARE(State().ActiveLeg[0], 2);
         QTRY_VERIFY(Find<QTabWidget>("SSTab1")->tabBar()->hasFocus());
+
+        // Tabbing away from "Ende" lands on the tab strip too.
+        ende->setFocus();
+        QTest::keyClick(ende, Qt::Key_Tab);
+        QTRY_VERIFY(Find<QTabWidget>("SSTab1")->tabBar()->hasFocus());
     }
 
     void escapeClearsEverythingAndCloses() {
