@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "panel.h"
 #include "port_line_library.h"
 #include "posix_port.h"
+#include "precise_delay.h"
 
 namespace stellpult {
 namespace {
@@ -78,6 +80,22 @@ void BM_SendOutputsRealPort(benchmark::State& state) {
     state.counters["us_in_calls_per_send"] = perCall * calls;
 }
 BENCHMARK(BM_SendOutputsRealPort)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+// How long DELAY(1) really waits at the default unit of 1000 µs; the target
+// is within 10 % plus 50 µs above it.
+void BM_DelayOneUnit(benchmark::State& state) {
+    double worst = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        WaitMicroseconds(static_cast<double>(state.range(0)));
+        const double waited =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        worst = std::max(worst, waited);
+    }
+    state.counters["worst_us"] = worst;
+    state.counters["allowed_us"] = static_cast<double>(state.range(0)) * 1.1 + 50;
+}
+BENCHMARK(BM_DelayOneUnit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace stellpult

@@ -12,13 +12,12 @@ using json = nlohmann::ordered_json;
 
 std::string KeyText(char32_t key) { return ToUtf8(std::u32string_view(&key, 1)); }
 
-json Point(const std::optional<TwipPoint>& point) {
-    return point ? json::array({point->x, point->y}) : json(nullptr);
-}
+json Point(const std::optional<TwipPoint>& point) { return point ? json::array({point->x, point->y}) : json(nullptr); }
 
 json Notes(const std::vector<LineNote>& notes) {
     json list = json::array();
-    for (const LineNote& note : notes) list.push_back({{"line", note.line}, {"text", note.text}, {"reason", note.reason}});
+    for (const LineNote& note : notes)
+        list.push_back({{"line", note.line}, {"text", note.text}, {"reason", note.reason}});
     return list;
 }
 
@@ -37,14 +36,26 @@ std::string LayoutReportJson(const Layout& layout, const LayoutDiagnostics& diag
     json& turnouts = out["turnouts"] = json::array();
     for (std::size_t i = 0; i < layout.TurnoutCount; ++i) {
         const LayoutRecord& r = layout.Turnouts[i];
-        turnouts.push_back({{"bit0", r.Bit0}, {"bit1", r.Bit1}, {"x1", r.X1}, {"y1", r.Y1}, {"x2", r.X2},
-                            {"y2", r.Y2}, {"x3", r.X3}, {"y3", r.Y3}, {"key", KeyText(r.Key)}});
+        turnouts.push_back({{"bit0", r.Bit0},
+                            {"bit1", r.Bit1},
+                            {"x1", r.X1},
+                            {"y1", r.Y1},
+                            {"x2", r.X2},
+                            {"y2", r.Y2},
+                            {"x3", r.X3},
+                            {"y3", r.Y3},
+                            {"key", KeyText(r.Key)}});
     }
     json& sections = out["sections"] = json::array();
     for (std::size_t i = 0; i < layout.SectionCount; ++i) {
         const LayoutRecord& r = layout.Sections[i];
-        sections.push_back({{"bit0", r.Bit0}, {"bit1", r.Bit1}, {"x1", r.X1}, {"y1", r.Y1}, {"x2", r.X2},
-                            {"y2", r.Y2}, {"key", KeyText(r.Key)}});
+        sections.push_back({{"bit0", r.Bit0},
+                            {"bit1", r.Bit1},
+                            {"x1", r.X1},
+                            {"y1", r.Y1},
+                            {"x2", r.X2},
+                            {"y2", r.Y2},
+                            {"key", KeyText(r.Key)}});
     }
     json& tracks = out["tracks"] = json::array();
     for (std::size_t i = 0; i < layout.TrackCount; ++i) {
@@ -69,8 +80,10 @@ std::string LayoutReportText(const Layout& layout, const LayoutDiagnostics& diag
     out << "Titel: " << (layout.Title ? "\u201E" + *layout.Title + "\u201C" : std::string("(keiner)")) << "\n";
     const auto place = [&](const char* name, const std::optional<TwipPoint>& p) {
         out << name << ": ";
-        if (p) out << "links " << p->x << ", oben " << p->y << " Twips\n";
-        else out << "(wie im Entwurf)\n";
+        if (p)
+            out << "links " << p->x << ", oben " << p->y << " Twips\n";
+        else
+            out << "(wie im Entwurf)\n";
     };
     place("\u201EAlles aus\u201C", layout.AllOffButton);
     place("\u201EWeichen nochmal stellen\u201C", layout.ResetButton);
@@ -78,9 +91,10 @@ std::string LayoutReportText(const Layout& layout, const LayoutDiagnostics& diag
     out << "\nWeichen: " << int{layout.TurnoutCount} << "\n";
     for (std::size_t i = 0; i < layout.TurnoutCount; ++i) {
         const LayoutRecord& r = layout.Turnouts[i];
-        out << "  " << i << ": Taste \u201E" << KeyText(r.Key) << "\u201C, Bit " << int{r.Bit1} << " stellt Zweig 1, Bit "
-            << int{r.Bit0} << " stellt Zweig 2; Punkt (" << int{r.X1} << "," << int{r.Y1} << "), Zweig 1 bis ("
-            << int{r.X2} << "," << int{r.Y2} << "), Zweig 2 bis (" << int{r.X3} << "," << int{r.Y3} << ")\n";
+        out << "  " << i << ": Taste \u201E" << KeyText(r.Key) << "\u201C, Bit " << int{r.Bit1}
+            << " stellt Zweig 1, Bit " << int{r.Bit0} << " stellt Zweig 2; Punkt (" << int{r.X1} << "," << int{r.Y1}
+            << "), Zweig 1 bis (" << int{r.X2} << "," << int{r.Y2} << "), Zweig 2 bis (" << int{r.X3} << ","
+            << int{r.Y3} << ")\n";
     }
     out << "Abschnitte: " << int{layout.SectionCount} << "\n";
     for (std::size_t i = 0; i < layout.SectionCount; ++i) {
@@ -93,7 +107,8 @@ std::string LayoutReportText(const Layout& layout, const LayoutDiagnostics& diag
     for (std::size_t i = 0; i < layout.TrackCount; ++i) {
         const LayoutRecord& r = layout.Tracks[i];
         out << "  " << i << ": von (" << int{r.X1} << "," << int{r.Y1} << ") bis (" << int{r.X2} << "," << int{r.Y2}
-            << "), " << (r.Link == 0 ? std::string("ohne Abschnitt") : "gespeist von Abschnitt " + std::to_string(r.Link))
+            << "), "
+            << (r.Link == 0 ? std::string("ohne Abschnitt") : "gespeist von Abschnitt " + std::to_string(r.Link))
             << "\n";
     }
     out << "Fahrregler: " << int{layout.ThrottleCount} << "\n";

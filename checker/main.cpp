@@ -13,9 +13,12 @@ int main(int argc, char** argv) {
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--json") asJson = true;
-        else if (path == nullptr && (arg == "-" || !arg.starts_with("-"))) path = argv[i];
-        else path = nullptr, i = argc;
+        if (arg == "--json")
+            asJson = true;
+        else if (path == nullptr && (arg == "-" || !arg.starts_with("-")))
+            path = argv[i];
+        else
+            path = nullptr, i = argc;
     }
     if (path == nullptr) {
         std::cerr << "Aufruf: stellpult-check [--json] GLEISPLANDATEI\n";

@@ -54,8 +54,8 @@ std::string ReplaceFile(const std::filesystem::path& path, std::string_view byte
     errno = 0;
     File file(std::fopen(temporary.string().c_str(), "wb"));
     if (!file) return SystemReason(errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
-                         std::fflush(file.get()) == 0;
+    const bool written =
+        std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() && std::fflush(file.get()) == 0;
     const int writeError = errno;
     const bool closed = std::fclose(file.release()) == 0;
     const int closeError = errno;

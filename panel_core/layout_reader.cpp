@@ -16,8 +16,8 @@ enum class Keyword { Gleis, Agleis, Weiche, Skaus, Skwei, Freg, Bytes, Massstab,
 struct KeywordInfo {
     std::u32string_view word;
     Keyword keyword;
-    int numbers;   // number fields after the keyword
-    bool hasKey;   // a key field follows the numbers
+    int numbers;  // number fields after the keyword
+    bool hasKey;  // a key field follows the numbers
 };
 
 // Compared exactly and with case, in this order.
@@ -72,8 +72,7 @@ std::string Quoted(std::u32string_view text) { return "\u201E" + ToUtf8(text) + 
 
 class LineReader {
 public:
-    LineReader(Layout& layout, LayoutDiagnostics* diagnostics)
-        : layout_(layout), diagnostics_(diagnostics) {}
+    LineReader(Layout& layout, LayoutDiagnostics* diagnostics) : layout_(layout), diagnostics_(diagnostics) {}
 
     void Read(int number, std::u32string_view raw) {
         number_ = number;
@@ -85,8 +84,8 @@ public:
         const std::vector<std::u32string_view> fields = SplitFields(line);
         if (fields[0].empty() || fields[0] == U"'") return;
 
-        const auto info = std::find_if(kKeywords.begin(), kKeywords.end(),
-                                       [&](const KeywordInfo& k) { return k.word == fields[0]; });
+        const auto info =
+            std::find_if(kKeywords.begin(), kKeywords.end(), [&](const KeywordInfo& k) { return k.word == fields[0]; });
         if (info == kKeywords.end()) {
             Warn("unbekanntes Schl\u00FCsselwort " + Quoted(fields[0]) +
                  " (Gro\u00DF- und Kleinschreibung z\u00E4hlen)");
@@ -108,8 +107,7 @@ public:
                 number_ = trackLines_[static_cast<std::size_t>(i)].first;
                 raw_ = trackLines_[static_cast<std::size_t>(i)].second;
                 Warn("Abschnitt " + std::to_string(link) + " gibt es nicht (nur " +
-                     std::to_string(layout_.SectionCount) +
-                     " agleis-Zeilen); das Gleis bleibt grau");
+                     std::to_string(layout_.SectionCount) + " agleis-Zeilen); das Gleis bleibt grau");
             }
         }
     }
@@ -135,12 +133,12 @@ private:
 
         if (!Applies(info, n)) return;
         if (present < wanted) {
-            Warn("zu wenige Felder (" + std::to_string(present) + " statt " +
-                 std::to_string(wanted) +
+            Warn("zu wenige Felder (" + std::to_string(present) + " statt " + std::to_string(wanted) +
                  "): fehlende Zahlen gelten als 0, eine fehlende Taste als Leerzeichen");
         }
-        const bool extra = std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(std::min(wanted + 1, fields.size())),
-                                       fields.end(), [](std::u32string_view f) { return !f.empty() && f != U"'"; });
+        const bool extra =
+            std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(std::min(wanted + 1, fields.size())), fields.end(),
+                        [](std::u32string_view f) { return !f.empty() && f != U"'"; });
         if (extra) Warn("\u00FCberz\u00E4hlige Felder werden nicht gelesen");
         Apply(info, n, key);
     }

@@ -25,7 +25,6 @@ struct LayoutDiagnostics {
 // Applies every line of a layout file, given as its raw bytes, to `layout`.
 // The caller has applied the defaults first. Never fails: lines beyond the
 // format are skipped whole, and noted in `diagnostics` when one is given.
-void ReadLayoutText(std::string_view bytes, Layout& layout,
-                    LayoutDiagnostics* diagnostics = nullptr);
+void ReadLayoutText(std::string_view bytes, Layout& layout, LayoutDiagnostics* diagnostics = nullptr);
 
 }  // namespace stellpult

@@ -21,7 +21,7 @@ struct LayoutRecord {
     std::uint8_t X3 = 0;
     std::uint8_t Y3 = 0;
     std::uint8_t Link = 0;  // plain track: feeding section, counted from 1; 0 = none
-    char32_t Key = U' ';     // hot key of a turnout or section
+    char32_t Key = U' ';    // hot key of a turnout or section
 
     bool operator==(const LayoutRecord&) const = default;
 };

@@ -11,8 +11,7 @@ struct ThrottleKey {
 };
 
 constexpr ThrottleKey kThrottleKeys[] = {
-    {U'v', 0, 0}, {U's', 0, 1}, {U'r', 0, 2}, {U'V', 1, 3},
-    {U'S', 1, 4}, {U'R', 1, 5}, {U'<', 0, -1}, {U'>', 1, -1},
+    {U'v', 0, 0}, {U's', 0, 1}, {U'r', 0, 2}, {U'V', 1, 3}, {U'S', 1, 4}, {U'R', 1, 5}, {U'<', 0, -1}, {U'>', 1, -1},
 };
 
 }  // namespace

@@ -20,8 +20,8 @@ inline constexpr int kInactiveWidth = 1;
 enum class Direction : std::uint8_t { Forward = 0, Stop = 1, Reverse = 2 };
 
 struct ThrottleState {
-    bool shown = false;      // a freg line of the current load placed its frame
-    int slider = 0;          // speed step 0..28
+    bool shown = false;  // a freg line of the current load placed its frame
+    int slider = 0;      // speed step 0..28
     Direction chosen = Direction::Stop;
     std::string readout = "0 / 0";  // Label2
 };
@@ -36,7 +36,7 @@ struct PanelState {
 
     OutputImage Outputs{};
     std::array<std::uint8_t, kTurnoutCapacity> PulseLeft{};
-    std::array<std::uint8_t, kTurnoutCapacity> ActiveLeg{};  // 1 or 2, what the plan shows
+    std::array<std::uint8_t, kTurnoutCapacity> ActiveLeg{};     // 1 or 2, what the plan shows
     std::array<std::uint8_t, kSectionCapacity> SectionState{};  // 0 off, 1 throttle 0, 2 throttle 1
     std::array<Rgb, kTrackCapacity + 1> TrackColours{};         // Line4, refreshed at every send
     std::array<ThrottleState, kThrottleCapacity> throttles{};

@@ -7,11 +7,10 @@ namespace stellpult {
 namespace {
 
 // 0x80..0x9F in Windows-1252; 0 marks the five undefined bytes.
-constexpr std::array<char32_t, 32> kCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char32_t, 32> kCp1252High = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char32_t FromCp1252(unsigned char byte) {
     if (byte >= 0x80 && byte < 0xA0) {
@@ -49,8 +48,7 @@ std::optional<char32_t> NextUtf8(std::string_view bytes, std::size_t& pos) {
         cp = (cp << 6) | (cont & 0x3F);
     }
     constexpr std::array<char32_t, 4> kMinimum = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimum[static_cast<std::size_t>(extra)] || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
+    if (cp < kMinimum[static_cast<std::size_t>(extra)] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
         return std::nullopt;
     }
     pos += static_cast<std::size_t>(extra) + 1;

@@ -128,7 +128,8 @@ void MainWindow::BuildConfigPage(QWidget* page) {
     for (const char* entry : kPortEntries) ports_->addItem(QString::fromLatin1(entry));
     ports_->setCurrentIndex(-1);
     // activated also fires for the entry already chosen: picking it again retries the port.
-    connect(ports_, &QComboBox::activated, this, [this](int index) { Run([index](Panel& p) { p.ChoosePort(index); }); });
+    connect(ports_, &QComboBox::activated, this,
+            [this](int index) { Run([index](Panel& p) { p.ChoosePort(index); }); });
     lamp_ = Place(new Lamp(portFrame), QStringLiteral("Shape1"), 1920, 360, 375, 375);
 
     auto* curveFrame =
@@ -177,13 +178,13 @@ void MainWindow::BuildPlanPage(QWidget* page) {
     readout_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     allOff_ = Place(new QPushButton(QStringLiteral("Alles aus"), page), QStringLiteral("Command3"), 0, 2160, 2415, 615);
-    allOff_->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: rgb(255,0,0); border: 1px solid rgb(96,0,0); }"
-        "QPushButton:pressed { background-color: rgb(210,0,0); }"
-        "QPushButton:focus { border: 2px solid rgb(0,0,0); }"));
+    allOff_->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: rgb(255,0,0); border: 1px solid rgb(96,0,0); }"
+                       "QPushButton:pressed { background-color: rgb(210,0,0); }"
+                       "QPushButton:focus { border: 2px solid rgb(0,0,0); }"));
     connect(allOff_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.AllOff(); }); });
-    reset_ = Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), page), QStringLiteral("Command4"), 0, 2760,
-                   2415, 615);
+    reset_ = Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), page), QStringLiteral("Command4"), 0,
+                   2760, 2415, 615);
     FitCaption(reset_);
     connect(reset_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.ResetTurnouts(); }); });
     RouteKeys(allOff_);
@@ -193,7 +194,8 @@ void MainWindow::BuildPlanPage(QWidget* page) {
 
 void MainWindow::BuildThrottle(QWidget* page, int t) {
     const QString n = QString::number(t);
-    auto* frame = Frame(QStringLiteral("Frame1_") + n, QStringLiteral("Tempo"), page, {t == 0 ? 0 : 1680, 3600, 1455, 1695});
+    auto* frame =
+        Frame(QStringLiteral("Frame1_") + n, QStringLiteral("Tempo"), page, {t == 0 ? 0 : 1680, 3600, 1455, 1695});
     SetBackground(frame, ToQColor(kThrottleColour[t]));
     frame->hide();
     frames_[static_cast<std::size_t>(t)] = frame;
@@ -209,7 +211,8 @@ void MainWindow::BuildThrottle(QWidget* page, int t) {
     // One change when the drag ends, not one send per step passed over.
     slider->setTracking(false);
     slider->setFocusPolicy(Qt::StrongFocus);
-    connect(slider, &QSlider::valueChanged, this, [this, t](int value) { Run([=](Panel& p) { p.SetSlider(t, value); }); });
+    connect(slider, &QSlider::valueChanged, this,
+            [this, t](int value) { Run([=](Panel& p) { p.SetSlider(t, value); }); });
     sliders_[static_cast<std::size_t>(t)] = slider;
     RouteKeys(slider);
 
@@ -230,11 +233,16 @@ void MainWindow::RouteKeys(QWidget* widget) { widget->installEventFilter(this); 
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (!text.isEmpty() && text.at(0) != QChar(0x1B)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        // Tab moves the focus and Esc is "Ende"; neither is a command character.
+        const bool navigation =
+            key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape;
+        if (!text.isEmpty() && !navigation) {
             const char32_t c = text.toUcs4().value(0);
             Run([c](Panel& p) { p.HandleKey(c); });
-            if (watched == ende_) tabs_->tabBar()->setFocus(Qt::OtherFocusReason);
+            // From "Ende" the focus passes on to the tab strip once the key was handled there.
+            if (watched == ende_) QTimer::singleShot(0, tabs_->tabBar(), [bar = tabs_->tabBar()] { bar->setFocus(); });
         }
         return false;  // the control still handles the key as usual
     }
@@ -248,7 +256,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void MainWindow::Start() { Run([](Panel& p) { p.LoadPanel(); }); }
+void MainWindow::Start() {
+    Run([](Panel& p) { p.LoadPanel(); });
+}
 
 void MainWindow::Run(const std::function<void(Panel&)>& operation) {
     operation(panel_);
@@ -281,7 +291,8 @@ void MainWindow::DrawPlan() {
     QWidget* page = tabs_->widget(1);
     const int pageWidth = tabs_->contentsRect().width();
     readout_->setGeometry(0, 0, pageWidth, readout_->height());
-    plan_->setGeometry(0, 0, std::max(pageWidth, Px(plan.windowWidth)), std::max(page->height(), Px(plan.windowHeight)));
+    plan_->setGeometry(0, 0, std::max(pageWidth, Px(plan.windowWidth)),
+                       std::max(page->height(), Px(plan.windowHeight)));
     plan_->Draw(plan);
     for (std::size_t t = 0; t < plan.throttleFrames.size(); ++t) {
         frames_[t]->move(Px(plan.throttleFrames[t].x), Px(plan.throttleFrames[t].y));
@@ -347,8 +358,10 @@ void MainWindow::Sync() {
     if (s.portIndex >= 0) {
         tip = QString::fromLatin1(kPortEntries[s.portIndex]) + QStringLiteral(" \u2192 ") +
               FromUtf8(lines_.DeviceFor(kPortEntries[s.portIndex]));
-        if (s.lamp == kGreen) tip += QStringLiteral(": offen");
-        else if (!s.portReason.empty()) tip += QStringLiteral("\n") + FromUtf8(s.portReason);
+        if (s.lamp == kGreen)
+            tip += QStringLiteral(": offen");
+        else if (!s.portReason.empty())
+            tip += QStringLiteral("\n") + FromUtf8(s.portReason);
     } else {
         tip = QStringLiteral("Keine Schnittstelle gew\u00E4hlt");
     }

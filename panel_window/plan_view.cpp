@@ -34,7 +34,8 @@ PlanView::PlanView(const PanelState& state, QWidget* parent) : QWidget(parent), 
 
 QPushButton* PlanView::MakeButton(bool section, int index) {
     auto* button = new QPushButton(this);
-    button->setObjectName(QStringLiteral("%1_%2").arg(section ? QStringLiteral("Command2") : QStringLiteral("Command1")).arg(index));
+    button->setObjectName(
+        QStringLiteral("%1_%2").arg(section ? QStringLiteral("Command2") : QStringLiteral("Command1")).arg(index));
     button->setStyleSheet(QString::fromLatin1(section ? kSectionStyle : kTurnoutStyle));
     button->setFocusPolicy(Qt::StrongFocus);
     if (section) {
@@ -86,7 +87,8 @@ void PlanView::Draw(const PlanGeometry& plan) {
     drawnSections_.clear();
     drawnLegs_.clear();
     for (std::size_t i = 0; i < plan.tracks.size(); ++i) drawnTracks_[i] = state_.TrackColours[i];
-    for (std::size_t i = 0; i < plan.sections.size(); ++i) drawnSections_.push_back(state_.SectionColour(static_cast<int>(i)));
+    for (std::size_t i = 0; i < plan.sections.size(); ++i)
+        drawnSections_.push_back(state_.SectionColour(static_cast<int>(i)));
     for (std::size_t i = 0; i < plan.legs1.size(); ++i) drawnLegs_.push_back(state_.ActiveLeg[i]);
     update();
 }

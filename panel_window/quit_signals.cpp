@@ -3,10 +3,10 @@
 #include "quit_signals.h"
 
 #ifndef _WIN32
-#include <QSocketNotifier>
-#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QSocketNotifier>
+#include <csignal>
 #endif
 
 namespace stellpult {

@@ -15,7 +15,9 @@ namespace stellpult {
 std::string OpenFailureReason(const std::string& device, int error) {
     std::string reason = device + ": " + SystemReason(error);
     if (error == EACCES || error == EPERM) {
-        reason += " \u2013 ist der Benutzer in der Gruppe \u201Edialout\u201C? (sudo usermod -aG dialout $USER, dann neu anmelden)";
+        reason +=
+            " \u2013 ist der Benutzer in der Gruppe \u201Edialout\u201C? (sudo usermod -aG dialout $USER, dann neu "
+            "anmelden)";
     }
     return reason;
 }

@@ -12,7 +12,7 @@ struct CommandCase {
 };
 
 TEST_F(Keys, ThrottleCommandsWorkOnlyForAShownThrottle) {
-    const CommandCase cases[] = {{U'v', 0, 0}, {U's', 0, 1}, {U'r', 0, 2}, {U'V', 1, 0},
+    const CommandCase cases[] = {{U'v', 0, 0}, {U's', 0, 1}, {U'r', 0, 2},  {U'V', 1, 0},
                                  {U'S', 1, 1}, {U'R', 1, 2}, {U'<', 0, -1}, {U'>', 1, -1}};
     for (const CommandCase& c : cases) {
         for (bool shown : {true, false}) {
@@ -46,7 +46,9 @@ TEST_F(Keys, MinusIsAllOffAndPlusResetsTurnouts) {
 }
 
 TEST_F(Keys, EveryElementWithTheKeySectionsFirstEachWithItsOwnSend) {
-    Load("bytes 1\nweiche 1 2 1 1 2 2 2 3 a\nagleis 5 0 1 1 2 2 a\nweiche 3 4 1 1 2 2 2 3 a\nweiche 7 8 1 1 2 2 2 3 b\n");
+    Load(
+        "bytes 1\nweiche 1 2 1 1 2 2 2 3 a\nagleis 5 0 1 1 2 2 a\nweiche 3 4 1 1 2 2 2 3 a\nweiche 7 8 1 1 2 2 2 3 "
+        "b\n");
     panel.HandleKey(U'a');
     EXPECT_EQ(Latched(1, 8), (std::vector<std::string>{"00001000", "10001000", "10101000"}));
 }
@@ -59,7 +61,7 @@ TEST_F(Keys, AreComparedExactlyWithCase) {
     } cases[] = {
         {"weiche 1 2 1 1 2 2 2 3 w\n", U'W', false},
         {"weiche 1 2 1 1 2 2 2 3 w\n", U'w', true},
-        {"weiche 1 2 1 1 2 2 2 3  \n", U' ', true},  // empty key field: the space bar
+        {"weiche 1 2 1 1 2 2 2 3  \n", U' ', true},    // empty key field: the space bar
         {"weiche 1 2 1 1 2 2 2 3 'x\n", U'\'', true},  // the apostrophe key
         {"weiche 1 2 1 1 2 2 2 3 \xE4\n", U'\u00E4', true},
         {"weiche 1 2 1 1 2 2 2 3 \xC3\xA4\n", U'\u00E4', true},  // same key from a UTF-8 file

@@ -108,14 +108,12 @@ TEST_P(SkippedLine, ChangesNothingAndIsReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, SkippedLine,
-                         ::testing::Values("gleis 1  2 3 4 5",   // empty field from two blanks
-                                           "gleis +5 1 1 1 1", "gleis 1\t2 3 4 5", "gleis 1 2 3 x 0",
-                                           "gleis - 2 3 4 5", "gleis 256 0 0 0 0",
-                                           "agleis -1 0 0 0 0 0 k", "weiche 1 2 3 4 5 6 7 999 k",
-                                           "freg 250 1 1", "skaus 256 1", "skwei 1 -1", "bytes 33",
-                                           "bytes -1", "ma\xDFstab 0", "ma\xDFstab 32768", "breit 0",
-                                           "hoch 256", "tabs 0", "tabs 2", "tabs -1",
-                                           "bytes 99999999999999999999"));
+                         ::testing::Values("gleis 1  2 3 4 5",  // empty field from two blanks
+                                           "gleis +5 1 1 1 1", "gleis 1\t2 3 4 5", "gleis 1 2 3 x 0", "gleis - 2 3 4 5",
+                                           "gleis 256 0 0 0 0", "agleis -1 0 0 0 0 0 k", "weiche 1 2 3 4 5 6 7 999 k",
+                                           "freg 250 1 1", "skaus 256 1", "skwei 1 -1", "bytes 33", "bytes -1",
+                                           "ma\xDFstab 0", "ma\xDFstab 32768", "breit 0", "hoch 256", "tabs 0",
+                                           "tabs 2", "tabs -1", "bytes 99999999999999999999"));
 
 TEST(ReadLayout, TablesStopAtTheirCapacity) {
     std::string file;
@@ -215,16 +213,25 @@ TEST(ReadLayout, ReadsWindowsAndUtf8Files) {
         const char* name;
         std::string bytes;
     } files[] = {
-        {"Windows-1252, CR LF", "ma\xDFstab 240\r\nagleis 1 2 3 4 5 6 \xE4\r\ntitel Stra\xDF" "e\r\n"},
-        {"UTF-8, LF", "ma\xC3\x9Fstab 240\nagleis 1 2 3 4 5 6 \xC3\xA4\ntitel Stra\xC3\x9F" "e\n"},
-        {"UTF-8 with mark, lone CR", "\xEF\xBB\xBFma\xC3\x9Fstab 240\ragleis 1 2 3 4 5 6 \xC3\xA4\rtitel Stra\xC3\x9F" "e"},
+        {"Windows-1252, CR LF",
+         "ma\xDFstab 240\r\nagleis 1 2 3 4 5 6 \xE4\r\ntitel Stra\xDF"
+         "e\r\n"},
+        {"UTF-8, LF",
+         "ma\xC3\x9Fstab 240\nagleis 1 2 3 4 5 6 \xC3\xA4\ntitel Stra\xC3\x9F"
+         "e\n"},
+        {"UTF-8 with mark, lone CR",
+         "\xEF\xBB\xBFma\xC3\x9Fstab 240\ragleis 1 2 3 4 5 6 \xC3\xA4\rtitel Stra\xC3\x9F"
+         "e"},
     };
     for (const auto& f : files) {
         const ReadResult r = Read(f.bytes);
         EXPECT_EQ(r.layout.Scale, 240) << f.name;
         ASSERT_EQ(r.layout.SectionCount, 1) << f.name;
         EXPECT_EQ(r.layout.Sections[0].Key, U'\u00E4') << f.name;
-        EXPECT_EQ(r.layout.Title, "Stra\u00DF" "e") << f.name;
+        EXPECT_EQ(r.layout.Title,
+                  "Stra\u00DF"
+                  "e")
+            << f.name;
     }
 }
 

@@ -43,10 +43,17 @@ TEST_F(LoadPanel, NameCheckAcceptsOnlyAPlainFileOfExactlyThatName) {
     const struct {
         std::string name;
         bool passes;
-    } cases[] = {{"anlage.txt", true},   {"Anlage.txt", false},       {"anlage.tx?", false},
-                 {"*.txt", false},       {"sub/drin.txt", false},     {"./anlage.txt", false},
-                 {"ordner.txt", false},  {".versteckt.txt", false},   {"fehlt.txt", false},
-                 {"", false},            {(directory.path() / "anlage.txt").string(), false}};
+    } cases[] = {{"anlage.txt", true},
+                 {"Anlage.txt", false},
+                 {"anlage.tx?", false},
+                 {"*.txt", false},
+                 {"sub/drin.txt", false},
+                 {"./anlage.txt", false},
+                 {"ordner.txt", false},
+                 {".versteckt.txt", false},
+                 {"fehlt.txt", false},
+                 {"", false},
+                 {(directory.path() / "anlage.txt").string(), false}};
     for (const auto& c : cases) {
         host.events.clear();
         panel.ChooseLayoutFile(c.name);

@@ -25,7 +25,8 @@ protected:
     // Cells first..last of the image as "0"/"1".
     std::string Cells(int first, int last) const {
         std::string s;
-        for (int k = first; k <= last; ++k) s.push_back(state().Outputs[static_cast<std::size_t>(k)] == kSet ? '1' : '0');
+        for (int k = first; k <= last; ++k)
+            s.push_back(state().Outputs[static_cast<std::size_t>(k)] == kSet ? '1' : '0');
         return s;
     }
 
@@ -33,7 +34,8 @@ protected:
     std::vector<std::string> Latched(int first, int last) const {
         std::vector<std::string> out;
         for (const std::string& image : lines.LatchedStrings()) {
-            out.push_back(image.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1)));
+            out.push_back(
+                image.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1)));
         }
         return out;
     }

@@ -23,7 +23,8 @@ TEST(PlanGeometry, SizesTheWindowFromTheGrid) {
 }
 
 TEST(PlanGeometry, PlacesElementsOnTheGrid) {
-    const PlanGeometry plan = PlanOf("weiche 1 2 10 5 14 5 14 7 a\nagleis 3 4 2 2 8 2 b\nfreg 17 20 1\ngleis 1 2 3 4 0\n");
+    const PlanGeometry plan =
+        PlanOf("weiche 1 2 10 5 14 5 14 7 a\nagleis 3 4 2 2 8 2 b\nfreg 17 20 1\ngleis 1 2 3 4 0\n");
     EXPECT_EQ(plan.legs1[0], (TwipLine{3600, 1800, 5040, 1800}));
     EXPECT_EQ(plan.legs2[0], (TwipLine{3600, 1800, 5040, 2520}));
     EXPECT_EQ(plan.turnoutButtons[0], (TwipRect{3412.5, 1612.5, 375, 375}));
@@ -39,8 +40,8 @@ TEST(PlanGeometry, LargeProductsAreNotCutTo16Bits) {
 }
 
 TEST(RoundHalfEven, RoundsHalvesToTheEvenNumber) {
-    const std::pair<double, long long> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2},
-                                                  {182.586, 183}, {31.05, 31}, {2.4999, 2}};
+    const std::pair<double, long long> cases[] = {{0.5, 0},   {1.5, 2},       {2.5, 2},    {-0.5, 0},
+                                                  {-1.5, -2}, {182.586, 183}, {31.05, 31}, {2.4999, 2}};
     for (const auto& [value, rounded] : cases) EXPECT_EQ(RoundHalfEven(value), rounded) << value;
 }
 

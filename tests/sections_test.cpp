@@ -49,7 +49,8 @@ TEST(SectionColours, FollowTheState) {
 // ---- "Alles aus" ------------------------------------------------------------
 
 using AllOff = PanelTest;
-constexpr const char* kTwoThrottles = "bytes 3\nfreg 1 1 1\nfreg 9 5 1\nagleis 17 18 1 1 2 2 a\nweiche 19 20 1 1 2 2 2 3 w\n";
+constexpr const char* kTwoThrottles =
+    "bytes 3\nfreg 1 1 1\nfreg 9 5 1\nagleis 17 18 1 1 2 2 a\nweiche 19 20 1 1 2 2 2 3 w\n";
 
 TEST_F(AllOff, StopsBothThrottlesWithThreeSends) {
     Load(kTwoThrottles);
@@ -61,8 +62,8 @@ TEST_F(AllOff, StopsBothThrottlesWithThreeSends) {
     lines.Clear();
     panel.AllOff();
     // The first send still carries throttle 1's bits as they were.
-    EXPECT_EQ(Latched(1, 24), (std::vector<std::string>{"000000001000000100000000", std::string(24, '0'),
-                                                        std::string(24, '0')}));
+    EXPECT_EQ(Latched(1, 24),
+              (std::vector<std::string>{"000000001000000100000000", std::string(24, '0'), std::string(24, '0')}));
     EXPECT_EQ(state().SectionState[0], 0);
     for (const ThrottleState& t : state().throttles) {
         EXPECT_EQ(t.chosen, Direction::Stop);

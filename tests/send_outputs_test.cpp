@@ -48,8 +48,9 @@ TEST_F(SendOutputs, ACellAboveTheBitCountIsNeitherSentNorShown) {
 }
 
 TEST_F(SendOutputs, PlainTrackTakesItsSectionsColour) {
-    Load("agleis 1 2 0 0 1 1 a\nagleis 3 4 0 0 1 1 b\n"
-         "gleis 0 0 1 1 0\ngleis 0 0 1 1 2\ngleis 0 0 1 1 3\n");
+    Load(
+        "agleis 1 2 0 0 1 1 a\nagleis 3 4 0 0 1 1 b\n"
+        "gleis 0 0 1 1 0\ngleis 0 0 1 1 2\ngleis 0 0 1 1 3\n");
     panel.CycleSection(1);  // section 2 (index 1) on throttle 0
     EXPECT_EQ(state().TrackColours[0], kTrackColour);
     EXPECT_EQ(state().TrackColours[1], kThrottleColour[0]);

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -52,8 +52,14 @@ protected:
 
 TEST(LineBackend, PassesOnlyChangesInTheirOrder) {
     CountingBackend b;
-    for (auto [line, level] : {std::pair{Line::Dtr, 0}, {Line::Rts, 1}, {Line::Rts, 1}, {Line::Dtr, 1},
-                               {Line::Dtr, 1}, {Line::Rts, 0}, {Line::Txd, 1}, {Line::Txd, 0}}) {
+    for (auto [line, level] : {std::pair{Line::Dtr, 0},
+                               {Line::Rts, 1},
+                               {Line::Rts, 1},
+                               {Line::Dtr, 1},
+                               {Line::Dtr, 1},
+                               {Line::Rts, 0},
+                               {Line::Txd, 1},
+                               {Line::Txd, 0}}) {
         EXPECT_TRUE(b.Set(line, level));
     }
     EXPECT_EQ(b.applied, (std::vector<std::string>{"R1", "D1", "R0", "T1", "T0"}));

@@ -4,9 +4,9 @@
 
 namespace stellpult {
 namespace {
-constexpr int kLamp = 22;      // diameter
-constexpr int kPitch = 34;     // lamp to lamp
-constexpr int kLeft = 56;      // room for the register's label
+constexpr int kLamp = 22;   // diameter
+constexpr int kPitch = 34;  // lamp to lamp
+constexpr int kLeft = 56;   // room for the register's label
 constexpr int kTop = 12;
 }  // namespace
 

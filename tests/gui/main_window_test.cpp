@@ -33,7 +33,9 @@ constexpr const char* kLayout =
     "gleis 8 2 12 2 1\n"
     "freg 17 20 1\n";
 
-void Write(const QString& path, const std::string& bytes) { std::ofstream(path.toStdString(), std::ios::binary) << bytes; }
+void Write(const QString& path, const std::string& bytes) {
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
 
 // Presses OK on the next modal message box and hands back its title and text.
 struct MessageCatcher {
@@ -320,13 +322,15 @@ private slots:
         env.insert(QStringLiteral("STELLPULT_DELAY_US"), QStringLiteral("0"));
 
         QProcess first, second;
-        env.insert(QStringLiteral("STELLPULT_COM1"), QStringLiteral("sim:") + work.filePath(QStringLiteral("erste.log")));
+        env.insert(QStringLiteral("STELLPULT_COM1"),
+                   QStringLiteral("sim:") + work.filePath(QStringLiteral("erste.log")));
         first.setProcessEnvironment(env);
         first.setWorkingDirectory(work.path());
         first.start(program, {});
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(work.filePath(QStringLiteral("erste.log"))), 10000);
 
-        env.insert(QStringLiteral("STELLPULT_COM1"), QStringLiteral("sim:") + work.filePath(QStringLiteral("zweite.log")));
+        env.insert(QStringLiteral("STELLPULT_COM1"),
+                   QStringLiteral("sim:") + work.filePath(QStringLiteral("zweite.log")));
         second.setProcessEnvironment(env);
         second.setWorkingDirectory(work.path());
         second.start(program, {});
