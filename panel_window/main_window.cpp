@@ -31,6 +31,8 @@ namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
+constexpr int kReadoutHeight = 2535;  // twips, the design height of the read-out
+
 void SetBackground(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
     QPalette p = widget->palette();
@@ -171,7 +173,7 @@ void MainWindow::BuildPlanPage(QWidget* page) {
     connect(plan_, &PlanView::turnoutClicked, this, [this](int i) { Run([i](Panel& p) { p.ToggleTurnout(i); }); });
     connect(plan_, &PlanView::sectionClicked, this, [this](int i) { Run([i](Panel& p) { p.CycleSection(i); }); });
 
-    readout_ = Place(new QLabel(page), QStringLiteral("Label1"), 2880, 0, 7455, 2535);
+    readout_ = Place(new QLabel(page), QStringLiteral("Label1"), 2880, 0, 7455, kReadoutHeight);
     readout_->setFont(ReadoutFont());
     readout_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     readout_->setWordWrap(true);
@@ -290,7 +292,7 @@ void MainWindow::DrawPlan() {
     tabs_->setGeometry(0, 0, width(), height());
     QWidget* page = tabs_->widget(1);
     const int pageWidth = tabs_->contentsRect().width();
-    readout_->setGeometry(0, 0, pageWidth, readout_->height());
+    readout_->setGeometry(0, 0, pageWidth, std::min(Px(kReadoutHeight), readout_->heightForWidth(pageWidth)));
     plan_->setGeometry(0, 0, std::max(pageWidth, Px(plan.windowWidth)),
                        std::max(page->height(), Px(plan.windowHeight)));
     plan_->Draw(plan);
@@ -367,7 +369,13 @@ void MainWindow::Sync() {
     }
     lamp_->setToolTip(tip);
 
-    readout_->setText(FromUtf8(s.readout));
+    const QString bits = FromUtf8(s.readout);
+    if (readout_->text() != bits) {
+        readout_->setText(bits);
+        // The label is transparent: only as tall as its text, so that a new read-out
+        // repaints no more of the plan beneath it than it covers.
+        readout_->resize(readout_->width(), std::min(Px(kReadoutHeight), readout_->heightForWidth(readout_->width())));
+    }
     QPalette p = readout_->palette();
     p.setColor(QPalette::WindowText, s.readoutColour == ReadoutColour::Red     ? QColor(255, 0, 0)
                                      : s.readoutColour == ReadoutColour::Black ? QColor(0, 0, 0)
