@@ -166,10 +166,8 @@ void MainWindow::BuildPlanPage(QWidget* page) {
     plan_ = new PlanView(panel_.state(), page);
     plan_->setGeometry(0, 0, Px(11055), Px(7815));
     connect(plan_, &PlanView::buttonCreated, this, &MainWindow::RouteKeys);
-    for (int i : {0}) {
-        RouteKeys(plan_->turnoutButton(i));
-        RouteKeys(plan_->sectionButton(i));
-    }
+    RouteKeys(plan_->turnoutButton(0));
+    RouteKeys(plan_->sectionButton(0));
     connect(plan_, &PlanView::turnoutClicked, this, [this](int i) { Run([i](Panel& p) { p.ToggleTurnout(i); }); });
     connect(plan_, &PlanView::sectionClicked, this, [this](int i) { Run([i](Panel& p) { p.CycleSection(i); }); });
 

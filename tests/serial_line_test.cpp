@@ -73,7 +73,7 @@ TEST(LineBackend, AfterAFailureTheNextCallGoesThroughAgain) {
     b.refuse = false;
     EXPECT_TRUE(b.Set(Line::Rts, 1));
     EXPECT_TRUE(b.Set(Line::Rts, 0));
-    EXPECT_FALSE(b.Set(Line::Txd, 0) && b.applied.size() != 3);
+    EXPECT_TRUE(b.Set(Line::Txd, 0));  // already 0 since opening: not passed on
     EXPECT_EQ(b.applied, (std::vector<std::string>{"R1", "R1", "R0"}));
 }
 

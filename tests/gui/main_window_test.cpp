@@ -143,7 +143,7 @@ private slots:
 
     void clicksReachTheLayout() {
         Open();
-        QCOMPARE(LastLatch(1, 2), std::string("01"));  // the load pulsed leg 1
+        QCOMPARE(latched_.front().substr(0, 2), std::string("01"));  // the load pulsed leg 1
         QTRY_COMPARE_WITH_TIMEOUT(LastLatch(1, 2), std::string("00"), 2000);
 
         QTest::mouseClick(Find<QPushButton>("Command1_0"), Qt::LeftButton);
