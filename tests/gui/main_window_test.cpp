@@ -340,10 +340,16 @@ private slots:
         second.kill();
         second.waitForFinished();
 
-        // SIGTERM closes the first copy the orderly way.
+        // SIGTERM closes the first copy the orderly way, the load's coil pulse
+        // ended: the last latched image has both coil bits clear.
         first.terminate();
         QVERIFY(first.waitForFinished(10000));
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QFile trace(work.filePath(QStringLiteral("erste.log")));
+        QVERIFY(trace.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = trace.readAll().trimmed().split('\n');
+        QCOMPARE(lines.first().split(' ').value(1).left(2), QByteArray("01"));
+        QCOMPARE(lines.last().split(' ').value(1).left(2), QByteArray("00"));
     }
 };
 
