@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "bit_readout.h"
 #include "curve_area.h"
 #include "lamp.h"
 #include "plan_geometry.h"
@@ -47,15 +48,6 @@ QFont WindowFont() {
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(9.75);
     font.setBold(true);
-    return font;
-}
-
-// "Fixedsys" 13.5 pt where it exists, else the system's fixed-pitch font.
-QFont ReadoutFont() {
-    QFont font(QStringLiteral("Fixedsys"));
-    if (!QFontDatabase::families().contains(font.family())) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(13.5);
     return font;
 }
 
@@ -171,11 +163,7 @@ void MainWindow::BuildPlanPage(QWidget* page) {
     connect(plan_, &PlanView::turnoutClicked, this, [this](int i) { Run([i](Panel& p) { p.ToggleTurnout(i); }); });
     connect(plan_, &PlanView::sectionClicked, this, [this](int i) { Run([i](Panel& p) { p.CycleSection(i); }); });
 
-    readout_ = Place(new QLabel(page), QStringLiteral("Label1"), 2880, 0, 7455, kReadoutHeight);
-    readout_->setFont(ReadoutFont());
-    readout_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    readout_->setWordWrap(true);
-    readout_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    readout_ = Place(new BitReadout(page), QStringLiteral("Label1"), 2880, 0, 7455, kReadoutHeight);
 
     allOff_ = Place(new QPushButton(QStringLiteral("Alles aus"), page), QStringLiteral("Command3"), 0, 2160, 2415, 615);
     allOff_->setStyleSheet(
@@ -290,7 +278,7 @@ void MainWindow::DrawPlan() {
     tabs_->setGeometry(0, 0, width(), height());
     QWidget* page = tabs_->widget(1);
     const int pageWidth = tabs_->contentsRect().width();
-    readout_->setGeometry(0, 0, pageWidth, std::min(Px(kReadoutHeight), readout_->heightForWidth(pageWidth)));
+    readout_->setGeometry(0, 0, pageWidth, std::min(Px(kReadoutHeight), readout_->heightFor(pageWidth)));
     plan_->setGeometry(0, 0, std::max(pageWidth, Px(plan.windowWidth)),
                        std::max(page->height(), Px(plan.windowHeight)));
     plan_->Draw(plan);
@@ -367,18 +355,12 @@ void MainWindow::Sync() {
     }
     lamp_->setToolTip(tip);
 
-    const QString bits = FromUtf8(s.readout);
-    if (readout_->text() != bits) {
-        readout_->setText(bits);
-        // The label is transparent: only as tall as its text, so that a new read-out
-        // repaints no more of the plan beneath it than it covers.
-        readout_->resize(readout_->width(), std::min(Px(kReadoutHeight), readout_->heightForWidth(readout_->width())));
-    }
-    QPalette p = readout_->palette();
-    p.setColor(QPalette::WindowText, s.readoutColour == ReadoutColour::Red     ? QColor(255, 0, 0)
-                                     : s.readoutColour == ReadoutColour::Black ? QColor(0, 0, 0)
-                                                                               : palette().color(QPalette::WindowText));
-    readout_->setPalette(p);
+    readout_->setText(FromUtf8(s.readout));
+    // Transparent: only as tall as its text, so that no more of the plan repaints.
+    readout_->resize(readout_->width(), std::min(Px(kReadoutHeight), readout_->heightFor(readout_->width())));
+    readout_->setTextColour(s.readoutColour == ReadoutColour::Red     ? QColor(255, 0, 0)
+                            : s.readoutColour == ReadoutColour::Black ? QColor(0, 0, 0)
+                                                                      : palette().color(QPalette::WindowText));
 
     for (std::size_t t = 0; t < 2; ++t) {
         const ThrottleState& throttle = s.throttles[t];

@@ -21,6 +21,7 @@ class QTabWidget;
 
 namespace stellpult {
 
+class BitReadout;
 class CurveArea;
 class Lamp;
 class PlanView;
@@ -71,7 +72,7 @@ private:
     QListWidget* files_ = nullptr;
     QFileSystemWatcher* watcher_ = nullptr;
     PlanView* plan_ = nullptr;
-    QLabel* readout_ = nullptr;
+    BitReadout* readout_ = nullptr;
     QPushButton* allOff_ = nullptr;
     QPushButton* reset_ = nullptr;
     std::array<QGroupBox*, 2> frames_{};

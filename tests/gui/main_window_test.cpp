@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 
+#include "bit_readout.h"
 #include "main_window.h"
 #include "port_line_library.h"
 #include "simulated_layout_view.h"
@@ -138,7 +139,7 @@ private slots:
         QCOMPARE(Find<QGroupBox>("Frame1_0")->pos(), QPoint(480, 24));
         QVERIFY(Find<QGroupBox>("Frame1_0")->isVisible());
         QVERIFY(!Find<QGroupBox>("Frame1_1")->isVisible());
-        QCOMPARE(Find<QLabel>("Label1")->pos(), QPoint(0, 0));
+        QCOMPARE(Find<BitReadout>("Label1")->pos(), QPoint(0, 0));
     }
 
     void clicksReachTheLayout() {
@@ -154,7 +155,7 @@ private slots:
 
         QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
         QCOMPARE(LastLatch(3, 4), std::string("10"));
-        QCOMPARE(Find<QLabel>("Label1")->text().toStdString(), State().readout);
+        QCOMPARE(Find<BitReadout>("Label1")->text().toStdString(), State().readout);
 
         // Forward, then the slider up one step from the keyboard.
         QTest::mouseClick(Find<QRadioButton>("Option3_0"), Qt::LeftButton);
