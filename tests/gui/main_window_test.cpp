@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -290,6 +291,25 @@ private slots:
         QVERIFY(!lit(4));
         QVERIFY(!lit(1));
         QCOMPARE(view.LampRect(9).top(), view.LampRect(1).top() + view.LampRect(2).left() - view.LampRect(1).left());
+    }
+
+    // What is on screen after many small repaints equals a full repaint.
+    void readoutRepaintsCleanly() {
+        Open();
+        // Far along a long row, where a glyph drifting off its cell would show.
+        Write(dir_.filePath(QStringLiteral("breit.txt")), "bytes 32\nagleis 54 55 2 2 8 2 b\n");
+        window_->Run([](Panel& p) { p.ChooseLayoutFile("breit.txt"); });
+        for (int i = 0; i < 5; ++i) {
+            QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        auto* readout = Find<BitReadout>("Label1");
+        QCOMPARE(readout->text().toStdString(), State().readout);
+        const QRect area(readout->mapTo(window_.get(), QPoint(0, 0)), readout->size());
+        const QImage shown = window_->screen()->grabWindow(window_->winId()).toImage();
+        if (shown.isNull()) QSKIP("this platform cannot grab what is on screen");
+        const QImage fresh = window_->grab().toImage().copy(area);
+        QCOMPARE(shown.copy(area).convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32));
     }
 
     void picture() {
