@@ -78,7 +78,6 @@ private:
     PanelHost& host_;
     std::filesystem::path directory_;
     PanelState state_;
-    bool portFailed_ = false;  // an open port refused a line call
     bool closed_ = false;
 };
 

@@ -24,7 +24,6 @@ void Panel::SelectPort() {
     lines_.CLOSECOM();
     const char* entry = kPortEntries[state_.portIndex];
     const bool open = lines_.OPENCOM(entry) != 0;
-    portFailed_ = !open;
     state_.lamp = open ? kGreen : kRed;
     state_.readoutColour = open ? ReadoutColour::Black : ReadoutColour::Red;
     state_.portReason = open ? std::string() : lines_.LastReason();
@@ -62,9 +61,9 @@ void Panel::SendOutputs() {
     ok &= lines_.TXD(0);
     s.readout.assign(text.rbegin(), text.rend());
 
-    // A port that stops working must not stay green.
-    if (!ok && s.lamp == kGreen && !portFailed_) {
-        portFailed_ = true;
+    // A port that stops working must not stay green. (With no port open the
+    // lines go nowhere and never fail.)
+    if (!ok && s.lamp == kGreen) {
         s.lamp = kRed;
         s.readoutColour = ReadoutColour::Red;
         s.portReason = lines_.LastReason();

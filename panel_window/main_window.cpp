@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemWatcher>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -254,8 +253,6 @@ void MainWindow::Run(const std::function<void(Panel&)>& operation) {
 }
 
 void MainWindow::Ende() {
-    if (ending_) return;
-    ending_ = true;
     Run([](Panel& p) { p.Ende(); });
     close();
 }

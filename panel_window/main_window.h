@@ -79,7 +79,6 @@ private:
     std::array<QSlider*, 2> sliders_{};
     std::array<QLabel*, 2> speedReadouts_{};
     std::array<QRadioButton*, 6> options_{};
-    bool ending_ = false;
 };
 
 }  // namespace stellpult

@@ -60,9 +60,7 @@ void PlanView::Discard() {
     }
     shownRed_.resize(1);
     plan_ = {};
-    drawnTracks_.clear();
-    drawnSections_.clear();
-    drawnLegs_.clear();
+    RememberDrawn();
     update();
 }
 
@@ -82,15 +80,17 @@ void PlanView::Draw(const PlanGeometry& plan) {
         if (i >= turnoutButtons_.size()) MakeButton(false, static_cast<int>(i));
         place(turnoutButtons_[i], plan.turnoutButtons[i], state_.layout.Turnouts[i].Key);
     }
-    // Everything is painted afresh; what it was painted with is recorded then.
-    drawnTracks_.assign(plan.tracks.size(), kTrackColour);
-    drawnSections_.clear();
-    drawnLegs_.clear();
-    for (std::size_t i = 0; i < plan.tracks.size(); ++i) drawnTracks_[i] = state_.TrackColours[i];
-    for (std::size_t i = 0; i < plan.sections.size(); ++i)
-        drawnSections_.push_back(state_.SectionColour(static_cast<int>(i)));
-    for (std::size_t i = 0; i < plan.legs1.size(); ++i) drawnLegs_.push_back(state_.ActiveLeg[i]);
+    RememberDrawn();  // everything is painted afresh
     update();
+}
+
+void PlanView::RememberDrawn() {
+    drawnTracks_.assign(state_.TrackColours.begin(), state_.TrackColours.begin() + plan_.tracks.size());
+    drawnSections_.clear();
+    for (std::size_t i = 0; i < plan_.sections.size(); ++i) {
+        drawnSections_.push_back(state_.SectionColour(static_cast<int>(i)));
+    }
+    drawnLegs_.assign(state_.ActiveLeg.begin(), state_.ActiveLeg.begin() + plan_.legs1.size());
 }
 
 void PlanView::UpdateLine(const TwipLine& l, int width) {
@@ -108,20 +108,17 @@ void PlanView::Sync() {
         shownRed_[i] = red;
         turnoutButtons_[i]->setStyleSheet(QString::fromLatin1(red ? kPulsingStyle : kTurnoutStyle));
     }
-    drawnTracks_.resize(plan_.tracks.size(), kOffColour);
     for (std::size_t i = 0; i < plan_.tracks.size(); ++i) {
         if (drawnTracks_[i] == state_.TrackColours[i]) continue;
         drawnTracks_[i] = state_.TrackColours[i];
         UpdateLine(plan_.tracks[i], kActiveWidth);
     }
-    drawnSections_.resize(plan_.sections.size(), kOffColour);
     for (std::size_t i = 0; i < plan_.sections.size(); ++i) {
         const Rgb colour = state_.SectionColour(static_cast<int>(i));
         if (drawnSections_[i] == colour) continue;
         drawnSections_[i] = colour;
         UpdateLine(plan_.sections[i], kActiveWidth);
     }
-    drawnLegs_.resize(plan_.legs1.size(), 1);
     for (std::size_t i = 0; i < plan_.legs1.size(); ++i) {
         if (drawnLegs_[i] == state_.ActiveLeg[i]) continue;
         drawnLegs_[i] = state_.ActiveLeg[i];

@@ -40,6 +40,8 @@ private:
     QPushButton* MakeButton(bool section, int index);
     // Repaints only the lines whose look changed since the last paint.
     void UpdateLine(const TwipLine& line, int width);
+    // Notes what every line is painted with now.
+    void RememberDrawn();
 
     const PanelState& state_;
     PlanGeometry plan_;
