@@ -69,9 +69,9 @@ TEST_F(LoadPanel, ReloadKeepsOutputsAndSectionStates) {
     directory.Write("zwei.txt", "bytes 1\nagleis 7 8 1 1 2 2 a\n");
     lines.Clear();
     panel.ChooseLayoutFile("zwei.txt");
-    EXPECT_EQ(state().SectionState[0], 1);
+    EXPECT_EQ(state().Section(0).feed, SectionFeed::Throttle0);
     EXPECT_EQ(Cells(1, 8), "00001000");
-    EXPECT_EQ(state().ActiveLeg[0], 1);  // the new plan is drawn fresh
+    EXPECT_EQ(state().Turnout(0).leg, TurnoutLeg::Leg1);  // the new plan is drawn fresh
 }
 
 TEST_F(LoadPanel, EndsRunningPulsesFirstWithTheOldBitCount) {
@@ -83,7 +83,7 @@ TEST_F(LoadPanel, EndsRunningPulsesFirstWithTheOldBitCount) {
     const auto latched = lines.LatchedStrings();
     ASSERT_EQ(latched.size(), 2u);
     EXPECT_EQ(latched[0], std::string(16, '0'));  // sent with the old layout's 16 bits
-    EXPECT_EQ(state().Outputs[15], kClear);
+    EXPECT_EQ(state().Outputs.IsSet(15), false);
     EXPECT_FALSE(state().Pulsing(0));
 }
 
