@@ -32,9 +32,9 @@ std::string LayoutReportJson(const Layout& layout, const LayoutDiagnostics& diag
                        {"gridHeight", layout.GridHeight},
                        {"bitCount", layout.BitCount},
                        {"tabCount", layout.TabCount},
-                       {"title", layout.Title ? json(*layout.Title) : json(nullptr)},
-                       {"allOffButton", Point(layout.AllOffButton)},
-                       {"resetButton", Point(layout.ResetButton)}};
+                       {"title", layout.title ? json(*layout.title) : json(nullptr)},
+                       {"allOffButton", Point(layout.allOffButton)},
+                       {"resetButton", Point(layout.resetButton)}};
     json& turnouts = out["turnouts"] = json::array();
     for (std::size_t i = 0; i < layout.TurnoutCount; ++i) {
         const TurnoutRecord& r = layout.Turnouts[i];
@@ -80,7 +80,7 @@ std::string LayoutReportText(const Layout& layout, const LayoutDiagnostics& diag
     out << "Einstellungen: Ma\u00DFstab " << layout.Scale << " Twips je Rastereinheit, Raster " << layout.GridWidth
         << " \u00D7 " << layout.GridHeight << ", " << layout.BitCount << " Ausgangsbits, " << layout.TabCount
         << " Seiten\n";
-    out << "Titel: " << (layout.Title ? "\u201E" + *layout.Title + "\u201C" : std::string("(keiner)")) << "\n";
+    out << "Titel: " << (layout.title ? "\u201E" + *layout.title + "\u201C" : std::string("(keiner)")) << "\n";
     const auto place = [&](const char* name, const std::optional<TwipPoint>& p) {
         out << name << ": ";
         if (p)
@@ -88,8 +88,8 @@ std::string LayoutReportText(const Layout& layout, const LayoutDiagnostics& diag
         else
             out << "(wie im Entwurf)\n";
     };
-    place("\u201EAlles aus\u201C", layout.AllOffButton);
-    place("\u201EWeichen nochmal stellen\u201C", layout.ResetButton);
+    place("\u201EAlles aus\u201C", layout.allOffButton);
+    place("\u201EWeichen nochmal stellen\u201C", layout.resetButton);
 
     out << "\nWeichen: " << int{layout.TurnoutCount} << "\n";
     for (std::size_t i = 0; i < layout.TurnoutCount; ++i) {

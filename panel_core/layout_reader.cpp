@@ -92,7 +92,7 @@ public:
             return;
         }
         if (info->keyword == Keyword::Titel) {
-            layout_.Title = ToUtf8(line.substr(std::min<std::size_t>(6, line.size())));
+            layout_.title = ToUtf8(line.substr(std::min<std::size_t>(6, line.size())));
             return;
         }
         ReadFields(*info, fields);
@@ -217,10 +217,10 @@ private:
                 break;
             }
             case Keyword::Skaus:
-                layout_.AllOffButton = button();
+                layout_.allOffButton = button();
                 break;
             case Keyword::Skwei:
-                layout_.ResetButton = button();
+                layout_.resetButton = button();
                 break;
             case Keyword::Freg: {
                 ThrottleRecord& r = layout_.Throttles[layout_.ThrottleCount++];

@@ -99,9 +99,9 @@ struct Layout {
 
     // Set by the file and kept across loads until a line sets them again;
     // empty until a line of some load set them.
-    std::optional<std::string> Title;  // UTF-8
-    std::optional<TwipPoint> AllOffButton;
-    std::optional<TwipPoint> ResetButton;
+    std::optional<std::string> title;  // UTF-8
+    std::optional<TwipPoint> allOffButton;
+    std::optional<TwipPoint> resetButton;
 
     // What every load applies first. The title and button places survive.
     void ApplyDefaults() {

@@ -35,7 +35,7 @@ void Panel::SendOutputs() {
     PanelState& s = state_;
     for (int i = 0; i < s.layout.TrackCount; ++i) {
         const int section = s.layout.Tracks[static_cast<std::size_t>(i)].FeedingSectionIndex();
-        s.TrackColours[static_cast<std::size_t>(i)] =
+        s.trackColours[static_cast<std::size_t>(i)] =
             section >= 0 && section < s.layout.SectionCount ? s.SectionColour(section) : kTrackColour;
     }
 

@@ -2,7 +2,7 @@
 // to draw itself; only the panel's operations write it.
 //
 // Names: members that the design names keep its spelling (LayoutFile,
-// Outputs, TrackColours); all others are camelCase.
+// Outputs, trackColours); all others are camelCase.
 #pragma once
 
 #include <array>
@@ -34,7 +34,7 @@ struct PanelState {
     OutputImage Outputs;
     std::array<TurnoutState, kTurnoutCapacity> turnouts{};
     std::array<SectionState, kSectionCapacity> sections{};
-    std::array<Rgb, kTrackCapacity + 1> TrackColours{};         // Line4, refreshed at every send
+    std::array<Rgb, kTrackCapacity + 1> trackColours{};         // Line4, refreshed at every send
     std::array<ThrottleState, kThrottleCapacity> throttles{};
 
     Curve curve = DefaultCurve();
@@ -47,7 +47,7 @@ struct PanelState {
     ReadoutColour readoutColour = ReadoutColour::Default;
     std::string readout;  // Label1: the image as last sent
 
-    std::string WindowTitle() const { return layout.Title.value_or(kDesignTitle); }
+    std::string WindowTitle() const { return layout.title.value_or(kDesignTitle); }
     const TurnoutState& Turnout(int i) const { return turnouts[static_cast<std::size_t>(i)]; }
     const SectionState& Section(int i) const { return sections[static_cast<std::size_t>(i)]; }
     const ThrottleState& Throttle(int t) const { return throttles[static_cast<std::size_t>(t)]; }
@@ -59,7 +59,7 @@ struct PanelState {
         return Turnout(turnout).leg == leg ? kActiveWidth : kInactiveWidth;
     }
 
-    PanelState() { TrackColours.fill(kTrackColour); }
+    PanelState() { trackColours.fill(kTrackColour); }
 };
 
 }  // namespace stellpult

@@ -286,8 +286,8 @@ void MainWindow::DrawPlan() {
         frames_[t]->move(Px(plan.throttleFrames[t].x), Px(plan.throttleFrames[t].y));
         frames_[t]->raise();
     }
-    const TwipPoint allOff = s.layout.AllOffButton.value_or(kDesignAllOffButton);
-    const TwipPoint reset = s.layout.ResetButton.value_or(kDesignResetButton);
+    const TwipPoint allOff = s.layout.allOffButton.value_or(kDesignAllOffButton);
+    const TwipPoint reset = s.layout.resetButton.value_or(kDesignResetButton);
     allOff_->move(Px(allOff.x), Px(allOff.y));
     reset_->move(Px(reset.x), Px(reset.y));
     allOff_->raise();

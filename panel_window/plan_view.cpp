@@ -85,7 +85,7 @@ void PlanView::Draw(const PlanGeometry& plan) {
 }
 
 void PlanView::RememberDrawn() {
-    drawnTracks_.assign(state_.TrackColours.begin(), state_.TrackColours.begin() + plan_.tracks.size());
+    drawnTracks_.assign(state_.trackColours.begin(), state_.trackColours.begin() + plan_.tracks.size());
     drawnSections_.clear();
     for (std::size_t i = 0; i < plan_.sections.size(); ++i) {
         drawnSections_.push_back(state_.SectionColour(static_cast<int>(i)));
@@ -110,8 +110,8 @@ void PlanView::Sync() {
         turnoutButtons_[i]->setStyleSheet(QString::fromLatin1(red ? kPulsingStyle : kTurnoutStyle));
     }
     for (std::size_t i = 0; i < plan_.tracks.size(); ++i) {
-        if (drawnTracks_[i] == state_.TrackColours[i]) continue;
-        drawnTracks_[i] = state_.TrackColours[i];
+        if (drawnTracks_[i] == state_.trackColours[i]) continue;
+        drawnTracks_[i] = state_.trackColours[i];
         UpdateLine(plan_.tracks[i], kActiveWidth);
     }
     for (std::size_t i = 0; i < plan_.sections.size(); ++i) {
@@ -143,7 +143,7 @@ void PlanView::paintEvent(QPaintEvent* event) {
         painter.drawLine(QPointF(l.x1 / kTwipsPerPixel, l.y1 / kTwipsPerPixel),
                          QPointF(l.x2 / kTwipsPerPixel, l.y2 / kTwipsPerPixel));
     };
-    for (std::size_t i = 0; i < plan_.tracks.size(); ++i) draw(plan_.tracks[i], state_.TrackColours[i], kActiveWidth);
+    for (std::size_t i = 0; i < plan_.tracks.size(); ++i) draw(plan_.tracks[i], state_.trackColours[i], kActiveWidth);
     for (std::size_t i = 0; i < plan_.sections.size(); ++i) {
         draw(plan_.sections[i], state_.SectionColour(static_cast<int>(i)), kActiveWidth);
     }

@@ -44,6 +44,8 @@ struct RecordCase {
     bool warned;  // read with doubts
 };
 
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.line; }
+
 class RecordLine : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(RecordLine, MakesTheRecord) {
@@ -107,7 +109,7 @@ TEST_P(SkippedLine, ChangesNothingAndIsReported) {
     EXPECT_EQ(r.layout.GridWidth, defaults.GridWidth);
     EXPECT_EQ(r.layout.GridHeight, defaults.GridHeight);
     EXPECT_EQ(r.layout.TabCount, defaults.TabCount);
-    EXPECT_FALSE(r.layout.AllOffButton);
+    EXPECT_FALSE(r.layout.allOffButton);
     ASSERT_EQ(r.notes.skipped.size(), 1u);
     EXPECT_EQ(r.notes.skipped[0].line, 1);
     EXPECT_EQ(r.notes.skipped[0].text, ToUtf8(DecodeText(GetParam())));
@@ -151,8 +153,8 @@ TEST(ReadLayout, SettingsRepeatAndTheLastWins) {
 
 TEST(ReadLayout, CommandButtonsUseTheScaleInForceAtTheirLine) {
     const ReadResult r = Read("skaus 1 1\nma\xDFstab 240\nskwei 2 3\n");
-    EXPECT_EQ(r.layout.AllOffButton, (TwipPoint{360, 360}));
-    EXPECT_EQ(r.layout.ResetButton, (TwipPoint{480, 720}));
+    EXPECT_EQ(r.layout.allOffButton, (TwipPoint{360, 360}));
+    EXPECT_EQ(r.layout.resetButton, (TwipPoint{480, 720}));
     EXPECT_EQ(r.layout.Scale, 240);
 }
 
@@ -171,8 +173,8 @@ TEST(ReadLayout, TitleTakesTheRawRestOfTheLine) {
     };
     for (const auto& c : cases) {
         const ReadResult r = Read(c.line);
-        ASSERT_TRUE(r.layout.Title) << c.line;
-        EXPECT_EQ(*r.layout.Title, c.title) << c.line;
+        ASSERT_TRUE(r.layout.title) << c.line;
+        EXPECT_EQ(*r.layout.title, c.title) << c.line;
     }
 }
 
@@ -182,8 +184,8 @@ TEST(ReadLayout, TitleAndButtonsSurviveTheNextLoadsDefaults) {
     layout.ApplyDefaults();
     layout.ClearTables();
     ReadLayoutText("gleis 1 1 2 2 0\n", layout);
-    EXPECT_EQ(layout.Title, "Anlage A");
-    EXPECT_EQ(layout.AllOffButton, (TwipPoint{360, 720}));
+    EXPECT_EQ(layout.title, "Anlage A");
+    EXPECT_EQ(layout.allOffButton, (TwipPoint{360, 720}));
 }
 
 // ---- what the panel ignores ------------------------------------------------
@@ -192,7 +194,7 @@ TEST(ReadLayout, CommentsEmptyLinesAndUnknownWordsLeaveDefaults) {
     const ReadResult r = Read("' nur Kommentar\n\n   \nGleis 1 2 3 4 0\nweichen 1 2\n gleis 1 2 3 4 0\n'\n");
     EXPECT_EQ(r.layout.TrackCount + r.layout.SectionCount + r.layout.TurnoutCount + r.layout.ThrottleCount, 0);
     EXPECT_EQ(r.layout.BitCount, 64);
-    EXPECT_FALSE(r.layout.Title);
+    EXPECT_FALSE(r.layout.title);
     EXPECT_TRUE(r.notes.skipped.empty());
     // Only the two unknown keywords are worth a warning; the rest is silent.
     ASSERT_EQ(r.notes.warnings.size(), 2u);
@@ -234,7 +236,7 @@ TEST(ReadLayout, ReadsWindowsAndUtf8Files) {
         EXPECT_EQ(r.layout.Scale, 240) << f.name;
         ASSERT_EQ(r.layout.SectionCount, 1) << f.name;
         EXPECT_EQ(r.layout.Sections[0].key, U'\u00E4') << f.name;
-        EXPECT_EQ(r.layout.Title,
+        EXPECT_EQ(r.layout.title,
                   "Stra\u00DF"
                   "e")
             << f.name;

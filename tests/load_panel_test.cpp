@@ -159,6 +159,27 @@ TEST_F(SaveSettings, AFailedSaveIsShownAndKeepsTheOldFile) {
     EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "ShowPage 1"), 0);
 }
 
+// ---- the timer while the message is open ------------------------------------
+
+// The modal message runs the window's event loop, and with it the 100 ms
+// timer. Ticks in there must find no coil of the discarded plan still set.
+TEST_F(LoadPanel, TicksDuringTheMessageOfAFailedLoadDoNoHarm) {
+    Load("bytes 1\nweiche 1 2 5 5 9 5 9 7 a\n");
+    panel.ToggleTurnout(0);
+    lines.Clear();
+    host.duringMessage = [&] {
+        for (int tick = 0; tick < kPulseTicks; ++tick) panel.PulseTick();
+    };
+    panel.ChooseLayoutFile("fehlt.txt");
+    ASSERT_EQ(host.messages.size(), 1u);
+    // The load ended the pulse before the message; the ticks send nothing.
+    EXPECT_EQ(lines.LatchedStrings(), std::vector<std::string>{"00000000"});
+    EXPECT_FALSE(state().Pulsing(0));
+    host.duringMessage = nullptr;
+    panel.ChooseLayoutFile("anlage.txt");
+    EXPECT_EQ(host.events.back(), "ShowPage 1");
+}
+
 // ---- closing -----------------------------------------------------------------
 
 using Closing = PanelTest;

@@ -21,7 +21,7 @@ TEST_P(SectionCycle, StepsThroughTheWiredFeeds) {
         states += std::to_string(static_cast<int>(state().Section(0).feed));
         cells += (click ? "," : "") + Cells(5, 6);
         // The linked plain track shows the same colour at the same send.
-        EXPECT_EQ(state().TrackColours[0], state().SectionColour(0));
+        EXPECT_EQ(state().trackColours[0], state().SectionColour(0));
     }
     EXPECT_EQ(states, c.states) << c.name;
     EXPECT_EQ(cells, c.cells) << c.name;
