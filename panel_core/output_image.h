@@ -17,7 +17,6 @@ public:
 
     void Set(int bit) { bits_[Index(bit)] = true; }
     void Clear(int bit) { bits_[Index(bit)] = false; }
-    void Write(int bit, bool set) { bits_[Index(bit)] = set; }
     bool IsSet(int bit) const { return bits_[Index(bit)]; }
     void ClearAll() { bits_.fill(false); }
 

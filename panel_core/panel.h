@@ -64,7 +64,12 @@ public:
     void WindowClosing();
 
 private:
-    void SetBit(int bit, bool set) { state_.Outputs.Write(bit, set); }
+    void SetBit(int bit, bool set) {
+        if (set)
+            state_.Outputs.Set(bit);
+        else
+            state_.Outputs.Clear(bit);
+    }
     ThrottleState& Throttle(int t) { return state_.throttles[static_cast<std::size_t>(t)]; }
 
     // Port (panel_output.cpp).
