@@ -83,7 +83,7 @@ TEST_F(LoadPanel, EndsRunningPulsesFirstWithTheOldBitCount) {
     const auto latched = lines.LatchedStrings();
     ASSERT_EQ(latched.size(), 2u);
     EXPECT_EQ(latched[0], std::string(16, '0'));  // sent with the old layout's 16 bits
-    EXPECT_EQ(state().Outputs.IsSet(15), false);
+    EXPECT_FALSE(state().Outputs.IsSet(15));
     EXPECT_FALSE(state().Pulsing(0));
 }
 
