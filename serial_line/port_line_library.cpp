@@ -56,6 +56,11 @@ void PortLineLibrary::DELAY(double units) { WaitMicroseconds(units * settings_.d
 
 std::string PortLineLibrary::DeviceFor(std::string_view name) const { return DeviceForEntry(name, settings_); }
 
+void PortLineLibrary::SetPortDevices(std::string com1Device, std::string com2Device) {
+    settings_.com1Device = std::move(com1Device);
+    settings_.com2Device = std::move(com2Device);
+}
+
 void PortLineLibrary::SetLatchListener(SimulatedChain::LatchListener listener) {
     latchListener_ = std::move(listener);
     if (simulated_) simulated_->SetLatchListener(latchListener_);

@@ -32,6 +32,9 @@ public:
     void SetOpenListener(std::function<void(bool open, bool simulated)> listener) {
         openListener_ = std::move(listener);
     }
+    // The devices behind "COM1:" and "COM2:" from now on; the open port stays
+    // open until the entry is chosen again.
+    void SetPortDevices(std::string com1Device, std::string com2Device);
     bool simulated() const { return simulated_ != nullptr; }
     const LineBackend* backend() const { return port_.get(); }
 
@@ -43,7 +46,7 @@ private:
     SimulatedChain::LatchListener latchListener_;
     std::function<void(bool, bool)> openListener_;
     std::string reason_;
-    const LineSettings settings_;
+    LineSettings settings_;
 };
 
 }  // namespace stellpult

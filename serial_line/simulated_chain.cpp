@@ -2,10 +2,28 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 #include "system_reason.h"
 
 namespace stellpult {
+namespace {
+
+// "# geöffnet 2026-12-13 01:45:12 +0100": local time, with its offset.
+std::string OpeningLine(std::chrono::system_clock::time_point openedAt) {
+    const std::time_t at = std::chrono::system_clock::to_time_t(openedAt);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &at);
+#else
+    localtime_r(&at, &local);
+#endif
+    char when[64];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S %z", &local);
+    return std::string("# ge\xC3\xB6" "ffnet ") + when + "\n";
+}
+
+}  // namespace
 
 std::unique_ptr<SimulatedChain> SimulatedChain::Open(const std::string& tracePath, std::string& reason) {
     std::unique_ptr<SimulatedChain> chain(new SimulatedChain());
@@ -44,6 +62,12 @@ void SimulatedChain::Latch() {
     latched_.resize(static_cast<std::size_t>(std::min(clocked_, kSimulatedStages)));
     for (std::size_t i = 0; i < latched_.size(); ++i) latched_[i] = stages_[(first_ + i) % kSimulatedStages];
     clocked_ = 0;
+    if (trace_ && !headerWritten_) {
+        // With the first record rather than at the open, so that a non-empty
+        // trace still means something was latched.
+        std::fputs(OpeningLine(openedAt_).c_str(), trace_.get());
+        headerWritten_ = true;
+    }
     if (trace_) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opened_).count();
         std::string line(latched_.size(), '0');

@@ -23,7 +23,9 @@ public:
     using LatchListener = std::function<void(const std::vector<bool>& outputs)>;
 
     // With a trace path, every latch appends "<ms since open> <outputs>" to
-    // that file. Fails only when the trace file cannot be opened.
+    // that file, the first one after a line "# geöffnet <local date and time>"
+    // so that runs appended to one file can be told apart. Fails only when the
+    // trace file cannot be opened.
     static std::unique_ptr<SimulatedChain> Open(const std::string& tracePath, std::string& reason);
 
     void SetLatchListener(LatchListener listener) { listener_ = std::move(listener); }
@@ -42,6 +44,8 @@ private:
     };
     std::unique_ptr<std::FILE, FileCloser> trace_;
     std::chrono::steady_clock::time_point opened_ = std::chrono::steady_clock::now();
+    std::chrono::system_clock::time_point openedAt_ = std::chrono::system_clock::now();
+    bool headerWritten_ = false;
     bool data_ = false;
     // A ring: stage 1 sits at first_, and a clock edge only moves first_ back.
     std::array<bool, kSimulatedStages> stages_{};

@@ -140,11 +140,14 @@ TEST(SimulatedChain, LatchesExactlyTheImageForAnyBitCount) {
     }
     lines.CLOSECOM();
 
-    // Every latch is one line: milliseconds with three decimals, a blank, the outputs.
+    // After the opening's comment line, every latch is one line: milliseconds
+    // with three decimals, a blank, the outputs.
     std::istringstream trace(dir.Read("spur.log"));
     const std::regex form(R"(^\d+\.\d{3} ([01]*)$)");
     std::string line, last;
     int lineCount = 0;
+    ASSERT_TRUE(std::getline(trace, line));
+    EXPECT_TRUE(line.starts_with("# ")) << line;
     while (std::getline(trace, line)) {
         std::smatch match;
         ASSERT_TRUE(std::regex_match(line, match, form)) << line;
@@ -180,6 +183,39 @@ TEST(SimulatedChain, ATraceFileThatCannotBeWrittenFailsTheOpen) {
     PortLineLibrary lines(Com1On("sim:/nonexistent-folder/spur.log"));
     EXPECT_EQ(lines.OPENCOM("COM1:"), 0);
     EXPECT_NE(lines.LastReason().find("nicht vorhanden"), std::string::npos);
+}
+
+TEST(SimulatedChain, EachOpeningOfATraceBeginsWithItsDateAndTime) {
+    ScratchDirectory dir;
+    const std::string path = (dir.path() / "spur.log").string();
+    std::string reason;
+    const auto latchOnce = [&] {
+        auto chain = SimulatedChain::Open(path, reason);
+        ASSERT_TRUE(chain) << reason;
+        chain->Set(Line::Dtr, 1);
+        chain->Set(Line::Rts, 1);
+        chain->Set(Line::Rts, 0);
+        chain->Set(Line::Txd, 1);
+        chain->Set(Line::Txd, 0);
+        chain->Set(Line::Txd, 1);
+    };
+    latchOnce();
+    latchOnce();
+    SimulatedChain::Open(path, reason);  // opened, nothing latched: nothing written
+
+    const std::regex opening(R"(^# ge\xC3\xB6ffnet \d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d{4}$)");
+    const std::regex record(R"(^\d+\.\d{3} [01]*$)");
+    std::istringstream trace(dir.Read("spur.log"));
+    std::vector<char> kinds;  // 'o' opening, 'r' record
+    for (std::string line; std::getline(trace, line);) {
+        if (std::regex_match(line, opening)) {
+            kinds.push_back('o');
+        } else {
+            ASSERT_TRUE(std::regex_match(line, record)) << line;
+            kinds.push_back('r');
+        }
+    }
+    EXPECT_EQ(std::string(kinds.begin(), kinds.end()), "orrorr");
 }
 
 // ---- the POSIX port -------------------------------------------------------------

@@ -366,7 +366,7 @@ private slots:
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QFile trace(work.filePath(QStringLiteral("erste.log")));
         QVERIFY(trace.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = trace.readAll().trimmed().split('\n');
+        const QList<QByteArray> lines = trace.readAll().trimmed().split('\n').mid(1);  // after the opening's line
         QCOMPARE(lines.first().split(' ').value(1).left(2), QByteArray("01"));
         QCOMPARE(lines.last().split(' ').value(1).left(2), QByteArray("00"));
     }
