@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include "bit_readout.h"
 #include "curve_area.h"
@@ -25,6 +26,7 @@
 #include "plan_geometry.h"
 #include "plan_view.h"
 #include "twips.h"
+#include "working_folder.h"
 
 namespace stellpult {
 namespace {
@@ -117,7 +119,8 @@ MainWindow::MainWindow(LineLibrary& lines, std::filesystem::path workingDirector
 MainWindow::~MainWindow() = default;
 
 void MainWindow::BuildConfigPage(QWidget* page) {
-    auto* portFrame = Frame(QStringLiteral("Frame3"), QStringLiteral("COM-Schnittstelle"), page, {480, 360, 2535, 975});
+    // Wider than the design by the devices button beside the lamp.
+    auto* portFrame = Frame(QStringLiteral("Frame3"), QStringLiteral("COM-Schnittstelle"), page, {480, 360, 3030, 975});
     ports_ = Place(new QComboBox(portFrame), QStringLiteral("Combo1"), 360, 360, 1335, 375);
     for (const char* entry : kPortEntries) ports_->addItem(QString::fromLatin1(entry));
     ports_->setCurrentIndex(-1);
@@ -125,6 +128,10 @@ void MainWindow::BuildConfigPage(QWidget* page) {
     connect(ports_, &QComboBox::activated, this,
             [this](int index) { Run([index](Panel& p) { p.ChoosePort(index); }); });
     lamp_ = Place(new Lamp(portFrame), QStringLiteral("Shape1"), 1920, 360, 375, 375);
+    auto* devices = Place(new QToolButton(portFrame), QStringLiteral("portDevices"), 2415, 360, 375, 375);
+    devices->setText(QStringLiteral("…"));
+    devices->setToolTip(QStringLiteral("Geräte für COM1: und COM2: wählen"));
+    connect(devices, &QToolButton::clicked, this, &MainWindow::portDevicesRequested);
 
     auto* curveFrame =
         Frame(QStringLiteral("Frame2"), QStringLiteral("Fahrtregler-Kennlinie"), page, {480, 1440, 5775, 4815});
@@ -141,6 +148,14 @@ void MainWindow::BuildConfigPage(QWidget* page) {
     auto* fileFrame =
         Frame(QStringLiteral("Frame4"), QStringLiteral("Auswahl Konfigurationsdatei"), page, {6600, 1440, 3495, 4815});
     files_ = Place(new QListWidget(fileFrame), QStringLiteral("File1"), 240, 360, 2895, 4170);
+    // The folder the panel works in, in full as the tooltip and short under the frame.
+    const QString folder = QDir::toNativeSeparators(QFile::decodeName(panel_.workingDirectory().string().c_str()));
+    fileFrame->setToolTip(folder);
+    auto* folderLabel = Place(new QLabel(page), QStringLiteral("workingFolder"), 6600, 6300, 3495, 255);
+    folderLabel->setText(QFontMetrics(folderLabel->font())
+                             .elidedText(QStringLiteral("Ordner: ") + ShortFolderName(folder), Qt::ElideMiddle,
+                                         folderLabel->width()));
+    folderLabel->setToolTip(folder);
     const auto choose = [this](QListWidgetItem* item) {
         const std::string name = QFile::encodeName(item->text()).toStdString();
         Run([name](Panel& p) { p.ChooseLayoutFile(name); });

@@ -39,6 +39,10 @@ public:
     // up to date. The one path from input to the panel.
     void Run(const std::function<void(Panel&)>& operation);
 
+signals:
+    // The button beside the port list: which device stands behind each entry.
+    void portDevicesRequested();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,11 +1,19 @@
-// "Simulierte Anlage": the simulated chain's latched outputs as lamps, eight
-// to a row (one row per register), numbered from 1.
+// "Simulierte Anlage": the simulated chain's latched outputs as lamps, one
+// register of eight to a group, numbered from 1. The window sits fully on the
+// screen beside the panel, or below it when there is no room, as large as its
+// lamps but never beyond the screen: more registers to a row first, then a
+// scroll bar.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
+class QScrollArea;
+
 namespace stellpult {
+
+class LampField;
 
 class SimulatedLayoutView : public QWidget {
 public:
@@ -13,15 +21,28 @@ public:
 
     // The outputs of the latest latch, output 1 first.
     void ShowOutputs(const std::vector<bool>& outputs);
-    const std::vector<bool>& outputs() const { return outputs_; }
-    // Where lamp n (from 1) is drawn, for tests and tooltips.
+    const std::vector<bool>& outputs() const;
+    // Where lamp n (from 1) is drawn in this window, for tests and tooltips.
     QRect LampRect(int n) const;
+    // Registers of eight lamps side by side in one row.
+    int registersPerRow() const;
+
+    // Places the window beside `panel` and keeps it clear of the panel when
+    // the panel changes its size.
+    void PlaceBeside(QWidget& panel);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::vector<bool> outputs_;
+    // Sizes the window to its lamps within the screen, then places it.
+    void Fit();
+    QRect AvailableScreen() const;
+    QMargins FrameMargins() const;
+
+    LampField* field_;
+    QScrollArea* scroll_;
+    QPointer<QWidget> panel_;
 };
 
 }  // namespace stellpult

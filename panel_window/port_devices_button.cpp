@@ -1,0 +1,25 @@
+#include "port_devices_button.h"
+
+#include <memory>
+
+#include "main_window.h"
+#include "port_devices_dialog.h"
+
+namespace stellpult {
+
+void ConnectPortDevicesDialog(MainWindow& window, PortDevices environment,
+                              std::function<void(const PortDevices& effective)> use) {
+    auto inUse = std::make_shared<PortDevices>(EffectivePortDevices(environment, ReadStoredPortDevices()));
+    QObject::connect(&window, &MainWindow::portDevicesRequested, &window, [&window, environment, use, inUse] {
+        PortDevicesDialog dialog(environment, &window);
+        if (dialog.exec() != QDialog::Accepted) return;
+        const PortDevices effective = dialog.effective();
+        use(effective);
+        const int entry = window.panel().state().portIndex;
+        const bool changed = entry >= 0 && effective[entry] != (*inUse)[entry];
+        *inUse = effective;
+        if (changed) window.Run([entry](Panel& p) { p.ChoosePort(entry); });
+    });
+}
+
+}  // namespace stellpult

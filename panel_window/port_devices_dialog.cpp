@@ -1,0 +1,104 @@
+#include "port_devices_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "panel.h"
+#include "port_names.h"
+#include "serial_devices.h"
+
+namespace stellpult {
+namespace {
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent)
+    : QDialog(parent), environment_(std::move(environment)) {
+    setObjectName(QStringLiteral("PortDevicesDialog"));
+    setWindowTitle(QStringLiteral("Schnittstellen"));
+    auto* layout = new QVBoxLayout(this);
+    auto* intro = new QLabel(
+        QStringLiteral("Welches Ger\u00E4t hinter den Eintr\u00E4gen der Liste steht. Die Zuordnung gilt f\u00FCr "
+                       "diesen Benutzer auf diesem Rechner und steht nicht in paramet.txt. Sind die "
+                       "Umgebungsvariablen STELLPULT_COM1 oder STELLPULT_COM2 gesetzt, gelten sie statt dieser "
+                       "Zuordnung."),
+        this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+
+    auto* form = new QFormLayout;
+    for (std::size_t i = 0; i < lists_.size(); ++i) {
+        const QString entry = QString::fromLatin1(kPortEntries[i]);
+        auto* list = new QComboBox(this);
+        list->setObjectName(QStringLiteral("device") + QString::number(i + 1));
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        lists_[i] = list;
+        form->addRow(entry, list);
+        if (!environment_[i].empty()) {
+            auto* note = new QLabel(QStringLiteral("%1 ist gesetzt: %2 gilt, solange die Variable gesetzt ist.")
+                                        .arg(QString::fromLatin1(kPortVariables[i]), FromUtf8(environment_[i])),
+                                    this);
+            note->setObjectName(QStringLiteral("override") + QString::number(i + 1));
+            note->setWordWrap(true);
+            note->setStyleSheet(QStringLiteral("color: rgb(160, 0, 0);"));
+            form->addRow(QString(), note);
+        }
+    }
+    layout->addLayout(form);
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    auto* rescan = buttons->addButton(QStringLiteral("Neu suchen"), QDialogButtonBox::ActionRole);
+    rescan->setObjectName(QStringLiteral("rescan"));
+    rescan->setToolTip(QStringLiteral("Nach dem Einstecken eines USB-Adapters"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(rescan, &QPushButton::clicked, this, [this] { ListDevices(chosen()); });
+    layout->addWidget(buttons);
+
+    ListDevices(ReadStoredPortDevices());
+}
+
+void PortDevicesDialog::ListDevices(const PortDevices& selected) {
+    const QList<SerialDevice> devices = ListSerialDevices();
+    for (std::size_t i = 0; i < lists_.size(); ++i) {
+        QComboBox* list = lists_[i];
+        list->clear();
+        const std::string own = DeviceForEntry(kPortEntries[i], LineSettings{});
+        list->addItem(QStringLiteral("Eingebaute Schnittstelle (%1)").arg(FromUtf8(own)), QString());
+        for (const SerialDevice& device : devices) {
+            if (device.path == FromUtf8(own)) continue;  // it is the entry above
+            list->addItem(device.details.isEmpty() ? device.path : device.path + QStringLiteral(" \u2013 ") + device.details,
+                          device.path);
+        }
+        list->addItem(QStringLiteral("Simulierte Anlage"), QString::fromLatin1(kSimulatedDevice));
+        // A device chosen before that is not plugged in now stays choosable.
+        const QString wanted = FromUtf8(selected[i]);
+        int index = list->findData(wanted);
+        if (index < 0) {
+            list->addItem(wanted + QStringLiteral(" (nicht gefunden)"), wanted);
+            index = list->count() - 1;
+        }
+        list->setCurrentIndex(index);
+    }
+}
+
+PortDevices PortDevicesDialog::chosen() const {
+    PortDevices devices;
+    for (std::size_t i = 0; i < lists_.size(); ++i) devices[i] = lists_[i]->currentData().toString().toStdString();
+    return devices;
+}
+
+void PortDevicesDialog::accept() {
+    StorePortDevices(chosen());
+    QDialog::accept();
+}
+
+}  // namespace stellpult
