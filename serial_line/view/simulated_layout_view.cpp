@@ -211,37 +211,45 @@ void SimulatedLayoutView::Fit() {
         return scrolling ? widest : std::nullopt;
     };
 
-    for (const bool scrolling : {false, true}) {
-        for (const Room& room : rooms) {
-            const std::optional<Fitted> fitted = fit(room.area, scrolling);
-            if (!fitted) continue;
-            field_->SetRegistersPerRow(fitted->perRow);
-            const bool scrolls = fitted->size.height() < field_->height();
-            scroll_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-            scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            setFixedSize(fitted->size);
-            scroll_->setGeometry(rect());
-
-            const QSize frame = fitted->size.grownBy(margins);
-            const QRect& area = room.area;
-            const auto clampX = [&](int x) { return std::clamp(x, area.left(), area.right() + 1 - frame.width()); };
-            const auto clampY = [&](int y) { return std::clamp(y, area.top(), area.bottom() + 1 - frame.height()); };
-            switch (room.side) {
-                case Side::Right:
-                    move(area.left(), clampY(panel.top()));
-                    break;
-                case Side::Left:
-                    move(area.right() + 1 - frame.width(), clampY(panel.top()));
-                    break;
-                case Side::Below:
-                    move(clampX(panel.left()), area.top());
-                    break;
-                case Side::Anywhere:
-                    move(area.right() + 1 - frame.width(), area.bottom() + 1 - frame.height());
-                    break;
+    // Clear of the panel comes first, even with a scroll bar.
+    std::vector<std::pair<const Room*, bool>> tries;
+    for (const bool anywhere : {false, true}) {
+        for (const bool scrolling : {false, true}) {
+            for (const Room& room : rooms) {
+                if ((room.side == Side::Anywhere) == anywhere) tries.emplace_back(&room, scrolling);
             }
-            return;
         }
+    }
+    for (const auto& [roomTried, scrolling] : tries) {
+        const Room& room = *roomTried;
+        const std::optional<Fitted> fitted = fit(room.area, scrolling);
+        if (!fitted) continue;
+        field_->SetRegistersPerRow(fitted->perRow);
+        const bool scrolls = fitted->size.height() < field_->height();
+        scroll_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFixedSize(fitted->size);
+        scroll_->setGeometry(rect());
+
+        const QSize frame = fitted->size.grownBy(margins);
+        const QRect& area = room.area;
+        const auto clampX = [&](int x) { return std::clamp(x, area.left(), area.right() + 1 - frame.width()); };
+        const auto clampY = [&](int y) { return std::clamp(y, area.top(), area.bottom() + 1 - frame.height()); };
+        switch (room.side) {
+            case Side::Right:
+                move(area.left(), clampY(panel.top()));
+                break;
+            case Side::Left:
+                move(area.right() + 1 - frame.width(), clampY(panel.top()));
+                break;
+            case Side::Below:
+                move(clampX(panel.left()), area.top());
+                break;
+            case Side::Anywhere:
+                move(area.right() + 1 - frame.width(), area.bottom() + 1 - frame.height());
+                break;
+        }
+        return;
     }
 }
 

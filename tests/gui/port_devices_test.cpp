@@ -1,0 +1,154 @@
+// The devices behind "COM1:" and "COM2:": chosen in the port dialog, kept per
+// user, overridden by the environment, and reaching the line library at run time.
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <fstream>
+#include <memory>
+
+#include "main_window.h"
+#include "port_devices.h"
+#include "port_devices_button.h"
+#include "port_devices_dialog.h"
+#include "port_line_library.h"
+#include "serial_devices.h"
+
+using namespace stellpult;
+
+namespace {
+
+void Write(const QString& path, const std::string& bytes) {
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+// Selects the entry whose device is `device` in one of the dialog's lists.
+void Pick(PortDevicesDialog& dialog, const char* list, const QString& device) {
+    auto* combo = dialog.findChild<QComboBox*>(QString::fromLatin1(list));
+    QVERIFY(combo);
+    const int index = combo->findData(device);
+    QVERIFY2(index >= 0, qPrintable(device));
+    combo->setCurrentIndex(index);
+}
+
+}  // namespace
+
+class PortDevicesTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir settings_;
+
+private slots:
+    void initTestCase() {
+        // Never the user's own settings.
+        QVERIFY(settings_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+    }
+    void init() { QSettings(QSettings::NativeFormat, QSettings::UserScope, "stellpult", "stellpult").clear(); }
+
+    void aChoiceIsStoredAndReadBack() {
+        {
+            PortDevicesDialog dialog({});
+            Pick(dialog, "device1", QStringLiteral("sim"));
+            dialog.accept();
+        }
+        QCOMPARE(ReadStoredPortDevices(), (PortDevices{"sim", ""}));
+        // On disk, in the user's settings, not in any folder of layouts.
+        QFile stored(settings_.filePath(QStringLiteral("stellpult/stellpult.conf")));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QVERIFY(stored.readAll().contains("COM1=sim"));
+
+        PortDevicesDialog again({});
+        QCOMPARE(again.chosen(), (PortDevices{"sim", ""}));
+        QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("device1"))->currentText(),
+                 QStringLiteral("Simulierte Anlage"));
+        QVERIFY(!again.findChild<QLabel*>(QStringLiteral("override1")));
+    }
+
+    void cancellingStoresNothing() {
+        StorePortDevices({"sim", ""});
+        PortDevicesDialog dialog({});
+        Pick(dialog, "device1", QString());
+        dialog.reject();
+        QCOMPARE(ReadStoredPortDevices(), (PortDevices{"sim", ""}));
+    }
+
+    // An adapter chosen earlier and unplugged now is still listed and kept.
+    void aDeviceNotPluggedInStaysChosen() {
+        const std::string gone = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+        StorePortDevices({"", gone});
+        PortDevicesDialog dialog({});
+        QCOMPARE(dialog.chosen(), (PortDevices{"", gone}));
+        QVERIFY(dialog.findChild<QComboBox*>(QStringLiteral("device2"))->currentText().contains(
+            QStringLiteral("nicht gefunden")));
+    }
+
+    void theEnvironmentGoesFirstAndTheDialogSaysSo() {
+        StorePortDevices({"sim", "/dev/ttyUSB1"});
+        const PortDevices environment{"/dev/ttyACM0", ""};
+        QCOMPARE(EffectivePortDevices(environment, ReadStoredPortDevices()), (PortDevices{"/dev/ttyACM0", "/dev/ttyUSB1"}));
+
+        PortDevicesDialog dialog(environment);
+        auto* note = dialog.findChild<QLabel*>(QStringLiteral("override1"));
+        QVERIFY(note);
+        QVERIFY(note->text().contains(QStringLiteral("STELLPULT_COM1")));
+        QVERIFY(note->text().contains(QStringLiteral("/dev/ttyACM0")));
+        QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("override2")));
+        // The stored choice can still be changed; the variable stays in force.
+        Pick(dialog, "device1", QString());
+        dialog.accept();
+        QCOMPARE(ReadStoredPortDevices(), (PortDevices{"", "/dev/ttyUSB1"}));
+        QCOMPARE(dialog.effective(), (PortDevices{"/dev/ttyACM0", "/dev/ttyUSB1"}));
+    }
+
+    void aStableNameIsTheLinkThatPointsToThePort() {
+        QTemporaryDir dev;
+        QVERIFY(QDir(dev.path()).mkpath(QStringLiteral("serial/by-id")));
+        Write(dev.filePath(QStringLiteral("ttyUSB0")), "");
+        Write(dev.filePath(QStringLiteral("ttyUSB1")), "");
+        const QString byId = dev.filePath(QStringLiteral("serial/by-id"));
+        QVERIFY(QFile::link(QStringLiteral("../../ttyUSB0"), byId + QStringLiteral("/usb-Prolific_PL2303-if00-port0")));
+        QVERIFY(QFile::link(QStringLiteral("../../ttyUSB1"), byId + QStringLiteral("/usb-FTDI_FT232R_A50285BI-if00-port0")));
+        QCOMPARE(StableNameFor(dev.filePath(QStringLiteral("ttyUSB1")), byId),
+                 byId + QStringLiteral("/usb-FTDI_FT232R_A50285BI-if00-port0"));
+        Write(dev.filePath(QStringLiteral("ttyS0")), "");  // no link: its own name
+        QCOMPARE(StableNameFor(dev.filePath(QStringLiteral("ttyS0")), byId), dev.filePath(QStringLiteral("ttyS0")));
+        QCOMPARE(StableNameFor(QStringLiteral("/dev/ttyUSB9"), dev.filePath(QStringLiteral("none"))),
+                 QStringLiteral("/dev/ttyUSB9"));
+    }
+
+    // Through the real window: the button beside the list, the dialog, and the
+    // chosen entry opened again on its new device.
+    void aNewDeviceReachesTheOpenEntry() {
+        QTemporaryDir work;
+        Write(work.filePath(QStringLiteral("anlage.txt")), "bytes 1\nagleis 1 2 2 2 8 2 b\n");
+        Write(work.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
+        StorePortDevices({work.filePath(QStringLiteral("kein-geraet")).toStdString(), ""});
+        const PortDevices stored = ReadStoredPortDevices();
+        PortLineLibrary lines(LineSettings{.com1Device = stored[0], .delayUnitMicroseconds = 0});
+        MainWindow window(lines, work.path().toStdString());
+        ConnectPortDevicesDialog(window, {}, [&lines](const PortDevices& d) { lines.SetPortDevices(d[0], d[1]); });
+        window.Start();
+        window.show();
+        auto* lamp = window.findChild<QWidget*>(QStringLiteral("Shape1"));
+        QVERIFY(lamp->toolTip().contains(QStringLiteral("kein-geraet")));
+        QVERIFY(!lines.backend());
+
+        QTimer::singleShot(50, [] {
+            auto* dialog = qobject_cast<PortDevicesDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            Pick(*dialog, "device1", QStringLiteral("sim"));
+            dialog->accept();
+        });
+        window.findChild<QToolButton*>(QStringLiteral("portDevices"))->click();
+        QVERIFY(lines.simulated());
+        QCOMPARE(lamp->toolTip(), QStringLiteral("COM1: \u2192 sim: offen"));
+        QCOMPARE(ReadStoredPortDevices(), (PortDevices{"sim", ""}));
+    }
+};
+
+QTEST_MAIN(PortDevicesTest)
+#include "port_devices_test.moc"

@@ -1,0 +1,184 @@
+// The folder the panel works in: named on the command line, the current one,
+// the remembered one, or offered at a first start; shown on the "Config" page.
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+
+#include "first_start.h"
+#include "main_window.h"
+#include "port_line_library.h"
+#include "working_folder.h"
+
+using namespace stellpult;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const QString& path, const std::string& bytes) {
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+fs::path Path(const QString& path) { return fs::path(path.toStdString()); }
+
+// Clicks the button named `button` of the next modal message box.
+void ClickInNextBox(const QString& button) {
+    QTimer::singleShot(50, [button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return ClickInNextBox(button);
+        box->findChild<QPushButton*>(button)->click();
+    });
+}
+
+constexpr const char* kLayout = "titel Ordnertest\nbytes 1\nweiche 1 2 10 5 14 5 14 7 a\n";
+
+}  // namespace
+
+class WorkingFolderTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir settings_;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(settings_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+    }
+
+    void theRuleDecidesInOrder() {
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        for (const char* name : {"home", "anlage", "mitparamet", "leer", "gemerkt"}) dir.mkdir(QString::fromLatin1(name));
+        Write(dir.filePath(QStringLiteral("home/notizen.txt")), "");
+        Write(dir.filePath(QStringLiteral("anlage/bahnhof.txt")), kLayout);
+        Write(dir.filePath(QStringLiteral("mitparamet/paramet.txt")), " 0 \r\n");
+        const fs::path home = Path(dir.filePath(QStringLiteral("home")));
+        const fs::path anlage = Path(dir.filePath(QStringLiteral("anlage")));
+        const fs::path leer = Path(dir.filePath(QStringLiteral("leer")));
+        const fs::path gemerkt = Path(dir.filePath(QStringLiteral("gemerkt")));
+        const fs::path weg = Path(dir.filePath(QStringLiteral("weg")));
+        const fs::path mitParamet = Path(dir.filePath(QStringLiteral("mitparamet")));
+
+        const struct {
+            const char* what;
+            FolderClues clues;
+            fs::path folder;
+            FolderSource source;
+        } cases[] = {
+            {"the argument wins", {anlage, mitParamet, home, gemerkt}, anlage, FolderSource::Argument},
+            {"a folder with paramet.txt", {{}, mitParamet, home, gemerkt}, mitParamet, FolderSource::Current},
+            {"a folder with layouts", {{}, anlage, home, gemerkt}, anlage, FolderSource::Current},
+            {"home with text files only", {{}, home, home, gemerkt}, gemerkt, FolderSource::Remembered},
+            {"the root", {{}, fs::path("/"), home, gemerkt}, gemerkt, FolderSource::Remembered},
+            {"an empty folder", {{}, leer, home, gemerkt}, gemerkt, FolderSource::Remembered},
+            {"first start", {{}, home, home, {}}, home, FolderSource::NoneYet},
+            {"remembered folder gone", {{}, home, home, weg}, home, FolderSource::NoneYet},
+        };
+        for (const auto& c : cases) {
+            const WorkingFolder chosen = ChooseWorkingFolder(c.clues);
+            QVERIFY2(chosen.path == c.folder && chosen.source == c.source, c.what);
+        }
+        // paramet.txt in the home folder: an older user who always worked there.
+        Write(dir.filePath(QStringLiteral("home/paramet.txt")), " 0 \r\n");
+        QCOMPARE(ChooseWorkingFolder({{}, home, home, gemerkt}).source, FolderSource::Current);
+    }
+
+    void theArgumentIsOneExistingFolder() {
+        QTemporaryDir folder;
+        const QString program = QStringLiteral("stellpult");
+        QCOMPARE(ParseFolderArgument({program}).folder, std::nullopt);
+        const FolderArgument named = ParseFolderArgument({program, QStringLiteral("--fernbedienung"), folder.path() + "/"});
+        QVERIFY(named.error.isEmpty());
+        QCOMPARE(QString::fromStdString(named.folder->string()), folder.path());
+        QVERIFY(fs::path(ParseFolderArgument({program, QStringLiteral(".")}).folder.value()).is_absolute());
+        QVERIFY(ParseFolderArgument({program, folder.path(), folder.path()}).error.contains(QStringLiteral("nur ein")));
+        const FolderArgument missing = ParseFolderArgument({program, folder.filePath(QStringLiteral("fehlt"))});
+        QVERIFY(missing.error.contains(QStringLiteral("kein Ordner")));
+        QVERIFY(!missing.folder);
+    }
+
+    void aFirstStartCreatesTheExampleFolder() {
+        QTemporaryDir home;
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("Stellpult"))));
+        ClickInNextBox(QStringLiteral("create"));
+        const auto folder = OfferWorkingFolder(Path(home.path()));
+        QVERIFY(folder);
+        QCOMPARE(*folder, OfferedFolder(Path(home.path())));
+        const QDir created(home.filePath(QStringLiteral("Stellpult")));
+        QFile layout(created.filePath(QStringLiteral("norvalde.txt")));
+        QVERIFY(layout.open(QIODevice::ReadOnly));
+        QVERIFY(layout.readAll().contains("\nweiche "));
+        // "Speichern" must be able to rewrite the settings file.
+        QFile settings(created.filePath(QStringLiteral("paramet.txt")));
+        QVERIFY(settings.open(QIODevice::ReadWrite));
+        QVERIFY(settings.readAll().contains("norvalde.txt"));
+
+        // A second offer keeps what the user changed.
+        settings.resize(0);
+        settings.write(" 1 \r\nmeine.txt\r\n");
+        settings.close();
+        ClickInNextBox(QStringLiteral("create"));
+        QVERIFY(OfferWorkingFolder(Path(home.path())));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(), QByteArray(" 1 \r\nmeine.txt\r\n"));
+
+        ClickInNextBox(QStringLiteral("cancel"));
+        QCOMPARE(OfferWorkingFolder(Path(home.path())), std::nullopt);
+    }
+
+    void theConfigPageShowsTheFolder() {
+        QTemporaryDir work;
+        PortLineLibrary lines(LineSettings{.delayUnitMicroseconds = 0});
+        MainWindow window(lines, Path(work.path()));
+        QCOMPARE(window.findChild<QGroupBox*>(QStringLiteral("Frame4"))->toolTip(),
+                 QDir::toNativeSeparators(work.path()));
+        auto* label = window.findChild<QLabel*>(QStringLiteral("workingFolder"));
+        QCOMPARE(label->toolTip(), QDir::toNativeSeparators(work.path()));
+        QVERIFY(label->text().startsWith(QStringLiteral("Ordner: ")));
+        QCOMPARE(ShortFolderName(QDir::homePath() + QStringLiteral("/Stellpult")), QStringLiteral("~/Stellpult"));
+    }
+
+    // The real program: the folder named on its command line, then the same
+    // folder remembered for a start without one.
+    void theProgramWorksInTheNamedThenTheRememberedFolder() {
+        const QString program = QString::fromLocal8Bit(qgetenv("STELLPULT_PROGRAM"));
+        if (program.isEmpty()) QSKIP("STELLPULT_PROGRAM not set");
+        QTemporaryDir work, elsewhere, home, config, runtime;
+        Write(work.filePath(QStringLiteral("anlage.txt")), kLayout);
+        Write(work.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
+        const QString trace = work.filePath(QStringLiteral("spur.log"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("STELLPULT_DELAY_US"), QStringLiteral("0"));
+        // The port is opened only by the folder's paramet.txt: a trace proves the folder.
+        env.insert(QStringLiteral("STELLPULT_COM1"), QStringLiteral("sim:") + trace);
+
+        const auto run = [&](const QStringList& arguments) {
+            QProcess panel;
+            panel.setProcessEnvironment(env);
+            panel.setWorkingDirectory(elsewhere.path());
+            panel.start(program, arguments);
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(trace), 10000);
+            panel.terminate();
+            QVERIFY(panel.waitForFinished(10000));
+            QVERIFY(QFile::remove(trace));
+        };
+        run({work.path()});
+        QSettings remembered(config.filePath(QStringLiteral("stellpult/stellpult.conf")), QSettings::IniFormat);
+        QCOMPARE(remembered.value(QStringLiteral("workingFolder")).toString(), work.path());
+        run({});
+    }
+};
+
+QTEST_MAIN(WorkingFolderTest)
+#include "working_folder_test.moc"
