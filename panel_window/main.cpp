@@ -84,10 +84,12 @@ int main(int argc, char** argv) {
     // While the simulated chain is the port, a second window shows what it latched.
     stellpult::SimulatedLayoutView simulated;
     lines.SetLatchListener([&simulated](const std::vector<bool>& outputs) { simulated.ShowOutputs(outputs); });
+    // It is placed beside the panel, so it shows only once the panel does.
     lines.SetOpenListener([&simulated, &window](bool open, bool isSimulated) {
         if (open && isSimulated) {
             simulated.ShowOutputs({});
-            if (window.isVisible()) simulated.PlaceBeside(window);
+            if (!window.isVisible()) return;
+            simulated.PlaceBeside(window);
             simulated.show();
         } else if (!open) {
             simulated.hide();
@@ -99,7 +101,10 @@ int main(int argc, char** argv) {
     stellpult::CloseOnQuitSignals(&window, [&window] { window.close(); });
     window.Start();
     window.show();
-    if (simulated.isVisible()) simulated.PlaceBeside(window);
+    if (lines.simulated()) {
+        simulated.PlaceBeside(window);
+        simulated.show();
+    }
     // Closing the panel closes the port, and with it this view: the program ends.
     return app.exec();
 }
