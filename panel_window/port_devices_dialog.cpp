@@ -75,8 +75,9 @@ void PortDevicesDialog::ListDevices(const PortDevices& selected) {
         list->addItem(QStringLiteral("Eingebaute Schnittstelle (%1)").arg(FromUtf8(own)), QString());
         for (const SerialDevice& device : devices) {
             if (device.path == FromUtf8(own)) continue;  // it is the entry above
-            list->addItem(device.details.isEmpty() ? device.path : device.path + QStringLiteral(" \u2013 ") + device.details,
-                          device.path);
+            list->addItem(
+                device.details.isEmpty() ? device.path : device.path + QStringLiteral(" \u2013 ") + device.details,
+                device.path);
         }
         list->addItem(QStringLiteral("Simulierte Anlage"), QString::fromLatin1(kSimulatedDevice));
         // A device chosen before that is not plugged in now stays choosable.

@@ -10,7 +10,8 @@ QString StableNameFor(const QString& device, const QString& byIdFolder) {
     const QString target = QFileInfo(device).canonicalFilePath();
     if (target.isEmpty()) return device;
     const QDir links(byIdFolder);
-    for (const QFileInfo& link : links.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QFileInfo& link :
+         links.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         if (link.isSymLink() && link.canonicalFilePath() == target) return link.absoluteFilePath();
     }
     return device;

@@ -20,7 +20,10 @@ std::string OpeningLine(std::chrono::system_clock::time_point openedAt) {
 #endif
     char when[64];
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S %z", &local);
-    return std::string("# ge\xC3\xB6" "ffnet ") + when + "\n";
+    return std::string(
+               "# ge\xC3\xB6"
+               "ffnet ") +
+           when + "\n";
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
-// "Simulierte Anlage": the simulated chain's latched outputs as lamps, one
-// register of eight to a group, numbered from 1. The window sits fully on the
-// screen beside the panel, or below it when there is no room, as large as its
-// lamps but never beyond the screen: more registers to a row first, then a
-// scroll bar.
+// "Simulierte Anlage": the simulated chain's latched outputs as lamps, eight
+// to a register, numbered from 1. The window sits fully on the screen beside
+// the panel, or below it when there is no room, as large as its lamps but
+// never beyond the screen: more registers to a row first, then a scroll bar.
 #pragma once
 
 #include <QPointer>
@@ -27,18 +26,16 @@ public:
     // Registers of eight lamps side by side in one row.
     int registersPerRow() const;
 
-    // Places the window beside `panel` and keeps it clear of the panel when
-    // the panel changes its size.
+    // Places the window beside `panel`, and again whenever the panel comes
+    // to cover it (a new layout resizes the panel).
     void PlaceBeside(QWidget& panel);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Sizes the window to its lamps within the screen, then places it.
+    // Sizes the window to its lamps within the screen and places it.
     void Fit();
-    QRect AvailableScreen() const;
-    QMargins FrameMargins() const;
 
     LampField* field_;
     QScrollArea* scroll_;

@@ -82,14 +82,16 @@ private slots:
         StorePortDevices({"", gone});
         PortDevicesDialog dialog({});
         QCOMPARE(dialog.chosen(), (PortDevices{"", gone}));
-        QVERIFY(dialog.findChild<QComboBox*>(QStringLiteral("device2"))->currentText().contains(
-            QStringLiteral("nicht gefunden")));
+        QVERIFY(dialog.findChild<QComboBox*>(QStringLiteral("device2"))
+                    ->currentText()
+                    .contains(QStringLiteral("nicht gefunden")));
     }
 
     void theEnvironmentGoesFirstAndTheDialogSaysSo() {
         StorePortDevices({"sim", "/dev/ttyUSB1"});
         const PortDevices environment{"/dev/ttyACM0", ""};
-        QCOMPARE(EffectivePortDevices(environment, ReadStoredPortDevices()), (PortDevices{"/dev/ttyACM0", "/dev/ttyUSB1"}));
+        QCOMPARE(EffectivePortDevices(environment, ReadStoredPortDevices()),
+                 (PortDevices{"/dev/ttyACM0", "/dev/ttyUSB1"}));
 
         PortDevicesDialog dialog(environment);
         auto* note = dialog.findChild<QLabel*>(QStringLiteral("override1"));
@@ -111,7 +113,8 @@ private slots:
         Write(dev.filePath(QStringLiteral("ttyUSB1")), "");
         const QString byId = dev.filePath(QStringLiteral("serial/by-id"));
         QVERIFY(QFile::link(QStringLiteral("../../ttyUSB0"), byId + QStringLiteral("/usb-Prolific_PL2303-if00-port0")));
-        QVERIFY(QFile::link(QStringLiteral("../../ttyUSB1"), byId + QStringLiteral("/usb-FTDI_FT232R_A50285BI-if00-port0")));
+        QVERIFY(QFile::link(QStringLiteral("../../ttyUSB1"),
+                            byId + QStringLiteral("/usb-FTDI_FT232R_A50285BI-if00-port0")));
         QCOMPARE(StableNameFor(dev.filePath(QStringLiteral("ttyUSB1")), byId),
                  byId + QStringLiteral("/usb-FTDI_FT232R_A50285BI-if00-port0"));
         Write(dev.filePath(QStringLiteral("ttyS0")), "");  // no link: its own name

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "simulated_layout_view.h"
+#include "window_placement.h"
 
 using namespace stellpult;
 
@@ -42,9 +43,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
 
         const QRect placed = view.frameGeometry();
-        QVERIFY2(screen.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y())
-                                                        .arg(placed.width()).arg(placed.height())));
-        if (panelSize.height() < screen.height() - 200 || roomBeside) QVERIFY(!placed.intersects(panel.frameGeometry()));
+        QVERIFY2(screen.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                         .arg(placed.x())
+                                                         .arg(placed.y())
+                                                         .arg(placed.width())
+                                                         .arg(placed.height())));
+        if (panelSize.height() < screen.height() - 200 || roomBeside)
+            QVERIFY(!placed.intersects(panel.frameGeometry()));
         if (roomBeside) {
             QVERIFY(placed.left() > panel.frameGeometry().right());
             QCOMPARE(placed.top(), panel.frameGeometry().top());
@@ -54,6 +59,49 @@ private slots:
         const QRect last = view.LampRect(std::max(bits, 1));
         QVERIFY(view.rect().contains(last) || scroll->verticalScrollBar()->isVisible());
         QVERIFY(view.rect().contains(view.LampRect(8)));  // a register's row is never cut
+    }
+
+    // The geometry alone, on screens no test machine has: a frame with a title
+    // bar, a screen that does not start at 0, 0.
+    void placementOnAnyScreen_data() {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("panel");
+        QTest::addColumn<QRect>("expected");  // the frame's place and size
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("scrolls");
+        const QRect small(0, 0, 1024, 768);
+        QTest::newRow("room on the right, two columns")
+            << small << QRect(0, 0, 300, 300) << QRect(308, 0, 604, 622) << 2 << false;
+        QTest::newRow("no room beside: below, scrolling")
+            << small << QRect(0, 0, 780, 550) << QRect(0, 558, 920, 210) << 3 << true;
+        QTest::newRow("panel right: to its left")
+            << small << QRect(700, 100, 324, 300) << QRect(88, 100, 604, 622) << 2 << false;
+        // Too narrow on the right: below, where three columns need no scroll bar.
+        QTest::newRow("second screen below a top bar")
+            << QRect(1920, 30, 1280, 994) << QRect(1920, 30, 780, 550) << QRect(1920, 588, 904, 422) << 3 << false;
+        QTest::newRow("panel filling the screen: bottom right corner")
+            << small << QRect(0, 0, 1024, 768) << QRect(420, 146, 604, 622) << 2 << false;
+    }
+    void placementOnAnyScreen() {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, panel);
+        QFETCH(QRect, expected);
+        QFETCH(int, columns);
+        QFETCH(bool, scrolls);
+        PlacementRequest request;
+        request.screen = screen;
+        request.other = panel;
+        request.frame = QMargins(2, 20, 2, 2);
+        request.contentFor = [](int c) { return QSize(300 * c, 1200 / c); };
+        request.maxColumns = 3;
+        request.scrollBarWidth = 16;
+        request.smallestScrollingHeight = 100;
+        const std::optional<Placement> placement = PlaceWindow(request);
+        QVERIFY(placement);
+        QCOMPARE(QRect(placement->framePosition, placement->inner.grownBy(request.frame)), expected);
+        QCOMPARE(placement->columns, columns);
+        QCOMPARE(placement->scrolls, scrolls);
+        QVERIFY(screen.contains(expected));
     }
 
     // More registers to a row before a scroll bar; back to one when fewer fit.

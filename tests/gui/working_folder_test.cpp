@@ -55,7 +55,8 @@ private slots:
     void theRuleDecidesInOrder() {
         QTemporaryDir root;
         const QDir dir(root.path());
-        for (const char* name : {"home", "anlage", "mitparamet", "leer", "gemerkt"}) dir.mkdir(QString::fromLatin1(name));
+        for (const char* name : {"home", "anlage", "mitparamet", "leer", "gemerkt"})
+            dir.mkdir(QString::fromLatin1(name));
         Write(dir.filePath(QStringLiteral("home/notizen.txt")), "");
         Write(dir.filePath(QStringLiteral("anlage/bahnhof.txt")), kLayout);
         Write(dir.filePath(QStringLiteral("mitparamet/paramet.txt")), " 0 \r\n");
@@ -94,7 +95,8 @@ private slots:
         QTemporaryDir folder;
         const QString program = QStringLiteral("stellpult");
         QCOMPARE(ParseFolderArgument({program}).folder, std::nullopt);
-        const FolderArgument named = ParseFolderArgument({program, QStringLiteral("--fernbedienung"), folder.path() + "/"});
+        const FolderArgument named =
+            ParseFolderArgument({program, QStringLiteral("--fernbedienung"), folder.path() + "/"});
         QVERIFY(named.error.isEmpty());
         QCOMPARE(QString::fromStdString(named.folder->string()), folder.path());
         QVERIFY(fs::path(ParseFolderArgument({program, QStringLiteral(".")}).folder.value()).is_absolute());
