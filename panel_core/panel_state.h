@@ -30,6 +30,10 @@ enum class ReadoutColour { Default, Black, Red };
 struct PanelState {
     Layout layout;
     std::string LayoutFile;  // bare name in the working directory
+    // The layout file whose outputs the image holds: a reload of this name
+    // keeps them, any other file starts from a clean image. Empty when the
+    // image holds no layout's outputs.
+    std::string loadedFile;
 
     OutputImage Outputs;
     std::array<TurnoutState, kTurnoutCapacity> turnouts{};
