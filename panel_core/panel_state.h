@@ -38,7 +38,7 @@ struct PanelState {
     OutputImage Outputs;
     std::array<TurnoutState, kTurnoutCapacity> turnouts{};
     std::array<SectionState, kSectionCapacity> sections{};
-    std::array<Rgb, kTrackCapacity + 1> trackColours{};         // Line4, refreshed at every send
+    std::array<Rgb, kTrackCapacity + 1> trackColours{};  // Line4, refreshed at every send
     std::array<ThrottleState, kThrottleCapacity> throttles{};
 
     Curve curve = DefaultCurve();
