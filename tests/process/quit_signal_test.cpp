@@ -68,15 +68,15 @@ TEST_F(QuitSignal, DuringTheFirstLoad) {
     EXPECT_EQ(Coils(latches[1]), kCoilsClear);
 }
 
-// The window is up and the pulse's end is being sent; two signals, the
-// second while the first is handled.
+// The window is up and the pulse's end is being sent; the same signal
+// twice, the second before the first could be acted on.
 TEST_F(QuitSignal, TwiceDuringASend) {
     PanelProcess panel(folder, "spur.log", kSlowSends);
     ASSERT_TRUE(WaitFor([&] { return !panel.Latches().empty(); }, 20s));
     std::this_thread::sleep_for(1500ms);
     panel.Signal(SIGTERM);
     std::this_thread::sleep_for(50ms);
-    panel.Signal(SIGINT);
+    panel.Signal(SIGTERM);
     EXPECT_EQ(Described(panel.WaitForEnd(30s)), "exit code 0");
     const std::vector<std::string> latches = panel.Latches();
     ASSERT_EQ(latches.size(), 2u);
