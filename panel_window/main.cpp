@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <cstdio>
 #include <filesystem>
 
@@ -12,7 +13,18 @@
 #include "single_instance.h"
 
 int main(int argc, char** argv) {
+    // First of all: from here on a quit signal ends the program with exit code 0.
+    stellpult::CatchQuitSignals();
     QApplication app(argc, argv);
+    QPointer<stellpult::MainWindow> panelWindow;
+    // Every event loop ends, modal ones included; the panel first ends its
+    // pulses and closes the port.
+    stellpult::OnQuitSignal(&app, [&panelWindow] {
+        if (panelWindow) panelWindow->Quit();
+        QCoreApplication::exit(0);
+    });
+    if (stellpult::QuitSignalArrived()) return 0;
+
     stellpult::SingleInstance instance;
     if (!instance.held()) {
         // Nothing else happens: no file is read and no port is opened.
@@ -20,8 +32,15 @@ int main(int argc, char** argv) {
                              QStringLiteral(" wurde bereits gestartet ");
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         std::fflush(stderr);
-        QMessageBox::warning(nullptr, QStringLiteral("stellpult"), text);
-        return 1;
+        if (!stellpult::QuitSignalArrived()) QMessageBox::warning(nullptr, QStringLiteral("stellpult"), text);
+        return stellpult::QuitSignalArrived() ? 0 : 1;
+    }
+    if (!instance.unprotectedReason().empty()) {
+        const QString text = QStringLiteral("stellpult: keine Sperre gegen eine zweite Kopie m\u00F6glich (") +
+                             QString::fromStdString(instance.unprotectedReason()) +
+                             QStringLiteral("); das Stellpult startet trotzdem");
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
     }
     stellpult::PortLineLibrary lines;
     // While the simulated chain is the port, a second window shows what it latched.
@@ -36,10 +55,17 @@ int main(int argc, char** argv) {
         }
     });
     stellpult::MainWindow window(lines, std::filesystem::current_path());
-    stellpult::CloseOnQuitSignals(&window, [&window] { window.close(); });
-    window.Start();
+    panelWindow = &window;
+    if (!stellpult::QuitSignalArrived()) window.Start();
+    // A signal during the first load (a send, its message) ends the program
+    // before the window is ever shown.
+    if (stellpult::QuitSignalArrived()) {
+        window.Quit();
+        return 0;
+    }
     window.show();
     if (simulated.isVisible()) simulated.move(window.frameGeometry().right() + 8, window.y());
     // Closing the panel closes the port, and with it this view: the program ends.
-    return app.exec();
+    const int status = app.exec();
+    return stellpult::QuitSignalArrived() ? 0 : status;
 }
