@@ -1,8 +1,11 @@
 #include "layout_report.h"
 
+#include <iomanip>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "element_names.h"
+#include "printable_text.h"
 #include "text_decoding.h"
 
 namespace stellpult {
@@ -11,6 +14,25 @@ namespace {
 using json = nlohmann::ordered_json;
 
 std::string KeyText(char32_t key) { return ToUtf8(std::u32string_view(&key, 1)); }
+
+// A note's reason as --json gives it: notes share the warnings member.
+std::string JsonReason(const Finding& f) { return f.severity == Severity::Note ? "Hinweis: " + f.reason : f.reason; }
+
+std::string LineRef(const std::vector<int>& lines, std::size_t i) {
+    return i < lines.size() ? " (Zeile " + std::to_string(lines[i]) + ")" : "";
+}
+
+void OutputTable(std::ostream& out, const OutputMap& map) {
+    out << "\nAusgangsbits (Register 1 sitzt am Anschluss, Stufe 1 ist der erste Ausgang eines Registers):\n";
+    out << "   Bit  Register  Stufe  treibt\n";
+    for (std::size_t i = 0; i < map.bits.size(); ++i) {
+        if (i > 0 && i % 8 == 0) out << "\n";
+        out << std::setw(6) << i + 1 << std::setw(10) << i / 8 + 1 << std::setw(7) << i % 8 + 1 << "  ";
+        if (map.bits[i].empty()) out << "(frei)";
+        for (std::size_t d = 0; d < map.bits[i].size(); ++d) out << (d == 0 ? "" : " und ") << DriverText(map.bits[i][d]);
+        out << "\n";
+    }
+}
 
 json Point(const std::optional<TwipPoint>& point) { return point ? json::array({point->x, point->y}) : json(nullptr); }
 
@@ -23,7 +45,8 @@ json Notes(const std::vector<LineNote>& notes) {
 
 }  // namespace
 
-std::string LayoutReportJson(const Layout& layout, const LayoutDiagnostics& diagnostics) {
+std::string LayoutReportJson(const LayoutCheck& check) {
+    const Layout& layout = check.layout;
     json out;
     out["settings"] = {{"scale", layout.Scale},
                        {"gridWidth", layout.GridWidth},
@@ -67,17 +90,32 @@ std::string LayoutReportJson(const Layout& layout, const LayoutDiagnostics& diag
         const LayoutRecord& r = layout.Throttles[i];
         throttles.push_back({{"bit", r.Bit0}, {"x", r.X1}, {"y", r.Y1}});
     }
-    out["skipped"] = Notes(diagnostics.skipped);
-    out["warnings"] = Notes(diagnostics.warnings);
+    out["skipped"] = Notes(check.diagnostics.skipped);
+    json& warnings = out["warnings"] = json::array();
+    for (const Finding& f : check.findings) {
+        warnings.push_back({{"line", f.line}, {"text", f.text}, {"reason", JsonReason(f)}});
+    }
+    json& outputs = out["outputs"] = json::array();
+    for (std::size_t i = 0; i < check.outputs.bits.size(); ++i) {
+        json drivers = json::array();
+        for (const OutputDriver& d : check.outputs.bits[i]) {
+            drivers.push_back({{"kind", KindToken(d.kind)}, {"index", d.index}, {"role", RoleToken(d.role)}});
+        }
+        outputs.push_back({{"bit", i + 1}, {"drivers", std::move(drivers)}});
+    }
     return out.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-std::string LayoutReportText(const Layout& layout, const LayoutDiagnostics& diagnostics) {
+std::string LayoutReportText(const LayoutCheck& check) {
+    const Layout& layout = check.layout;
+    const LayoutSource& source = check.source;
+    const auto key = [](char32_t k) { return "\u201E" + PrintableText(KeyText(k)) + "\u201C"; };
     std::ostringstream out;
     out << "Einstellungen: Ma\u00DFstab " << layout.Scale << " Twips je Rastereinheit, Raster " << layout.GridWidth
         << " \u00D7 " << layout.GridHeight << ", " << layout.BitCount << " Ausgangsbits, " << layout.TabCount
         << " Seiten\n";
-    out << "Titel: " << (layout.Title ? "\u201E" + *layout.Title + "\u201C" : std::string("(keiner)")) << "\n";
+    out << "Titel: "
+        << (layout.Title ? "\u201E" + PrintableText(*layout.Title) + "\u201C" : std::string("(keiner)")) << "\n";
     const auto place = [&](const char* name, const std::optional<TwipPoint>& p) {
         out << name << ": ";
         if (p)
@@ -87,11 +125,12 @@ std::string LayoutReportText(const Layout& layout, const LayoutDiagnostics& diag
     };
     place("\u201EAlles aus\u201C", layout.AllOffButton);
     place("\u201EWeichen nochmal stellen\u201C", layout.ResetButton);
+    out << "Alle Elemente sind ab 1 gez\u00E4hlt, in der Reihenfolge ihrer Zeilen.\n";
 
     out << "\nWeichen: " << int{layout.TurnoutCount} << "\n";
     for (std::size_t i = 0; i < layout.TurnoutCount; ++i) {
         const LayoutRecord& r = layout.Turnouts[i];
-        out << "  " << i << ": Taste \u201E" << KeyText(r.Key) << "\u201C, Bit " << int{r.Bit1}
+        out << "  " << i + 1 << LineRef(source.turnoutLines, i) << ": Taste " << key(r.Key) << ", Bit " << int{r.Bit1}
             << " stellt Zweig 1, Bit " << int{r.Bit0} << " stellt Zweig 2; Punkt (" << int{r.X1} << "," << int{r.Y1}
             << "), Zweig 1 bis (" << int{r.X2} << "," << int{r.Y2} << "), Zweig 2 bis (" << int{r.X3} << ","
             << int{r.Y3} << ")\n";
@@ -99,34 +138,45 @@ std::string LayoutReportText(const Layout& layout, const LayoutDiagnostics& diag
     out << "Abschnitte: " << int{layout.SectionCount} << "\n";
     for (std::size_t i = 0; i < layout.SectionCount; ++i) {
         const LayoutRecord& r = layout.Sections[i];
-        out << "  " << i + 1 << ": Taste \u201E" << KeyText(r.Key) << "\u201C, Bit " << int{r.Bit0}
-            << " an Fahrregler 0, Bit " << int{r.Bit1} << " an Fahrregler 1; von (" << int{r.X1} << "," << int{r.Y1}
+        out << "  " << i + 1 << LineRef(source.sectionLines, i) << ": Taste " << key(r.Key) << ", Bit " << int{r.Bit0}
+            << " an Fahrregler 1, Bit " << int{r.Bit1} << " an Fahrregler 2; von (" << int{r.X1} << "," << int{r.Y1}
             << ") bis (" << int{r.X2} << "," << int{r.Y2} << ")\n";
     }
     out << "Gleise: " << int{layout.TrackCount} << "\n";
     for (std::size_t i = 0; i < layout.TrackCount; ++i) {
         const LayoutRecord& r = layout.Tracks[i];
-        out << "  " << i << ": von (" << int{r.X1} << "," << int{r.Y1} << ") bis (" << int{r.X2} << "," << int{r.Y2}
-            << "), "
+        out << "  " << i + 1 << LineRef(source.trackLines, i) << ": von (" << int{r.X1} << "," << int{r.Y1}
+            << ") bis (" << int{r.X2} << "," << int{r.Y2} << "), "
             << (r.Link == 0 ? std::string("ohne Abschnitt") : "gespeist von Abschnitt " + std::to_string(r.Link))
             << "\n";
     }
     out << "Fahrregler: " << int{layout.ThrottleCount} << "\n";
     for (std::size_t i = 0; i < layout.ThrottleCount; ++i) {
         const LayoutRecord& r = layout.Throttles[i];
-        out << "  " << i << ": Bits " << int{r.Bit0} << " (Richtung) bis " << r.Bit0 + 7 << ", Rahmen bei ("
-            << int{r.X1} << "," << int{r.Y1} << ")\n";
+        out << "  " << i + 1 << LineRef(source.throttleLines, i) << ": Bits " << int{r.Bit0} << " (Richtung) bis "
+            << r.Bit0 + 7 << ", Rahmen bei (" << int{r.X1} << "," << int{r.Y1} << "), Tasten "
+            << (i == 0 ? "v s r <" : "V S R >") << "\n";
     }
-    const auto notes = [&](const char* heading, const std::vector<LineNote>& list) {
-        if (list.empty()) return;
-        out << "\n" << heading << ":\n";
-        for (const LineNote& note : list) {
-            out << "  Zeile " << note.line << ": " << note.text << "\n    " << note.reason << "\n";
+    OutputTable(out, check.outputs);
+
+    const auto notes = [&](const char* heading, const auto& list, auto wanted) {
+        bool any = false;
+        for (const auto& note : list) {
+            if (!wanted(note)) continue;
+            if (!any) out << "\n" << heading << ":\n";
+            any = true;
+            out << "  Zeile " << note.line << ": " << PrintableText(note.text) << "\n    " << PrintableText(note.reason)
+                << "\n";
         }
+        return any;
     };
-    notes("\u00DCbersprungene Zeilen (das Stellpult liest sie nicht)", diagnostics.skipped);
-    notes("Zweifelhafte Zeilen", diagnostics.warnings);
-    if (diagnostics.skipped.empty() && diagnostics.warnings.empty()) out << "\nKeine Beanstandungen.\n";
+    const bool skipped = notes("\u00DCbersprungene Zeilen (das Stellpult liest sie nicht)", check.diagnostics.skipped,
+                               [](const LineNote&) { return true; });
+    const bool warned = notes("Zweifelhafte Zeilen", check.findings,
+                              [](const Finding& f) { return f.severity == Severity::Warning; });
+    notes("Hinweise (erlaubt, aber zu pr\u00FCfen)", check.findings,
+          [](const Finding& f) { return f.severity == Severity::Note; });
+    if (!skipped && !warned) out << "\nKeine Beanstandungen.\n";
     return out.str();
 }
 
