@@ -18,13 +18,15 @@ struct Crossing {
     bool all = false;
 };
 
-Crossing Cross(const PageArea& page, double left, double top, double right, double bottom) {
+// A line may run along an edge; a box must lie within.
+Crossing Cross(const PageArea& page, double left, double top, double right, double bottom, bool line) {
     Crossing c;
     if (left < 0) c.sides.push_back("links");
     if (top < 0) c.sides.push_back("oben");
     if (right > page.width) c.sides.push_back("rechts");
     if (bottom > page.height) c.sides.push_back("unten");
-    c.all = right <= 0 || bottom <= 0 || left >= page.width || top >= page.height;
+    c.all = line ? right < 0 || bottom < 0 || left > page.width || top > page.height
+                 : right <= 0 || bottom <= 0 || left >= page.width || top >= page.height;
     return c;
 }
 
@@ -41,9 +43,12 @@ struct Box {
     TwipRect rect;
 };
 
+// Up to a pixel in common counts as touching: the design's own two command
+// buttons share one.
 bool Overlap(const TwipRect& a, const TwipRect& b) {
-    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
-           b.top < a.top + a.height;
+    constexpr double kPixel = 15;
+    return a.left + kPixel < b.left + b.width && b.left + kPixel < a.left + a.width &&
+           a.top + kPixel < b.top + b.height && b.top + kPixel < a.top + a.height;
 }
 
 std::string Origin(int line) { return line == 0 ? "Platz aus dem Entwurf" : "Zeile " + std::to_string(line); }
@@ -55,10 +60,10 @@ public:
 
     void Line(const std::string& part, const TwipLine& l) {
         Add(part, Cross(page_, std::min(l.x1, l.x2), std::min(l.y1, l.y2), std::max(l.x1, l.x2),
-                        std::max(l.y1, l.y2)));
+                        std::max(l.y1, l.y2), true));
     }
     void Rect(const std::string& part, const TwipRect& r) {
-        Add(part, Cross(page_, r.left, r.top, r.left + r.width, r.top + r.height));
+        Add(part, Cross(page_, r.left, r.top, r.left + r.width, r.top + r.height, false));
     }
     void Finish(int line, const std::string& element, const std::string& pageText, std::vector<Finding>& out) {
         if (!parts_.empty() && line != 0) {
