@@ -51,7 +51,8 @@ std::optional<std::string> Unreachable(char32_t key) {
         default:
             break;
     }
-    if (key < 0x20 || key == 0x7F || (key >= 0x80 && key < 0xA0)) return std::string("ist ein Steuerzeichen, das sich nicht tippen l\u00E4sst");
+    if (key < 0x20 || key == 0x7F || (key >= 0x80 && key < 0xA0))
+        return std::string("ist ein Steuerzeichen, das sich nicht tippen l\u00E4sst");
     return std::nullopt;
 }
 
@@ -63,12 +64,10 @@ std::vector<Finding> CheckKeys(const Layout& layout, const LayoutSource& source)
     // Sections first, as a key press operates them.
     std::vector<KeyedElement> elements;
     for (int i = 0; i < ra::SectionCount(layout); ++i) {
-        elements.push_back(
-            {source.LineOf(DriverKind::Section, i), DriverKind::Section, i, ra::SectionKey(layout, i)});
+        elements.push_back({source.LineOf(DriverKind::Section, i), DriverKind::Section, i, ra::SectionKey(layout, i)});
     }
     for (int i = 0; i < ra::TurnoutCount(layout); ++i) {
-        elements.push_back(
-            {source.LineOf(DriverKind::Turnout, i), DriverKind::Turnout, i, ra::TurnoutKey(layout, i)});
+        elements.push_back({source.LineOf(DriverKind::Turnout, i), DriverKind::Turnout, i, ra::TurnoutKey(layout, i)});
     }
     std::stable_sort(elements.begin(), elements.end(),
                      [](const KeyedElement& a, const KeyedElement& b) { return a.line < b.line; });
@@ -79,8 +78,7 @@ std::vector<Finding> CheckKeys(const Layout& layout, const LayoutSource& source)
         const std::string name = ElementName(e.kind, e.index);
         if (const auto why = Unreachable(e.key)) {
             findings.push_back({e.line, source.Text(e.line),
-                                name + ": die Taste " + Quoted(e.key) + " " + *why +
-                                    "; nur mit der Maus zu bedienen",
+                                name + ": die Taste " + Quoted(e.key) + " " + *why + "; nur mit der Maus zu bedienen",
                                 Severity::Warning});
             continue;
         }

@@ -29,7 +29,8 @@ void OutputTable(std::ostream& out, const OutputMap& map) {
         if (i > 0 && i % 8 == 0) out << "\n";
         out << std::setw(6) << i + 1 << std::setw(10) << i / 8 + 1 << std::setw(7) << i % 8 + 1 << "  ";
         if (map.bits[i].empty()) out << "(frei)";
-        for (std::size_t d = 0; d < map.bits[i].size(); ++d) out << (d == 0 ? "" : " und ") << DriverText(map.bits[i][d]);
+        for (std::size_t d = 0; d < map.bits[i].size(); ++d)
+            out << (d == 0 ? "" : " und ") << DriverText(map.bits[i][d]);
         out << "\n";
     }
 }
@@ -114,8 +115,8 @@ std::string LayoutReportText(const LayoutCheck& check) {
     out << "Einstellungen: Ma\u00DFstab " << layout.Scale << " Twips je Rastereinheit, Raster " << layout.GridWidth
         << " \u00D7 " << layout.GridHeight << ", " << layout.BitCount << " Ausgangsbits, " << layout.TabCount
         << " Seiten\n";
-    out << "Titel: "
-        << (layout.Title ? "\u201E" + PrintableText(*layout.Title) + "\u201C" : std::string("(keiner)")) << "\n";
+    out << "Titel: " << (layout.Title ? "\u201E" + PrintableText(*layout.Title) + "\u201C" : std::string("(keiner)"))
+        << "\n";
     const auto place = [&](const char* name, const std::optional<TwipPoint>& p) {
         out << name << ": ";
         if (p)
@@ -145,8 +146,8 @@ std::string LayoutReportText(const LayoutCheck& check) {
     out << "Gleise: " << int{layout.TrackCount} << "\n";
     for (std::size_t i = 0; i < layout.TrackCount; ++i) {
         const LayoutRecord& r = layout.Tracks[i];
-        out << "  " << i + 1 << LineRef(source.trackLines, i) << ": von (" << int{r.X1} << "," << int{r.Y1}
-            << ") bis (" << int{r.X2} << "," << int{r.Y2} << "), "
+        out << "  " << i + 1 << LineRef(source.trackLines, i) << ": von (" << int{r.X1} << "," << int{r.Y1} << ") bis ("
+            << int{r.X2} << "," << int{r.Y2} << "), "
             << (r.Link == 0 ? std::string("ohne Abschnitt") : "gespeist von Abschnitt " + std::to_string(r.Link))
             << "\n";
     }
@@ -172,8 +173,8 @@ std::string LayoutReportText(const LayoutCheck& check) {
     };
     const bool skipped = notes("\u00DCbersprungene Zeilen (das Stellpult liest sie nicht)", check.diagnostics.skipped,
                                [](const LineNote&) { return true; });
-    const bool warned = notes("Zweifelhafte Zeilen", check.findings,
-                              [](const Finding& f) { return f.severity == Severity::Warning; });
+    const bool warned =
+        notes("Zweifelhafte Zeilen", check.findings, [](const Finding& f) { return f.severity == Severity::Warning; });
     notes("Hinweise (erlaubt, aber zu pr\u00FCfen)", check.findings,
           [](const Finding& f) { return f.severity == Severity::Note; });
     if (!skipped && !warned) out << "\nKeine Beanstandungen.\n";

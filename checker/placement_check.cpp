@@ -33,7 +33,8 @@ Crossing Cross(const PageArea& page, double left, double top, double right, doub
 std::string Describe(const std::string& part, const Crossing& c) {
     if (c.all) return part + " liegt ganz au\u00DFerhalb";
     std::string sides;
-    for (std::size_t i = 0; i < c.sides.size(); ++i) sides += (i == 0 ? "" : i + 1 == c.sides.size() ? " und " : ", ") + c.sides[i];
+    for (std::size_t i = 0; i < c.sides.size(); ++i)
+        sides += (i == 0 ? "" : i + 1 == c.sides.size() ? " und " : ", ") + c.sides[i];
     return part + " ragt " + sides + " hinaus";
 }
 
@@ -53,14 +54,14 @@ bool Overlap(const TwipRect& a, const TwipRect& b) {
 
 std::string Origin(int line) { return line == 0 ? "Platz aus dem Entwurf" : "Zeile " + std::to_string(line); }
 
-// Every element that sits on the page: its line, its name, and its parts.
+// Gathers the parts of one element that leave the page into one finding.
 class Parts {
 public:
     Parts(const LayoutSource& source, const PageArea& page) : source_(source), page_(page) {}
 
     void Line(const std::string& part, const TwipLine& l) {
-        Add(part, Cross(page_, std::min(l.x1, l.x2), std::min(l.y1, l.y2), std::max(l.x1, l.x2),
-                        std::max(l.y1, l.y2), true));
+        Add(part,
+            Cross(page_, std::min(l.x1, l.x2), std::min(l.y1, l.y2), std::max(l.x1, l.x2), std::max(l.y1, l.y2), true));
     }
     void Rect(const std::string& part, const TwipRect& r) {
         Add(part, Cross(page_, r.left, r.top, r.left + r.width, r.top + r.height, false));
@@ -150,10 +151,10 @@ void CheckOverlaps(const LayoutSource& source, const PlanGeometry& plan, const s
             covered += (covered.empty() ? "" : ", ") + boxes[i].name + " (" + Origin(boxes[i].line) + ")";
         }
         if (covered.empty()) continue;
-        out.push_back({boxes[j].line, source.Text(boxes[j].line),
-                       boxes[j].name + " \u00FCberlappt mit " + covered +
-                           ": was verdeckt ist, l\u00E4sst sich nicht anklicken",
-                       Severity::Warning});
+        out.push_back(
+            {boxes[j].line, source.Text(boxes[j].line),
+             boxes[j].name + " \u00FCberlappt mit " + covered + ": was verdeckt ist, l\u00E4sst sich nicht anklicken",
+             Severity::Warning});
     }
 }
 
@@ -164,14 +165,14 @@ void CheckWindowSize(const Layout& layout, const LayoutSource& source, const Pla
     const bool wide = plan.windowWidth > kScreenWidthTwips;
     const bool tall = plan.windowHeight > kScreenHeightTwips;
     if (!wide && !tall) return;
-    const bool scaleWide = wide && layout.Scale > kDefaultScale && kDefaultScale * layout.GridWidth <= kScreenWidthTwips;
+    const bool scaleWide =
+        wide && layout.Scale > kDefaultScale && kDefaultScale * layout.GridWidth <= kScreenWidthTwips;
     const bool scaleTall =
         tall && layout.Scale > kDefaultScale && kDefaultScale * (layout.GridHeight + 1) <= kScreenHeightTwips;
-    const std::string size = "das Fenster wird " + std::to_string(plan.windowWidth) + " \u00D7 " +
-                             std::to_string(plan.windowHeight) + " Twips gro\u00DF, bei 15 Twips je Bildpunkt " +
-                             std::to_string(plan.windowWidth / 15) + " \u00D7 " +
-                             std::to_string(plan.windowHeight / 15) +
-                             " Bildpunkte: mehr als ein Bildschirm mit 1920 \u00D7 1080";
+    const std::string size =
+        "das Fenster wird " + std::to_string(plan.windowWidth) + " \u00D7 " + std::to_string(plan.windowHeight) +
+        " Twips gro\u00DF, bei 15 Twips je Bildpunkt " + std::to_string(plan.windowWidth / 15) + " \u00D7 " +
+        std::to_string(plan.windowHeight / 15) + " Bildpunkte: mehr als ein Bildschirm mit 1920 \u00D7 1080";
     const auto add = [&](int line, const std::string& why) {
         if (line == 0) line = std::max({source.scaleLine, source.gridWidthLine, source.gridHeightLine, 1});
         out.push_back({line, source.Text(line), size + "; " + why, Severity::Warning});
@@ -202,16 +203,19 @@ std::vector<Finding> CheckPlacement(const Layout& layout, const LayoutSource& so
     const TwipPoint allOff = layout.AllOffButton.value_or(kDesignAllOffButton);
     const TwipPoint reset = layout.ResetButton.value_or(kDesignResetButton);
     const std::vector<Box> commands = {
-        {source.allOffLine, "\u201EAlles aus\u201C",
+        {source.allOffLine,
+         "\u201EAlles aus\u201C",
          {double(allOff.x), double(allOff.y), kCommandButtonWidth, kCommandButtonHeight}},
-        {source.resetLine, "\u201EWeichen nochmal stellen\u201C",
+        {source.resetLine,
+         "\u201EWeichen nochmal stellen\u201C",
          {double(reset.x), double(reset.y), kCommandButtonWidth, kCommandButtonHeight}},
     };
     std::vector<Finding> findings;
     CheckOutside(layout, source, plan, commands, findings);
     CheckOverlaps(source, plan, commands, findings);
     CheckWindowSize(layout, source, plan, findings);
-    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
     return findings;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <tuple>
 
 #include "element_names.h"
 #include "output_map.h"
@@ -20,8 +19,8 @@ struct Element {
 
 struct SharedBit {
     int bit = 0;
-    DriverRole here;   // role in the later record
-    DriverRole there;  // role in the earlier record
+    DriverRole here = DriverRole::Leg1;   // role in the later record
+    DriverRole there = DriverRole::Leg1;  // role in the earlier record
 };
 
 std::string Name(const Element& e) { return ElementName(e.kind, e.index); }
@@ -84,12 +83,11 @@ Finding SelfFinding(const LayoutSource& source, const Element& e, int bit) {
 
 Finding BeyondFinding(const Layout& layout, const LayoutSource& source, const Element& e,
                       const std::vector<int>& bits) {
-    const std::string sent = layout.BitCount <= 0 ? std::string("kein Bit")
-                                                   : "nur die Bits 1 bis " + std::to_string(layout.BitCount);
-    const std::string setting = source.bytesLine != 0
-                                    ? "bytes " + std::to_string(layout.BitCount / 8) + " (Zeile " +
-                                          std::to_string(source.bytesLine) + ") sendet " + sent
-                                    : "ohne bytes-Zeile sendet das Stellpult " + sent;
+    const std::string sent =
+        layout.BitCount <= 0 ? std::string("kein Bit") : "nur die Bits 1 bis " + std::to_string(layout.BitCount);
+    const std::string setting = source.bytesLine != 0 ? "bytes " + std::to_string(layout.BitCount / 8) + " (Zeile " +
+                                                            std::to_string(source.bytesLine) + ") sendet " + sent
+                                                      : "ohne bytes-Zeile sendet das Stellpult " + sent;
     return {e.line, source.Text(e.line),
             Name(e) + ": " + BitList(bits) + (bits.size() == 1 ? " liegt" : " liegen") +
                 " hinter dem Ende der Kette, " + setting +
@@ -110,7 +108,9 @@ std::string BitList(const std::vector<int>& bits) {
 
 std::vector<Finding> CheckWiring(const Layout& layout, const LayoutSource& source) {
     const std::vector<OutputDriver> drivers = ListDrivers(layout);
-    const auto element = [&](const OutputDriver& d) { return Element{source.LineOf(d.kind, d.index), d.kind, d.index}; };
+    const auto element = [&](const OutputDriver& d) {
+        return Element{source.LineOf(d.kind, d.index), d.kind, d.index};
+    };
 
     std::map<int, std::vector<OutputDriver>> byBit;
     for (const OutputDriver& d : drivers) byBit[d.bit].push_back(d);
@@ -144,7 +144,8 @@ std::vector<Finding> CheckWiring(const Layout& layout, const LayoutSource& sourc
     for (const auto& [e, bits] : beyond) {
         if (!bits.empty()) findings.push_back(BeyondFinding(layout, source, e, bits));
     }
-    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
     return findings;
 }
 

@@ -31,14 +31,14 @@ TEST(OutputMap, NamesEveryDriverOfEveryBit) {
         "weiche 5 6 10 5 14 5 14 7 a\n"  // Bit0 sets leg 2, Bit1 leg 1
         "agleis 7 8 2 2 8 2 b\n"
         "freg 9 20 1\n"
-        "freg 0 25 1\n"                  // base bit 0: no direction bit, speed on 1 to 7
+        "freg 0 25 1\n"  // base bit 0: no direction bit, speed on 1 to 7
         "weiche 17 0 10 9 14 9 14 11 c\n"
         "agleis 0 17 2 12 8 12 d\n");
     const std::vector<Driver> expected = {
-        {1, "throttle", 1, "speed1"},   {7, "throttle", 1, "speed7"},   {5, "turnout", 0, "leg2"},
-        {5, "throttle", 1, "speed5"},   {6, "turnout", 0, "leg1"},      {7, "section", 0, "throttle0"},
+        {1, "throttle", 1, "speed1"},   {7, "throttle", 1, "speed7"},    {5, "turnout", 0, "leg2"},
+        {5, "throttle", 1, "speed5"},   {6, "turnout", 0, "leg1"},       {7, "section", 0, "throttle0"},
         {8, "section", 0, "throttle1"}, {9, "throttle", 0, "direction"}, {10, "throttle", 0, "speed1"},
-        {16, "throttle", 0, "speed7"},  {17, "turnout", 1, "leg2"},     {17, "section", 1, "throttle1"},
+        {16, "throttle", 0, "speed7"},  {17, "turnout", 1, "leg2"},      {17, "section", 1, "throttle1"},
     };
     const json& outputs = out.at("outputs");
     ASSERT_EQ(outputs.size(), 24u);
@@ -128,9 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"TurnoutOutsideTheWindow",
                     "weiche 1 2 9 30 11 30 11 28 a\n",
                     {{1, "Weiche 1: Zweig 1 liegt ganz au\u00DFerhalb"}}},
-        WarningCase{"SectionButtonCutByTheTopEdge",
-                    "agleis 1 2 5 0 8 0 a\n",
-                    {{1, "Abschnitt 1: der Knopf ragt oben hinaus"}}},
+        WarningCase{
+            "SectionButtonCutByTheTopEdge", "agleis 1 2 5 0 8 0 a\n", {{1, "Abschnitt 1: der Knopf ragt oben hinaus"}}},
         WarningCase{"FrameOutsideTheWindow", "freg 1 30 1\n", {{1, "Fahrregler 1: der Rahmen ragt rechts hinaus"}}},
         WarningCase{"CommandButtonOutsideTheWindow",
                     "skaus 30 1\n",
@@ -172,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xEF\xBB\xBF' Stra\xDF"
                     "e\nma\xDFstab 360\n",
                     {{1, "Byte-Order-Mark"}}},
-        WarningCase{"MarkBeforeUtf8IsFine", "\xEF\xBB\xBF' Stra\xC3\x9F" "e\nma\xC3\x9Fstab 360\n", {}}),
+        WarningCase{"MarkBeforeUtf8IsFine",
+                    "\xEF\xBB\xBF' Stra\xC3\x9F"
+                    "e\nma\xC3\x9Fstab 360\n",
+                    {}}),
     CaseName);
 
 TEST(Warnings, KeepTheReadersOwnAndTheJsonShapeOfAWarning) {
@@ -194,18 +196,14 @@ TEST(TextReport, NamesTheBitOfEachLegAndCountsFromOne) {
     EXPECT_NE(text.find("  1 (Zeile 2): Taste \u201Ea\u201C, Bit 6 stellt Zweig 1, Bit 5 stellt Zweig 2"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("     5         1      5  Weiche 1: Spule Zweig 2\n"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("     6         1      6  Weiche 1: Spule Zweig 1\n"),
-              std::string::npos)
-        << text;
+    EXPECT_NE(text.find("     5         1      5  Weiche 1: Spule Zweig 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("     6         1      6  Weiche 1: Spule Zweig 1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("     8         1      8  (frei)"), std::string::npos) << text;
 }
 
 TEST(TextReport, ShowsControlBytesEscaped) {
-    const std::string text = LayoutReportText(
-        CheckLayout("titel A\x1B[2JB\r\nweiche 1 2 9 12 11 12 11 10 \x07\r\nx\x01y 1\r\nagleis 3 4 5 12 8 12 \xEF\xBB\xBF\r\n"));
+    const std::string text = LayoutReportText(CheckLayout(
+        "titel A\x1B[2JB\r\nweiche 1 2 9 12 11 12 11 10 \x07\r\nx\x01y 1\r\nagleis 3 4 5 12 8 12 \xEF\xBB\xBF\r\n"));
     for (char c : text) {
         EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << "raw byte " << int{c} << " in\n" << text;
     }
@@ -216,8 +214,7 @@ TEST(TextReport, ShowsControlBytesEscaped) {
 }
 
 TEST(TextReport, SaysNoComplaintsDespiteNotes) {
-    const std::string text =
-        LayoutReportText(CheckLayout("weiche 1 2 9 12 11 12 11 10 a\nagleis 3 4 5 12 8 12 a\n"));
+    const std::string text = LayoutReportText(CheckLayout("weiche 1 2 9 12 11 12 11 10 a\nagleis 3 4 5 12 8 12 a\n"));
     EXPECT_NE(text.find("Hinweise"), std::string::npos) << text;
     EXPECT_NE(text.find("Keine Beanstandungen."), std::string::npos) << text;
     EXPECT_EQ(text.find("Zweifelhafte Zeilen"), std::string::npos) << text;
