@@ -145,12 +145,19 @@ void CheckOverlaps(const LayoutSource& source, const PlanGeometry& plan, const s
     std::stable_sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.line < b.line; });
     for (std::size_t j = 0; j < boxes.size(); ++j) {
         if (boxes[j].line == 0) continue;
+        // Three names say enough when many buttons sit on one place.
         std::string covered;
+        int named = 0, more = 0;
         for (std::size_t i = 0; i < j; ++i) {
             if (!Overlap(boxes[i].rect, boxes[j].rect)) continue;
-            covered += (covered.empty() ? "" : ", ") + boxes[i].name + " (" + Origin(boxes[i].line) + ")";
+            if (named++ < 3) {
+                covered += (covered.empty() ? "" : ", ") + boxes[i].name + " (" + Origin(boxes[i].line) + ")";
+            } else {
+                ++more;
+            }
         }
         if (covered.empty()) continue;
+        if (more > 0) covered += " und " + std::to_string(more) + " weiteren";
         out.push_back(
             {boxes[j].line, source.Text(boxes[j].line),
              boxes[j].name + " \u00FCberlappt mit " + covered + ": was verdeckt ist, l\u00E4sst sich nicht anklicken",

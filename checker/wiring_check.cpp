@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "element_names.h"
@@ -115,18 +116,30 @@ std::vector<Finding> CheckWiring(const Layout& layout, const LayoutSource& sourc
     std::map<int, std::vector<OutputDriver>> byBit;
     for (const OutputDriver& d : drivers) byBit[d.bit].push_back(d);
 
+    // Each later record names one earlier partner per bit, a harmful one
+    // first, so that many records on one bit do not say it to each other.
     std::map<std::pair<Element, Element>, std::vector<SharedBit>> shared;  // (later, earlier)
     std::map<Element, int> self;                                           // a record with both roles on one bit
-    for (const auto& [bit, onBit] : byBit) {
-        for (std::size_t i = 0; i < onBit.size(); ++i) {
-            for (std::size_t j = i + 1; j < onBit.size(); ++j) {
-                const Element a = element(onBit[i]), b = element(onBit[j]);
-                if (a == b) {
-                    self.emplace(a, bit);
-                } else if (a < b) {
-                    shared[{b, a}].push_back({bit, onBit[j].role, onBit[i].role});
-                } else {
-                    shared[{a, b}].push_back({bit, onBit[i].role, onBit[j].role});
+    for (auto& [bit, onBit] : byBit) {
+        std::stable_sort(onBit.begin(), onBit.end(),
+                         [&](const OutputDriver& a, const OutputDriver& b) { return element(a) < element(b); });
+        for (std::size_t j = 0; j < onBit.size(); ++j) {
+            const Element later = element(onBit[j]);
+            std::optional<Element> partner;
+            bool partnerHarmful = false;
+            for (std::size_t i = 0; i < j && !partnerHarmful; ++i) {
+                const Element earlier = element(onBit[i]);
+                if (earlier == later) continue;
+                const bool harmful = !(earlier.kind == DriverKind::Turnout && later.kind == DriverKind::Turnout);
+                if (!partner || harmful) {
+                    partner = earlier;
+                    partnerHarmful = harmful;
+                }
+            }
+            for (std::size_t i = 0; i < j; ++i) {
+                if (element(onBit[i]) == later) self.emplace(later, bit);
+                if (partner && element(onBit[i]) == *partner) {
+                    shared[{later, *partner}].push_back({bit, onBit[j].role, onBit[i].role});
                 }
             }
         }

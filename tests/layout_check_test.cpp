@@ -121,6 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"TurnoutsShareACoilIsANote",
                     "weiche 5 6 9 12 11 12 11 10 a\nweiche 7 6 4 12 2 12 2 10 b\n",
                     {{2, "Weiche 2 teilt Bit 6 mit Weiche 1 (Zeile 1)", true}}},
+        // A later record names one partner per bit, a harmful one before a turnout.
+        WarningCase{"ManyOnOneBitNameOnePartner",
+                    "weiche 5 6 9 12 11 12 11 10 a\nagleis 5 9 5 5 8 5 b\nweiche 5 8 4 12 2 12 2 10 c\n"
+                    "weiche 5 7 15 12 17 12 17 10 d\n",
+                    {{2, "Abschnitt 1 teilt Bit 5 mit Weiche 1 (Zeile 1)"},
+                     {3, "Weiche 2 teilt Bit 5 mit Abschnitt 1 (Zeile 2)"},
+                     {4, "Weiche 3 teilt Bit 5 mit Abschnitt 1 (Zeile 2)"}}},
         WarningCase{"BitBeyondTheChain",
                     "bytes 1\nweiche 13 0 9 12 11 12 11 10 a\nfreg 5 1 16\n",
                     {{2, "Bit 13 liegt hinter dem Ende der Kette, bytes 1 (Zeile 1)"}, {3, "Bits 9, 10, 11 und 12"}}},
