@@ -65,24 +65,6 @@ bool IsUtf8WithMultibyte(std::string_view bytes) {
     return multibyte;
 }
 
-}  // namespace
-
-std::u32string FromUtf8(std::string_view bytes) {
-    std::u32string out;
-    out.reserve(bytes.size());
-    for (std::size_t pos = 0; pos < bytes.size();) {
-        if (auto cp = NextUtf8(bytes, pos)) {
-            out.push_back(*cp);
-        } else {
-            out.push_back(U'\uFFFD');
-            ++pos;
-        }
-    }
-    return out;
-}
-
-namespace {
-
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 std::u32string DecodeCp1252(std::string_view bytes) {
@@ -100,6 +82,20 @@ bool IsUtf8(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::u32string FromUtf8(std::string_view bytes) {
+    std::u32string out;
+    out.reserve(bytes.size());
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        if (auto cp = NextUtf8(bytes, pos)) {
+            out.push_back(*cp);
+        } else {
+            out.push_back(U'\uFFFD');
+            ++pos;
+        }
+    }
+    return out;
+}
 
 TextEncoding DetectTextEncoding(std::string_view bytes) {
     if (bytes.starts_with(kUtf8Mark)) {
