@@ -59,4 +59,14 @@ LayoutCheck CheckLayout(std::string_view bytes) {
     return check;
 }
 
+std::vector<Finding> EveryFinding(const LayoutCheck& check) {
+    std::vector<Finding> all;
+    for (const LineNote& note : check.diagnostics.skipped) {
+        all.push_back({note.line, note.text, "\u00FCbersprungen: " + note.reason, Severity::Warning});
+    }
+    all.insert(all.end(), check.findings.begin(), check.findings.end());
+    std::stable_sort(all.begin(), all.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    return all;
+}
+
 }  // namespace stellpult

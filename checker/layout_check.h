@@ -24,4 +24,9 @@ struct LayoutCheck {
 
 LayoutCheck CheckLayout(std::string_view bytes);
 
+// The findings with the skipped lines among them (a skipped line is a
+// warning whose reason begins "übersprungen: "), in line order: all a file
+// list needs to mark a layout and list why.
+std::vector<Finding> EveryFinding(const LayoutCheck& check);
+
 }  // namespace stellpult

@@ -196,6 +196,15 @@ TEST(Warnings, KeepTheReadersOwnAndTheJsonShapeOfAWarning) {
     EXPECT_EQ(w[1].at("line"), 2);
 }
 
+TEST(Warnings, ForAFileListComeWithTheSkippedLinesInLineOrder) {
+    const std::vector<Finding> all = EveryFinding(CheckLayout("bytes 99\nweiche 1 2 9 12 11 12 11 10 v\nbytes 40\n"));
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].line, 1);
+    EXPECT_TRUE(all[0].reason.starts_with("\u00FCbersprungen: Byte-Zahl 99")) << all[0].reason;
+    EXPECT_EQ(all[1].line, 2);
+    EXPECT_EQ(all[2].line, 3);
+}
+
 // ---- the text report ---------------------------------------------------------
 
 TEST(TextReport, NamesTheBitOfEachLegAndCountsFromOne) {
