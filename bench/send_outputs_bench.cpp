@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "../tests/test_support.h"
+#include "test_support.h"
 #include "largest_layout.h"
 #include "panel.h"
 #include "port_line_library.h"

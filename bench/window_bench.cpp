@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <fstream>
 
-#include "../tests/test_support.h"
+#include "test_support.h"
 #include "largest_layout.h"
 #include "main_window.h"
 #include "port_line_library.h"

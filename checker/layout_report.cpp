@@ -7,6 +7,7 @@
 #include "element_names.h"
 #include "printable_text.h"
 #include "text_decoding.h"
+#include "throttle_state.h"
 
 namespace stellpult {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 using json = nlohmann::ordered_json;
 
 std::string KeyText(char32_t key) { return ToUtf8(std::u32string_view(&key, 1)); }
+std::string PointText(GridPoint p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
 
 // A note's reason as --json gives it: notes share the warnings member.
 std::string JsonReason(const Finding& f) { return f.severity == Severity::Note ? "Hinweis: " + f.reason : f.reason; }
@@ -54,42 +56,43 @@ std::string LayoutReportJson(const LayoutCheck& check) {
                        {"gridHeight", layout.GridHeight},
                        {"bitCount", layout.BitCount},
                        {"tabCount", layout.TabCount},
-                       {"title", layout.Title ? json(*layout.Title) : json(nullptr)},
-                       {"allOffButton", Point(layout.AllOffButton)},
-                       {"resetButton", Point(layout.ResetButton)}};
+                       {"title", layout.title ? json(*layout.title) : json(nullptr)},
+                       {"allOffButton", Point(layout.allOffButton)},
+                       {"resetButton", Point(layout.resetButton)}};
     json& turnouts = out["turnouts"] = json::array();
     for (std::size_t i = 0; i < layout.TurnoutCount; ++i) {
-        const LayoutRecord& r = layout.Turnouts[i];
-        turnouts.push_back({{"bit0", r.Bit0},
-                            {"bit1", r.Bit1},
-                            {"x1", r.X1},
-                            {"y1", r.Y1},
-                            {"x2", r.X2},
-                            {"y2", r.Y2},
-                            {"x3", r.X3},
-                            {"y3", r.Y3},
-                            {"key", KeyText(r.Key)}});
+        const TurnoutRecord& r = layout.Turnouts[i];
+        turnouts.push_back({{"bit0", r.leg2Bit},
+                            {"bit1", r.leg1Bit},
+                            {"x1", r.tip.x},
+                            {"y1", r.tip.y},
+                            {"x2", r.leg1End.x},
+                            {"y2", r.leg1End.y},
+                            {"x3", r.leg2End.x},
+                            {"y3", r.leg2End.y},
+                            {"key", KeyText(r.key)}});
     }
     json& sections = out["sections"] = json::array();
     for (std::size_t i = 0; i < layout.SectionCount; ++i) {
-        const LayoutRecord& r = layout.Sections[i];
-        sections.push_back({{"bit0", r.Bit0},
-                            {"bit1", r.Bit1},
-                            {"x1", r.X1},
-                            {"y1", r.Y1},
-                            {"x2", r.X2},
-                            {"y2", r.Y2},
-                            {"key", KeyText(r.Key)}});
+        const SectionRecord& r = layout.Sections[i];
+        sections.push_back({{"bit0", r.throttle0Bit},
+                            {"bit1", r.throttle1Bit},
+                            {"x1", r.from.x},
+                            {"y1", r.from.y},
+                            {"x2", r.to.x},
+                            {"y2", r.to.y},
+                            {"key", KeyText(r.key)}});
     }
     json& tracks = out["tracks"] = json::array();
     for (std::size_t i = 0; i < layout.TrackCount; ++i) {
-        const LayoutRecord& r = layout.Tracks[i];
-        tracks.push_back({{"x1", r.X1}, {"y1", r.Y1}, {"x2", r.X2}, {"y2", r.Y2}, {"link", r.Link}});
+        const TrackRecord& r = layout.Tracks[i];
+        tracks.push_back(
+            {{"x1", r.from.x}, {"y1", r.from.y}, {"x2", r.to.x}, {"y2", r.to.y}, {"link", r.feedingSection}});
     }
     json& throttles = out["throttles"] = json::array();
     for (std::size_t i = 0; i < layout.ThrottleCount; ++i) {
-        const LayoutRecord& r = layout.Throttles[i];
-        throttles.push_back({{"bit", r.Bit0}, {"x", r.X1}, {"y", r.Y1}});
+        const ThrottleRecord& r = layout.Throttles[i];
+        throttles.push_back({{"bit", r.baseBit}, {"x", r.frame.x}, {"y", r.frame.y}});
     }
     out["skipped"] = Notes(check.diagnostics.skipped);
     json& warnings = out["warnings"] = json::array();
@@ -115,7 +118,7 @@ std::string LayoutReportText(const LayoutCheck& check) {
     out << "Einstellungen: Ma\u00DFstab " << layout.Scale << " Twips je Rastereinheit, Raster " << layout.GridWidth
         << " \u00D7 " << layout.GridHeight << ", " << layout.BitCount << " Ausgangsbits, " << layout.TabCount
         << " Seiten\n";
-    out << "Titel: " << (layout.Title ? "\u201E" + PrintableText(*layout.Title) + "\u201C" : std::string("(keiner)"))
+    out << "Titel: " << (layout.title ? "\u201E" + PrintableText(*layout.title) + "\u201C" : std::string("(keiner)"))
         << "\n";
     const auto place = [&](const char* name, const std::optional<TwipPoint>& p) {
         out << name << ": ";
@@ -124,38 +127,39 @@ std::string LayoutReportText(const LayoutCheck& check) {
         else
             out << "(wie im Entwurf)\n";
     };
-    place("\u201EAlles aus\u201C", layout.AllOffButton);
-    place("\u201EWeichen nochmal stellen\u201C", layout.ResetButton);
+    place("\u201EAlles aus\u201C", layout.allOffButton);
+    place("\u201EWeichen nochmal stellen\u201C", layout.resetButton);
     out << "Alle Elemente sind ab 1 gez\u00E4hlt, in der Reihenfolge ihrer Zeilen.\n";
 
     out << "\nWeichen: " << int{layout.TurnoutCount} << "\n";
     for (std::size_t i = 0; i < layout.TurnoutCount; ++i) {
-        const LayoutRecord& r = layout.Turnouts[i];
-        out << "  " << i + 1 << LineRef(source.turnoutLines, i) << ": Taste " << key(r.Key) << ", Bit " << int{r.Bit1}
-            << " stellt Zweig 1, Bit " << int{r.Bit0} << " stellt Zweig 2; Punkt (" << int{r.X1} << "," << int{r.Y1}
-            << "), Zweig 1 bis (" << int{r.X2} << "," << int{r.Y2} << "), Zweig 2 bis (" << int{r.X3} << ","
-            << int{r.Y3} << ")\n";
+        const TurnoutRecord& r = layout.Turnouts[i];
+        out << "  " << i + 1 << LineRef(source.turnoutLines, i) << ": Taste " << key(r.key) << ", Bit "
+            << int{r.leg1Bit} << " stellt Zweig 1, Bit " << int{r.leg2Bit} << " stellt Zweig 2; Punkt "
+            << PointText(r.tip) << ", Zweig 1 bis " << PointText(r.leg1End) << ", Zweig 2 bis " << PointText(r.leg2End)
+            << "\n";
     }
     out << "Abschnitte: " << int{layout.SectionCount} << "\n";
     for (std::size_t i = 0; i < layout.SectionCount; ++i) {
-        const LayoutRecord& r = layout.Sections[i];
-        out << "  " << i + 1 << LineRef(source.sectionLines, i) << ": Taste " << key(r.Key) << ", Bit " << int{r.Bit0}
-            << " an Fahrregler 1, Bit " << int{r.Bit1} << " an Fahrregler 2; von (" << int{r.X1} << "," << int{r.Y1}
-            << ") bis (" << int{r.X2} << "," << int{r.Y2} << ")\n";
+        const SectionRecord& r = layout.Sections[i];
+        out << "  " << i + 1 << LineRef(source.sectionLines, i) << ": Taste " << key(r.key) << ", Bit "
+            << int{r.throttle0Bit} << " an Fahrregler 1, Bit " << int{r.throttle1Bit} << " an Fahrregler 2; von "
+            << PointText(r.from) << " bis " << PointText(r.to) << "\n";
     }
     out << "Gleise: " << int{layout.TrackCount} << "\n";
     for (std::size_t i = 0; i < layout.TrackCount; ++i) {
-        const LayoutRecord& r = layout.Tracks[i];
-        out << "  " << i + 1 << LineRef(source.trackLines, i) << ": von (" << int{r.X1} << "," << int{r.Y1} << ") bis ("
-            << int{r.X2} << "," << int{r.Y2} << "), "
-            << (r.Link == 0 ? std::string("ohne Abschnitt") : "gespeist von Abschnitt " + std::to_string(r.Link))
+        const TrackRecord& r = layout.Tracks[i];
+        out << "  " << i + 1 << LineRef(source.trackLines, i) << ": von " << PointText(r.from) << " bis "
+            << PointText(r.to) << ", "
+            << (r.FeedingSectionIndex() < 0 ? std::string("ohne Abschnitt")
+                                            : "gespeist von Abschnitt " + std::to_string(r.feedingSection))
             << "\n";
     }
     out << "Fahrregler: " << int{layout.ThrottleCount} << "\n";
     for (std::size_t i = 0; i < layout.ThrottleCount; ++i) {
-        const LayoutRecord& r = layout.Throttles[i];
-        out << "  " << i + 1 << LineRef(source.throttleLines, i) << ": Bits " << int{r.Bit0} << " (Richtung) bis "
-            << r.Bit0 + 7 << ", Rahmen bei (" << int{r.X1} << "," << int{r.Y1} << "), Tasten "
+        const ThrottleRecord& r = layout.Throttles[i];
+        out << "  " << i + 1 << LineRef(source.throttleLines, i) << ": Bits " << int{r.baseBit} << " (Richtung) bis "
+            << r.baseBit + kSpeedBits << ", Rahmen bei " << PointText(r.frame) << ", Tasten "
             << (i == 0 ? "v s r <" : "V S R >") << "\n";
     }
     OutputTable(out, check.outputs);

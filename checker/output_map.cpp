@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "record_access.h"
+#include "throttle_state.h"
 
 namespace stellpult {
 
@@ -23,7 +24,7 @@ std::vector<OutputDriver> ListDrivers(const Layout& layout) {
     }
     for (int t = 0; t < ra::ThrottleCount(layout); ++t) {
         const int base = ra::ThrottleBaseBit(layout, t);
-        for (int m = 0; m <= 7; ++m) {
+        for (int m = 0; m <= kSpeedBits; ++m) {
             add(DriverKind::Throttle, t, static_cast<DriverRole>(static_cast<int>(DriverRole::Direction) + m),
                 base + m);
         }

@@ -207,8 +207,8 @@ PageArea PlanPageArea(const PlanGeometry& plan) {
 
 std::vector<Finding> CheckPlacement(const Layout& layout, const LayoutSource& source) {
     const PlanGeometry plan = ComputePlanGeometry(layout);
-    const TwipPoint allOff = layout.AllOffButton.value_or(kDesignAllOffButton);
-    const TwipPoint reset = layout.ResetButton.value_or(kDesignResetButton);
+    const TwipPoint allOff = layout.allOffButton.value_or(kDesignAllOffButton);
+    const TwipPoint reset = layout.resetButton.value_or(kDesignResetButton);
     const std::vector<Box> commands = {
         {source.allOffLine,
          "\u201EAlles aus\u201C",

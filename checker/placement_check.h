@@ -11,8 +11,6 @@
 
 namespace stellpult {
 
-inline constexpr int kCommandButtonWidth = 2415;  // "Alles aus", "Weichen nochmal stellen"
-inline constexpr int kCommandButtonHeight = 615;
 inline constexpr int kTabStripHeight = 240;          // the design's tab strip, above the plan's page
 inline constexpr int kScreenWidthTwips = 1920 * 15;  // a common screen at 15 twips a pixel
 inline constexpr int kScreenHeightTwips = 1080 * 15;

@@ -12,14 +12,14 @@ inline int TurnoutCount(const Layout& l) { return l.TurnoutCount; }
 inline int SectionCount(const Layout& l) { return l.SectionCount; }
 inline int ThrottleCount(const Layout& l) { return l.ThrottleCount; }
 
-inline int TurnoutLeg1Bit(const Layout& l, int i) { return l.Turnouts[static_cast<std::size_t>(i)].Bit1; }
-inline int TurnoutLeg2Bit(const Layout& l, int i) { return l.Turnouts[static_cast<std::size_t>(i)].Bit0; }
-inline char32_t TurnoutKey(const Layout& l, int i) { return l.Turnouts[static_cast<std::size_t>(i)].Key; }
+inline int TurnoutLeg1Bit(const Layout& l, int i) { return l.Turnouts[static_cast<std::size_t>(i)].leg1Bit; }
+inline int TurnoutLeg2Bit(const Layout& l, int i) { return l.Turnouts[static_cast<std::size_t>(i)].leg2Bit; }
+inline char32_t TurnoutKey(const Layout& l, int i) { return l.Turnouts[static_cast<std::size_t>(i)].key; }
 
-inline int SectionThrottle0Bit(const Layout& l, int i) { return l.Sections[static_cast<std::size_t>(i)].Bit0; }
-inline int SectionThrottle1Bit(const Layout& l, int i) { return l.Sections[static_cast<std::size_t>(i)].Bit1; }
-inline char32_t SectionKey(const Layout& l, int i) { return l.Sections[static_cast<std::size_t>(i)].Key; }
+inline int SectionThrottle0Bit(const Layout& l, int i) { return l.Sections[static_cast<std::size_t>(i)].throttle0Bit; }
+inline int SectionThrottle1Bit(const Layout& l, int i) { return l.Sections[static_cast<std::size_t>(i)].throttle1Bit; }
+inline char32_t SectionKey(const Layout& l, int i) { return l.Sections[static_cast<std::size_t>(i)].key; }
 
-inline int ThrottleBaseBit(const Layout& l, int t) { return l.Throttles[static_cast<std::size_t>(t)].Bit0; }
+inline int ThrottleBaseBit(const Layout& l, int t) { return l.Throttles[static_cast<std::size_t>(t)].baseBit; }
 
 }  // namespace stellpult::record_access

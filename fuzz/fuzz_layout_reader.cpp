@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     }
     for (std::size_t t = 0; t < layout.ThrottleCount; ++t) {
-        if (layout.Throttles[t].Bit0 > 249) __builtin_trap();  // its eight bits must fit the image
+        if (layout.Throttles[t].baseBit > 249) __builtin_trap();  // its eight bits must fit the image
     }
     return 0;
 }

@@ -16,7 +16,5 @@ inline constexpr Rgb kTrackColour{128, 128, 128};  // plain track fed by no sect
 inline constexpr Rgb kThrottleColour[2] = {{0, 255, 255}, {255, 0, 255}};
 inline constexpr Rgb kRed{255, 0, 0};
 inline constexpr Rgb kGreen{0, 255, 0};
-inline constexpr Rgb kBlack{0, 0, 0};
-inline constexpr Rgb kYellow{255, 255, 0};
 
 }  // namespace stellpult

@@ -1,4 +1,5 @@
-// Geometry of the throttle curve's drawing area.
+// Geometry of the throttle curve's drawing area (Picture1), shared by the
+// panel's editing and the window's drawing. Editing is Panel::EditCurve.
 #pragma once
 
 #include <array>

@@ -92,7 +92,7 @@ public:
             return;
         }
         if (info->keyword == Keyword::Titel) {
-            layout_.Title = ToUtf8(line.substr(std::min<std::size_t>(6, line.size())));
+            layout_.title = ToUtf8(line.substr(std::min<std::size_t>(6, line.size())));
             return;
         }
         ReadFields(*info, fields);
@@ -102,7 +102,7 @@ public:
     // once the whole file was read.
     void CheckLinks() {
         for (int i = 0; i < layout_.TrackCount; ++i) {
-            const int link = layout_.Tracks[static_cast<std::size_t>(i)].Link;
+            const int link = layout_.Tracks[static_cast<std::size_t>(i)].feedingSection;
             if (link > layout_.SectionCount) {
                 number_ = trackLines_[static_cast<std::size_t>(i)].first;
                 raw_ = trackLines_[static_cast<std::size_t>(i)].second;
@@ -195,38 +195,36 @@ private:
 
     void Apply(const KeywordInfo& info, const std::array<long long, kMaxFields>& n, char32_t key) {
         const auto u8 = [&](int i) { return static_cast<std::uint8_t>(n[static_cast<std::size_t>(i)]); };
+        const auto point = [&](int i) { return GridPoint{u8(i), u8(i + 1)}; };  // fields i and i + 1
         const auto button = [&] {
             return TwipPoint{static_cast<int>(n[1]) * layout_.Scale, static_cast<int>(n[2]) * layout_.Scale};
         };
         switch (info.keyword) {
             case Keyword::Gleis: {
-                LayoutRecord& r = layout_.Tracks[layout_.TrackCount++];
-                r.X1 = u8(1), r.Y1 = u8(2), r.X2 = u8(3), r.Y2 = u8(4), r.Link = u8(5);
+                TrackRecord& r = layout_.Tracks[layout_.TrackCount++];
+                r = {point(1), point(3), u8(5)};
                 if (diagnostics_) trackLines_.emplace_back(number_, std::u32string(raw_));
                 break;
             }
             case Keyword::Agleis: {
-                LayoutRecord& r = layout_.Sections[layout_.SectionCount++];
-                r.Bit0 = u8(1), r.Bit1 = u8(2), r.X1 = u8(3), r.Y1 = u8(4), r.X2 = u8(5), r.Y2 = u8(6);
-                r.Key = key;
+                SectionRecord& r = layout_.Sections[layout_.SectionCount++];
+                r = {u8(1), u8(2), point(3), point(5), key};
                 break;
             }
             case Keyword::Weiche: {
-                LayoutRecord& r = layout_.Turnouts[layout_.TurnoutCount++];
-                r.Bit0 = u8(1), r.Bit1 = u8(2), r.X1 = u8(3), r.Y1 = u8(4);
-                r.X2 = u8(5), r.Y2 = u8(6), r.X3 = u8(7), r.Y3 = u8(8);
-                r.Key = key;
+                TurnoutRecord& r = layout_.Turnouts[layout_.TurnoutCount++];
+                r = {u8(1), u8(2), point(3), point(5), point(7), key};
                 break;
             }
             case Keyword::Skaus:
-                layout_.AllOffButton = button();
+                layout_.allOffButton = button();
                 break;
             case Keyword::Skwei:
-                layout_.ResetButton = button();
+                layout_.resetButton = button();
                 break;
             case Keyword::Freg: {
-                LayoutRecord& r = layout_.Throttles[layout_.ThrottleCount++];
-                r.Bit0 = u8(1), r.X1 = u8(2), r.Y1 = u8(3);
+                ThrottleRecord& r = layout_.Throttles[layout_.ThrottleCount++];
+                r = {u8(1), point(2)};
                 break;
             }
             case Keyword::Bytes:

@@ -1,5 +1,5 @@
-// The record type that every element of a layout file becomes, and the
-// tables and window-wide settings that a load fills.
+// One record type per table of a layout file, and the tables and
+// window-wide settings that a load fills.
 #pragma once
 
 #include <array>
@@ -9,21 +9,51 @@
 
 namespace stellpult {
 
-// One record type for turnouts, sections, plain track and throttles; what a
-// field means depends on the table that holds the record.
-struct LayoutRecord {
-    std::uint8_t Bit0 = 0;
-    std::uint8_t Bit1 = 0;
-    std::uint8_t X1 = 0;
-    std::uint8_t Y1 = 0;
-    std::uint8_t X2 = 0;
-    std::uint8_t Y2 = 0;
-    std::uint8_t X3 = 0;
-    std::uint8_t Y3 = 0;
-    std::uint8_t Link = 0;  // plain track: feeding section, counted from 1; 0 = none
-    char32_t Key = U' ';    // hot key of a turnout or section
+// A point of the plan grid, in grid units; the layout's scale turns it into twips.
+struct GridPoint {
+    std::uint8_t x = 0;
+    std::uint8_t y = 0;
+    bool operator==(const GridPoint&) const = default;
+};
 
-    bool operator==(const LayoutRecord&) const = default;
+// weiche <bit> <bit> <x1> <y1> <x2> <y2> <x3> <y3> <key>
+struct TurnoutRecord {
+    std::uint8_t leg2Bit = 0;  // first bit field: pulsed to set leg 2
+    std::uint8_t leg1Bit = 0;  // second bit field: pulsed to set leg 1
+    GridPoint tip;             // where both legs start; the button stands here
+    GridPoint leg1End;
+    GridPoint leg2End;
+    char32_t key = U' ';
+    bool operator==(const TurnoutRecord&) const = default;
+};
+
+// agleis <bit> <bit> <x1> <y1> <x2> <y2> <key>; a bit field of 0 means not wired.
+struct SectionRecord {
+    std::uint8_t throttle0Bit = 0;  // first bit field: feeds the section from throttle 0
+    std::uint8_t throttle1Bit = 0;  // second bit field: feeds it from throttle 1
+    GridPoint from;
+    GridPoint to;
+    char32_t key = U' ';
+    bool operator==(const SectionRecord&) const = default;
+};
+
+// gleis <x1> <y1> <x2> <y2> <section>
+struct TrackRecord {
+    GridPoint from;
+    GridPoint to;
+    std::uint8_t feedingSection = 0;  // counted from 1 as in the file; 0 = none
+
+    // Index into the section table, or -1 when no section is named. The
+    // section may still be missing: the caller compares with its count.
+    int FeedingSectionIndex() const { return static_cast<int>(feedingSection) - 1; }
+    bool operator==(const TrackRecord&) const = default;
+};
+
+// freg <bit> <x> <y>
+struct ThrottleRecord {
+    std::uint8_t baseBit = 0;  // the direction bit; the seven speed bits follow it
+    GridPoint frame;           // top left corner of the throttle's frame
+    bool operator==(const ThrottleRecord&) const = default;
 };
 
 inline constexpr int kTurnoutCapacity = 128;
@@ -52,13 +82,13 @@ inline constexpr TwipPoint kDesignAllOffButton{0, 2160};
 inline constexpr TwipPoint kDesignResetButton{0, 2760};
 
 struct Layout {
-    std::array<LayoutRecord, kTurnoutCapacity> Turnouts{};
+    std::array<TurnoutRecord, kTurnoutCapacity> Turnouts{};
     std::uint8_t TurnoutCount = 0;
-    std::array<LayoutRecord, kSectionCapacity> Sections{};
+    std::array<SectionRecord, kSectionCapacity> Sections{};
     std::uint8_t SectionCount = 0;
-    std::array<LayoutRecord, kTrackCapacity + 1> Tracks{};
+    std::array<TrackRecord, kTrackCapacity + 1> Tracks{};
     std::uint8_t TrackCount = 0;
-    std::array<LayoutRecord, kThrottleCapacity> Throttles{};
+    std::array<ThrottleRecord, kThrottleCapacity> Throttles{};
     std::uint8_t ThrottleCount = 0;
 
     std::int16_t Scale = kDefaultScale;  // twips per grid unit
@@ -69,9 +99,9 @@ struct Layout {
 
     // Set by the file and kept across loads until a line sets them again;
     // empty until a line of some load set them.
-    std::optional<std::string> Title;  // UTF-8
-    std::optional<TwipPoint> AllOffButton;
-    std::optional<TwipPoint> ResetButton;
+    std::optional<std::string> title;  // UTF-8
+    std::optional<TwipPoint> allOffButton;
+    std::optional<TwipPoint> resetButton;
 
     // What every load applies first. The title and button places survive.
     void ApplyDefaults() {

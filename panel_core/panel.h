@@ -23,44 +23,39 @@ public:
     const PanelState& state() const { return state_; }
     const std::filesystem::path& workingDirectory() const { return directory_; }
 
-    // Port list and line library.
-    void ChoosePort(int index);  // the user picked an entry (again)
-    void SelectPort();
-    void ClosePort();
+    // The user picked an entry of the port list (again).
+    void ChoosePort(int index);
 
-    // Output image.
+    // Clocks the output image out and latches it.
     void SendOutputs();
 
     // Turnouts.
-    void ToggleTurnout(int i);
+    void ToggleTurnout(int turnout);
     void ResetTurnouts();
     void PulseTick();
     // Ends every running pulse at once: clears both coil bits of each pulsing
-    // turnout, puts its button back, and sends once if any pulse ran.
+    // turnout, puts its button back, and sends once if any pulse ran. Part of
+    // every load and close; tests and benchmarks use it to settle a load.
     void EndPulses();
 
     // Sections.
-    void CycleSection(int i);
+    void CycleSection(int section);
     void AllOff();
 
-    // Throttles. ChooseOption and SetSlider are how the options and sliders
-    // change, whether the user or the panel moves them: a changed value runs
-    // its handler at once, nested; an unchanged one runs nothing.
-    void ChooseOption(int k);
+    // Throttles. ChooseDirection and SetSlider are how the options and
+    // sliders change, whether the user or the panel moves them: a changed
+    // value runs its handler at once, nested; an unchanged one runs nothing.
+    void ChooseDirection(int throttle, Direction direction);
     void SetSlider(int throttle, int value);
-    void SelectDirection(int k);
-    void SpeedChanged(int throttle);
 
     void HandleKey(char32_t c);
 
     // Curve editor; positions in twips from the area's top left corner.
-    void DrawCurve();
     void EditCurve(unsigned buttons, double x, double y);
 
     // Loading and settings.
     void LoadPanel();
     void ChooseLayoutFile(const std::string& name);  // a choice in the file list
-    std::string ReadSettings();                      // yields the stored layout name
     bool SaveSettings();                             // false when saving failed (shown to the user)
 
     // Shut-down: "Ende" (or Esc) clears everything; any other close only ends
@@ -69,10 +64,29 @@ public:
     void WindowClosing();
 
 private:
-    void SetBit(int bit, bool set) { state_.Outputs[static_cast<std::size_t>(bit)] = set ? kSet : kClear; }
+    void SetBit(int bit, bool set) {
+        if (set)
+            state_.Outputs.Set(bit);
+        else
+            state_.Outputs.Clear(bit);
+    }
+    ThrottleState& Throttle(int t) { return state_.throttles[static_cast<std::size_t>(t)]; }
+
+    // Port (panel_output.cpp).
     void ChoosePortEntry(int index, bool fromSettings);
+    void SelectPort();
+    void ClosePort();
+
+    // Throttle handlers (panel_throttles.cpp).
+    void SelectDirection(int throttle);
+    void SpeedChanged(int throttle);
+
+    void DrawCurve();  // curve_editor.cpp
+
+    // Load steps (panel_load.cpp, panel_settings.cpp).
     bool LayoutNamePasses(const std::string& name) const;
     void StopLoad();
+    std::string ReadSettings();  // yields the stored layout name
 
     LineLibrary& lines_;
     PanelHost& host_;

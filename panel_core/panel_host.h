@@ -6,6 +6,9 @@
 
 namespace stellpult {
 
+// The window's two pages, in tab order.
+enum class Page { Config = 0, Gleisplan = 1 };
+
 enum class MessageIcon { None, Warning };
 
 struct Message {
@@ -22,8 +25,11 @@ public:
     virtual void DiscardPlan() = 0;
     // Build the plan from the panel's tables and size the window.
     virtual void DrawPlan() = 0;
-    virtual void ShowPage(int page) = 0;  // 0 = "Config", 1 = "Gleisplan"
+    virtual void ShowPage(Page page) = 0;
     virtual void FocusSlider(int throttle) = 0;
+    // Both run the window's event loop: the 100 ms timer keeps ticking while a
+    // message is open or events are processed during a load, so the panel's
+    // operations can run nested inside these calls.
     // Modal: returns once the user closed it.
     virtual void ShowMessage(const Message& message) = 0;
     virtual void ProcessEvents() = 0;

@@ -1,4 +1,6 @@
 // Single-character keyboard commands.
+#include <optional>
+
 #include "panel.h"
 
 namespace stellpult {
@@ -7,11 +9,13 @@ namespace {
 struct ThrottleKey {
     char32_t key;
     int throttle;
-    int option;  // -1: only move the focus
+    std::optional<Direction> direction;  // none: only move the focus
 };
 
 constexpr ThrottleKey kThrottleKeys[] = {
-    {U'v', 0, 0}, {U's', 0, 1}, {U'r', 0, 2}, {U'V', 1, 3}, {U'S', 1, 4}, {U'R', 1, 5}, {U'<', 0, -1}, {U'>', 1, -1},
+    {U'v', 0, Direction::Forward}, {U's', 0, Direction::Stop}, {U'r', 0, Direction::Reverse},
+    {U'V', 1, Direction::Forward}, {U'S', 1, Direction::Stop}, {U'R', 1, Direction::Reverse},
+    {U'<', 0, std::nullopt},       {U'>', 1, std::nullopt},
 };
 
 }  // namespace
@@ -19,8 +23,8 @@ constexpr ThrottleKey kThrottleKeys[] = {
 void Panel::HandleKey(char32_t c) {
     for (const ThrottleKey& command : kThrottleKeys) {
         if (command.key != c) continue;
-        if (state_.throttles[static_cast<std::size_t>(command.throttle)].shown) {
-            if (command.option >= 0) ChooseOption(command.option);
+        if (Throttle(command.throttle).shown) {
+            if (command.direction) ChooseDirection(command.throttle, *command.direction);
             host_.FocusSlider(command.throttle);
         }
         return;
@@ -29,10 +33,10 @@ void Panel::HandleKey(char32_t c) {
     if (c == U'+') return ResetTurnouts();
     // Every element with this key, sections first, each with its own send.
     for (int i = 0; i < state_.layout.SectionCount; ++i) {
-        if (state_.layout.Sections[static_cast<std::size_t>(i)].Key == c) CycleSection(i);
+        if (state_.layout.Sections[static_cast<std::size_t>(i)].key == c) CycleSection(i);
     }
     for (int i = 0; i < state_.layout.TurnoutCount; ++i) {
-        if (state_.layout.Turnouts[static_cast<std::size_t>(i)].Key == c) ToggleTurnout(i);
+        if (state_.layout.Turnouts[static_cast<std::size_t>(i)].key == c) ToggleTurnout(i);
     }
 }
 

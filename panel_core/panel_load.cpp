@@ -1,8 +1,7 @@
-// Loading a layout, the settings file, and shutting down.
+// Loading a layout: from the file list or at start-up.
 #include "file_io.h"
 #include "layout_reader.h"
 #include "panel.h"
-#include "settings_file.h"
 
 namespace stellpult {
 
@@ -15,7 +14,7 @@ void Panel::LoadPanel() {
     host_.DiscardPlan();
     for (ThrottleState& throttle : state_.throttles) throttle.shown = false;
     state_.layout.ClearTables();
-    state_.ActiveLeg.fill(1);  // every turnout is drawn fresh, leg 1 active
+    for (TurnoutState& turnout : state_.turnouts) turnout.leg = TurnoutLeg::Leg1;  // every turnout is drawn fresh
 
     const std::string storedName = ReadSettings();
     DrawCurve();
@@ -31,11 +30,14 @@ void Panel::LoadPanel() {
     }
     host_.DrawPlan();
     ResetTurnouts();
-    host_.ShowPage(1);
+    host_.ShowPage(Page::Gleisplan);
 }
 
 void Panel::StopLoad() {
-    host_.ShowPage(0);
+    host_.ShowPage(Page::Config);
+    // Re-entry: processing events and the modal message run the window's
+    // event loop, so the 100 ms timer may call PulseTick in between. Pulses
+    // were ended and the tables cleared above, so a tick finds nothing to do.
     host_.ProcessEvents();
     host_.ShowMessage({kErrorTitle, kChooseLayoutMessage, MessageIcon::None});
 }
@@ -61,45 +63,6 @@ bool Panel::LayoutNamePasses(const std::string& name) const {
         if (entries->path().filename().string() == name) return entries->is_regular_file(error);
     }
     return false;
-}
-
-std::string Panel::ReadSettings() {
-    const std::optional<std::string> bytes = ReadWholeFile(directory_ / kSettingsFileName);
-    if (!bytes) {
-        state_.curve = DefaultCurve();
-        return {};
-    }
-    const StoredSettings stored = ParseSettings(*bytes);
-    if (stored.portIndex >= 0) ChoosePortEntry(stored.portIndex, true);
-    state_.curve = stored.curve;
-    return stored.layoutName;
-}
-
-bool Panel::SaveSettings() {
-    const std::filesystem::path path = directory_ / kSettingsFileName;
-    const std::string reason = ReplaceFile(path, FormatSettings({state_.portIndex, state_.LayoutFile, state_.curve}));
-    if (!reason.empty()) {
-        host_.ShowMessage({kErrorTitle,
-                           "Die Einstellungen konnten nicht gespeichert werden.\n" + path.string() + ": " + reason,
-                           MessageIcon::Warning});
-        return false;
-    }
-    host_.ShowPage(1);
-    return true;
-}
-
-void Panel::Ende() {
-    if (closed_) return;
-    AllOff();
-    ClosePort();
-    closed_ = true;
-}
-
-void Panel::WindowClosing() {
-    if (closed_) return;
-    EndPulses();
-    ClosePort();
-    closed_ = true;
 }
 
 }  // namespace stellpult

@@ -34,17 +34,17 @@ void Panel::ClosePort() { lines_.CLOSECOM(); }
 void Panel::SendOutputs() {
     PanelState& s = state_;
     for (int i = 0; i < s.layout.TrackCount; ++i) {
-        const int link = s.layout.Tracks[static_cast<std::size_t>(i)].Link;
-        s.TrackColours[static_cast<std::size_t>(i)] =
-            link != 0 && link <= s.layout.SectionCount ? s.SectionColour(link - 1) : kTrackColour;
+        const int section = s.layout.Tracks[static_cast<std::size_t>(i)].FeedingSectionIndex();
+        s.trackColours[static_cast<std::size_t>(i)] =
+            section >= 0 && section < s.layout.SectionCount ? s.SectionColour(section) : kTrackColour;
     }
 
     // Every call runs even after one failed, so the send keeps its shape.
     bool ok = true;
     std::string text;
     text.reserve(static_cast<std::size_t>(s.layout.BitCount) * 9 / 8);
-    for (int k = s.layout.BitCount; k >= 1; --k) {
-        const bool set = s.Outputs[static_cast<std::size_t>(k)] == kSet;
+    for (int k = s.layout.BitCount; k >= 1; --k) {  // bit 0 is never sent
+        const bool set = s.Outputs.IsSet(k);
         ok &= lines_.DTR(set ? 1 : 0);
         lines_.DELAY(1);
         ok &= lines_.RTS(1);

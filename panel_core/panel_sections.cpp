@@ -5,25 +5,28 @@ namespace stellpult {
 
 void Panel::CycleSection(int i) {
     const auto index = static_cast<std::size_t>(i);
-    const LayoutRecord& r = state_.layout.Sections[index];
-    std::uint8_t& section = state_.SectionState[index];
+    const SectionRecord& r = state_.layout.Sections[index];
+    SectionFeed& feed = state_.sections[index].feed;
     // Off -> throttle 0 -> throttle 1 -> off, passing over a throttle whose
-    // bit is 0; ends at the latest in the off state. Bit0's cell is written first.
+    // bit is not wired; ends at the latest in the off state. Throttle 0's bit
+    // is written first.
     for (;;) {
-        section = section >= 2 ? 0 : section + 1;
-        if (section == 0) {
-            SetBit(r.Bit0, false);
-            SetBit(r.Bit1, false);
+        feed = feed == SectionFeed::Off         ? SectionFeed::Throttle0
+               : feed == SectionFeed::Throttle0 ? SectionFeed::Throttle1
+                                                : SectionFeed::Off;
+        if (feed == SectionFeed::Off) {
+            SetBit(r.throttle0Bit, false);
+            SetBit(r.throttle1Bit, false);
             break;
         }
-        if (section == 1 && r.Bit0 != 0) {
-            SetBit(r.Bit0, true);
-            SetBit(r.Bit1, false);
+        if (feed == SectionFeed::Throttle0 && r.throttle0Bit != OutputImage::kNotWired) {
+            SetBit(r.throttle0Bit, true);
+            SetBit(r.throttle1Bit, false);
             break;
         }
-        if (section == 2 && r.Bit1 != 0) {
-            SetBit(r.Bit0, false);
-            SetBit(r.Bit1, true);
+        if (feed == SectionFeed::Throttle1 && r.throttle1Bit != OutputImage::kNotWired) {
+            SetBit(r.throttle0Bit, false);
+            SetBit(r.throttle1Bit, true);
             break;
         }
     }
@@ -31,12 +34,13 @@ void Panel::CycleSection(int i) {
 }
 
 void Panel::AllOff() {
-    state_.Outputs.fill(kClear);
-    for (std::size_t i = 0; i < state_.layout.SectionCount; ++i) state_.SectionState[i] = 0;
+    state_.Outputs.ClearAll();
+    for (std::size_t i = 0; i < state_.layout.SectionCount; ++i) state_.sections[i].feed = SectionFeed::Off;
     // Stopping throttle 0 sends with throttle 1's bits still as they were;
     // its own stop and the final send clear them.
-    if (state_.throttles[0].shown) ChooseOption(1);
-    if (state_.throttles[1].shown) ChooseOption(4);
+    for (int t = 0; t < kThrottleCapacity; ++t) {
+        if (Throttle(t).shown) ChooseDirection(t, Direction::Stop);
+    }
     SendOutputs();
 }
 

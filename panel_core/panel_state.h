@@ -1,5 +1,8 @@
 // Everything the panel holds for the life of its window. The window reads it
 // to draw itself; only the panel's operations write it.
+//
+// Names: members that the design names keep its spelling (LayoutFile,
+// Outputs, trackColours); all others are camelCase.
 #pragma once
 
 #include <array>
@@ -10,21 +13,15 @@
 #include "curve.h"
 #include "layout_records.h"
 #include "output_image.h"
+#include "section_state.h"
+#include "throttle_state.h"
+#include "turnout_state.h"
 
 namespace stellpult {
 
-inline constexpr int kPulseTicks = 5;
+// Line widths in pixels of an active and an inactive turnout leg.
 inline constexpr int kActiveWidth = 7;
 inline constexpr int kInactiveWidth = 1;
-
-enum class Direction : std::uint8_t { Forward = 0, Stop = 1, Reverse = 2 };
-
-struct ThrottleState {
-    bool shown = false;  // a freg line of the current load placed its frame
-    int slider = 0;      // speed step 0..28
-    Direction chosen = Direction::Stop;
-    std::string readout = "0 / 0";  // Label2
-};
 
 // Text colour of the bit-string read-out: the toolkit's default until a port
 // is first chosen.
@@ -34,11 +31,10 @@ struct PanelState {
     Layout layout;
     std::string LayoutFile;  // bare name in the working directory
 
-    OutputImage Outputs{};
-    std::array<std::uint8_t, kTurnoutCapacity> PulseLeft{};
-    std::array<std::uint8_t, kTurnoutCapacity> ActiveLeg{};     // 1 or 2, what the plan shows
-    std::array<std::uint8_t, kSectionCapacity> SectionState{};  // 0 off, 1 throttle 0, 2 throttle 1
-    std::array<Rgb, kTrackCapacity + 1> TrackColours{};         // Line4, refreshed at every send
+    OutputImage Outputs;
+    std::array<TurnoutState, kTurnoutCapacity> turnouts{};
+    std::array<SectionState, kSectionCapacity> sections{};
+    std::array<Rgb, kTrackCapacity + 1> trackColours{};         // Line4, refreshed at every send
     std::array<ThrottleState, kThrottleCapacity> throttles{};
 
     Curve curve = DefaultCurve();
@@ -51,23 +47,19 @@ struct PanelState {
     ReadoutColour readoutColour = ReadoutColour::Default;
     std::string readout;  // Label1: the image as last sent
 
-    std::string WindowTitle() const { return layout.Title.value_or(kDesignTitle); }
-    bool Pulsing(int turnout) const { return PulseLeft[static_cast<std::size_t>(turnout)] != 0; }
-    Rgb SectionColour(int section) const {
-        const int state = SectionState[static_cast<std::size_t>(section)];
-        return state == 0 ? kOffColour : kThrottleColour[state - 1];
-    }
-    Rgb LegColour(int turnout, int leg) const {
-        return ActiveLeg[static_cast<std::size_t>(turnout)] == leg ? kSetColour : kOffColour;
-    }
-    int LegWidth(int turnout, int leg) const {
-        return ActiveLeg[static_cast<std::size_t>(turnout)] == leg ? kActiveWidth : kInactiveWidth;
+    std::string WindowTitle() const { return layout.title.value_or(kDesignTitle); }
+    const TurnoutState& Turnout(int i) const { return turnouts[static_cast<std::size_t>(i)]; }
+    const SectionState& Section(int i) const { return sections[static_cast<std::size_t>(i)]; }
+    const ThrottleState& Throttle(int t) const { return throttles[static_cast<std::size_t>(t)]; }
+
+    bool Pulsing(int turnout) const { return Turnout(turnout).Pulsing(); }
+    Rgb SectionColour(int section) const { return Section(section).Colour(); }
+    Rgb LegColour(int turnout, TurnoutLeg leg) const { return Turnout(turnout).leg == leg ? kSetColour : kOffColour; }
+    int LegWidth(int turnout, TurnoutLeg leg) const {
+        return Turnout(turnout).leg == leg ? kActiveWidth : kInactiveWidth;
     }
 
-    PanelState() {
-        ActiveLeg.fill(1);
-        TrackColours.fill(kTrackColour);
-    }
+    PanelState() { trackColours.fill(kTrackColour); }
 };
 
 }  // namespace stellpult

@@ -5,31 +5,29 @@
 
 namespace stellpult {
 
-void Panel::ChooseOption(int k) {
-    ThrottleState& throttle = state_.throttles[k < 3 ? 0 : 1];
-    const auto direction = static_cast<Direction>(k % 3);
+void Panel::ChooseDirection(int t, Direction direction) {
+    ThrottleState& throttle = Throttle(t);
     if (throttle.chosen == direction) return;
     throttle.chosen = direction;
-    SelectDirection(k);
+    SelectDirection(t);
 }
 
 void Panel::SetSlider(int t, int value) {
     value = std::clamp(value, 0, kSpeedSteps);
-    ThrottleState& throttle = state_.throttles[static_cast<std::size_t>(t)];
+    ThrottleState& throttle = Throttle(t);
     if (throttle.slider == value) return;
     throttle.slider = value;
     SpeedChanged(t);
 }
 
-void Panel::SelectDirection(int k) {
-    const int t = k < 3 ? 0 : 1;
-    state_.throttles[static_cast<std::size_t>(t)].readout = "0 / 0";
+void Panel::SelectDirection(int t) {
+    Throttle(t).readout = "0 / 0";
     SetSlider(t, 0);
     host_.FocusSlider(t);
 }
 
 void Panel::SpeedChanged(int t) {
-    ThrottleState& throttle = state_.throttles[static_cast<std::size_t>(t)];
+    ThrottleState& throttle = Throttle(t);
     if (throttle.chosen == Direction::Stop) {
         SetSlider(t, 0);  // may run this once more, nested
     } else {
@@ -40,10 +38,10 @@ void Panel::SpeedChanged(int t) {
     for (std::size_t j = 0; j < state_.throttles.size(); ++j) {
         const ThrottleState& shown = state_.throttles[j];
         if (!shown.shown) continue;
-        const int base = state_.layout.Throttles[j].Bit0;
+        const int base = state_.layout.Throttles[j].baseBit;
         const int value = state_.curve[static_cast<std::size_t>(shown.slider)];
         SetBit(base, shown.chosen == Direction::Reverse);
-        for (int m = 1; m <= 7; ++m) SetBit(base + m, (value >> (m - 1)) & 1);
+        for (int m = 1; m <= kSpeedBits; ++m) SetBit(base + m, (value >> (m - 1)) & 1);
     }
     SendOutputs();
 }

@@ -5,28 +5,28 @@ namespace stellpult {
 
 void Panel::ToggleTurnout(int i) {
     const auto index = static_cast<std::size_t>(i);
-    const LayoutRecord& r = state_.layout.Turnouts[index];
+    const TurnoutRecord& r = state_.layout.Turnouts[index];
+    TurnoutState& turnout = state_.turnouts[index];
     // The order of the writes decides what a shared bit, or bit 0, ends as.
-    if (state_.ActiveLeg[index] == 1) {
-        state_.ActiveLeg[index] = 2;
-        state_.PulseLeft[index] = kPulseTicks;
-        SetBit(r.Bit0, true);
-        SetBit(r.Bit1, false);
+    turnout.leg = OtherLeg(turnout.leg);
+    turnout.pulseLeft = kPulseTicks;
+    if (turnout.leg == TurnoutLeg::Leg2) {
+        SetBit(r.leg2Bit, true);
+        SetBit(r.leg1Bit, false);
     } else {
-        state_.ActiveLeg[index] = 1;
-        state_.PulseLeft[index] = kPulseTicks;
-        SetBit(r.Bit1, true);
-        SetBit(r.Bit0, false);
+        SetBit(r.leg1Bit, true);
+        SetBit(r.leg2Bit, false);
     }
     SendOutputs();
 }
 
 void Panel::ResetTurnouts() {
     for (std::size_t i = 0; i < state_.layout.TurnoutCount; ++i) {
-        const LayoutRecord& r = state_.layout.Turnouts[i];
-        SetBit(r.Bit0, state_.ActiveLeg[i] == 2);
-        SetBit(r.Bit1, state_.ActiveLeg[i] == 1);
-        state_.PulseLeft[i] = kPulseTicks;
+        const TurnoutRecord& r = state_.layout.Turnouts[i];
+        TurnoutState& turnout = state_.turnouts[i];
+        SetBit(r.leg2Bit, turnout.leg == TurnoutLeg::Leg2);
+        SetBit(r.leg1Bit, turnout.leg == TurnoutLeg::Leg1);
+        turnout.pulseLeft = kPulseTicks;
     }
     SendOutputs();
 }
@@ -34,9 +34,10 @@ void Panel::ResetTurnouts() {
 void Panel::PulseTick() {
     bool ended = false;
     for (std::size_t i = 0; i < state_.layout.TurnoutCount; ++i) {
-        if (state_.PulseLeft[i] == 0 || --state_.PulseLeft[i] != 0) continue;
-        SetBit(state_.layout.Turnouts[i].Bit0, false);
-        SetBit(state_.layout.Turnouts[i].Bit1, false);
+        TurnoutState& turnout = state_.turnouts[i];
+        if (turnout.pulseLeft == 0 || --turnout.pulseLeft != 0) continue;
+        SetBit(state_.layout.Turnouts[i].leg2Bit, false);
+        SetBit(state_.layout.Turnouts[i].leg1Bit, false);
         ended = true;
     }
     if (ended) SendOutputs();
@@ -44,11 +45,12 @@ void Panel::PulseTick() {
 
 void Panel::EndPulses() {
     bool ended = false;
-    for (std::size_t i = 0; i < state_.PulseLeft.size(); ++i) {
-        if (state_.PulseLeft[i] == 0) continue;
-        state_.PulseLeft[i] = 0;
-        SetBit(state_.layout.Turnouts[i].Bit0, false);
-        SetBit(state_.layout.Turnouts[i].Bit1, false);
+    for (std::size_t i = 0; i < state_.turnouts.size(); ++i) {
+        TurnoutState& turnout = state_.turnouts[i];
+        if (turnout.pulseLeft == 0) continue;
+        turnout.pulseLeft = 0;
+        SetBit(state_.layout.Turnouts[i].leg2Bit, false);
+        SetBit(state_.layout.Turnouts[i].leg1Bit, false);
         ended = true;
     }
     if (ended) SendOutputs();

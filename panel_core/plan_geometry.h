@@ -7,11 +7,16 @@
 
 namespace stellpult {
 
-inline constexpr int kElementButtonSize = 375;
+inline constexpr int kElementButtonSize = 375;  // turnout and section buttons, square
 inline constexpr int kEndeWidth = 1095;
 inline constexpr int kEndeHeight = 295;
+inline constexpr int kDesignEndeLeft = 10560;  // until a load puts it at the right edge
+inline constexpr int kCommandButtonWidth = 2415;  // "Alles aus", "Weichen nochmal stellen"
+inline constexpr int kCommandButtonHeight = 615;
 inline constexpr int kThrottleFrameWidth = 1455;
 inline constexpr int kThrottleFrameHeight = 1695;
+inline constexpr int kDesignTabsWidth = 11055;  // the tab control and the plan, until a load sizes them
+inline constexpr int kDesignTabsHeight = 7815;
 inline constexpr int kDesignWindowWidth = 11610;  // inner area before any load
 inline constexpr int kDesignWindowHeight = 7845;
 

@@ -17,6 +17,7 @@ CurveArea::CurveArea(const PanelState& state, EditHandler onEdit, QWidget* paren
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
     setFocusPolicy(Qt::NoFocus);
+    resize(Px(kCurveAreaWidth), Px(kCurveAreaHeight));
 }
 
 void CurveArea::Forward(QMouseEvent* event) {

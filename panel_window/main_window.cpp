@@ -84,7 +84,7 @@ MainWindow::MainWindow(LineLibrary& lines, std::filesystem::path workingDirector
     setFixedSize(Px(kDesignWindowWidth), Px(kDesignWindowHeight));
     move(Px(1260), Px(1500));
 
-    tabs_ = Place(new QTabWidget(this), QStringLiteral("SSTab1"), 0, 0, 11055, 7815);
+    tabs_ = Place(new QTabWidget(this), QStringLiteral("SSTab1"), 0, 0, kDesignTabsWidth, kDesignTabsHeight);
     auto* config = new QWidget;
     config->setObjectName(QStringLiteral("tabframe0"));
     auto* plan = new QWidget;
@@ -94,7 +94,8 @@ MainWindow::MainWindow(LineLibrary& lines, std::filesystem::path workingDirector
     BuildConfigPage(config);
     BuildPlanPage(plan);
 
-    ende_ = Place(new QPushButton(QStringLiteral("Ende"), this), QStringLiteral("ende"), 10560, 0, 1095, 295);
+    ende_ = Place(new QPushButton(QStringLiteral("Ende"), this), QStringLiteral("ende"), kDesignEndeLeft, 0, kEndeWidth,
+                  kEndeHeight);
     ende_->raise();
     connect(ende_, &QPushButton::clicked, this, &MainWindow::Ende);
     // Ende is the window's cancel button.
@@ -131,7 +132,7 @@ void MainWindow::BuildConfigPage(QWidget* page) {
         panel_.state(),
         [this](unsigned buttons, double x, double y) { Run([=](Panel& p) { p.EditCurve(buttons, x, y); }); },
         curveFrame);
-    curve_->setGeometry(PxRect(240, 720, 5295, 3975));
+    curve_->move(Px(240), Px(720));  // sized by itself, from the graph's geometry
     auto* save = Place(new QPushButton(QStringLiteral("Speichern"), curveFrame), QStringLiteral("Command5"), 3840, 240,
                        1695, 375);
     connect(save, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.SaveSettings(); }); });
@@ -155,7 +156,7 @@ void MainWindow::BuildConfigPage(QWidget* page) {
 
 void MainWindow::BuildPlanPage(QWidget* page) {
     plan_ = new PlanView(panel_.state(), page);
-    plan_->setGeometry(0, 0, Px(11055), Px(7815));
+    plan_->setGeometry(0, 0, Px(kDesignTabsWidth), Px(kDesignTabsHeight));
     connect(plan_, &PlanView::buttonCreated, this, &MainWindow::RouteKeys);
     RouteKeys(plan_->turnoutButton(0));
     RouteKeys(plan_->sectionButton(0));
@@ -164,14 +165,15 @@ void MainWindow::BuildPlanPage(QWidget* page) {
 
     readout_ = Place(new BitReadout(page), QStringLiteral("Label1"), 2880, 0, 7455, kReadoutHeight);
 
-    allOff_ = Place(new QPushButton(QStringLiteral("Alles aus"), page), QStringLiteral("Command3"), 0, 2160, 2415, 615);
+    allOff_ = Place(new QPushButton(QStringLiteral("Alles aus"), page), QStringLiteral("Command3"), kDesignAllOffButton.x,
+                    kDesignAllOffButton.y, kCommandButtonWidth, kCommandButtonHeight);
     allOff_->setStyleSheet(
         QStringLiteral("QPushButton { background-color: rgb(255,0,0); border: 1px solid rgb(96,0,0); }"
                        "QPushButton:pressed { background-color: rgb(210,0,0); }"
                        "QPushButton:focus { border: 2px solid rgb(0,0,0); }"));
     connect(allOff_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.AllOff(); }); });
-    reset_ = Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), page), QStringLiteral("Command4"), 0,
-                   2760, 2415, 615);
+    reset_ = Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), page), QStringLiteral("Command4"),
+                   kDesignResetButton.x, kDesignResetButton.y, kCommandButtonWidth, kCommandButtonHeight);
     FitCaption(reset_);
     connect(reset_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.ResetTurnouts(); }); });
     RouteKeys(allOff_);
@@ -182,7 +184,8 @@ void MainWindow::BuildPlanPage(QWidget* page) {
 void MainWindow::BuildThrottle(QWidget* page, int t) {
     const QString n = QString::number(t);
     auto* frame =
-        Frame(QStringLiteral("Frame1_") + n, QStringLiteral("Tempo"), page, {t == 0 ? 0 : 1680, 3600, 1455, 1695});
+        Frame(QStringLiteral("Frame1_") + n, QStringLiteral("Tempo"), page,
+              {t == 0 ? 0 : 1680, 3600, kThrottleFrameWidth, kThrottleFrameHeight});
     SetBackground(frame, ToQColor(kThrottleColour[t]));
     frame->hide();
     frames_[static_cast<std::size_t>(t)] = frame;
@@ -208,8 +211,8 @@ void MainWindow::BuildThrottle(QWidget* page, int t) {
         const int k = 3 * t + d;
         auto* option = Place(new QRadioButton(QString::fromLatin1(captions[t][d]), frame),
                              QStringLiteral("Option3_") + QString::number(k), 240, 600 + 360 * d, 735, 255);
-        connect(option, &QRadioButton::toggled, this, [this, k](bool on) {
-            if (on) Run([k](Panel& p) { p.ChooseOption(k); });
+        connect(option, &QRadioButton::toggled, this, [this, t, d](bool on) {
+            if (on) Run([t, d](Panel& p) { p.ChooseDirection(t, kDirections[d]); });
         });
         options_[static_cast<std::size_t>(k)] = option;
         RouteKeys(option);
@@ -283,8 +286,8 @@ void MainWindow::DrawPlan() {
         frames_[t]->move(Px(plan.throttleFrames[t].x), Px(plan.throttleFrames[t].y));
         frames_[t]->raise();
     }
-    const TwipPoint allOff = s.layout.AllOffButton.value_or(kDesignAllOffButton);
-    const TwipPoint reset = s.layout.ResetButton.value_or(kDesignResetButton);
+    const TwipPoint allOff = s.layout.allOffButton.value_or(kDesignAllOffButton);
+    const TwipPoint reset = s.layout.resetButton.value_or(kDesignResetButton);
     allOff_->move(Px(allOff.x), Px(allOff.y));
     reset_->move(Px(reset.x), Px(reset.y));
     allOff_->raise();
@@ -292,11 +295,11 @@ void MainWindow::DrawPlan() {
     readout_->raise();
 }
 
-void MainWindow::ShowPage(int page) { tabs_->setCurrentIndex(page); }
+void MainWindow::ShowPage(Page page) { tabs_->setCurrentIndex(static_cast<int>(page)); }
 
 // A slider can take the focus only while its page is in front.
 void MainWindow::FocusSlider(int throttle) {
-    if (tabs_->currentIndex() == 1) sliders_[static_cast<std::size_t>(throttle)]->setFocus(Qt::OtherFocusReason);
+    if (tabs_->currentIndex() == static_cast<int>(Page::Gleisplan)) sliders_[static_cast<std::size_t>(throttle)]->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::ShowMessage(const Message& message) {
@@ -369,7 +372,7 @@ void MainWindow::Sync() {
         }
         for (std::size_t d = 0; d < 3; ++d) {
             const QSignalBlocker block(options_[3 * t + d]);
-            options_[3 * t + d]->setChecked(static_cast<std::size_t>(throttle.chosen) == d);
+            options_[3 * t + d]->setChecked(throttle.chosen == kDirections[d]);
         }
         speedReadouts_[t]->setText(FromUtf8(throttle.readout));
     }

@@ -47,7 +47,7 @@ private:
     // PanelHost
     void DiscardPlan() override;
     void DrawPlan() override;
-    void ShowPage(int page) override;
+    void ShowPage(Page page) override;
     void FocusSlider(int throttle) override;
     void ShowMessage(const Message& message) override;
     void ProcessEvents() override;

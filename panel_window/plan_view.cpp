@@ -74,23 +74,24 @@ void PlanView::Draw(const PlanGeometry& plan) {
     };
     for (std::size_t i = 0; i < plan.sectionButtons.size(); ++i) {
         if (i >= sectionButtons_.size()) MakeButton(true, static_cast<int>(i));
-        place(sectionButtons_[i], plan.sectionButtons[i], state_.layout.Sections[i].Key);
+        place(sectionButtons_[i], plan.sectionButtons[i], state_.layout.Sections[i].key);
     }
     for (std::size_t i = 0; i < plan.turnoutButtons.size(); ++i) {
         if (i >= turnoutButtons_.size()) MakeButton(false, static_cast<int>(i));
-        place(turnoutButtons_[i], plan.turnoutButtons[i], state_.layout.Turnouts[i].Key);
+        place(turnoutButtons_[i], plan.turnoutButtons[i], state_.layout.Turnouts[i].key);
     }
     RememberDrawn();  // everything is painted afresh
     update();
 }
 
 void PlanView::RememberDrawn() {
-    drawnTracks_.assign(state_.TrackColours.begin(), state_.TrackColours.begin() + plan_.tracks.size());
+    drawnTracks_.assign(state_.trackColours.begin(), state_.trackColours.begin() + plan_.tracks.size());
     drawnSections_.clear();
     for (std::size_t i = 0; i < plan_.sections.size(); ++i) {
         drawnSections_.push_back(state_.SectionColour(static_cast<int>(i)));
     }
-    drawnLegs_.assign(state_.ActiveLeg.begin(), state_.ActiveLeg.begin() + plan_.legs1.size());
+    drawnLegs_.clear();
+    for (std::size_t i = 0; i < plan_.legs1.size(); ++i) drawnLegs_.push_back(state_.turnouts[i].leg);
 }
 
 void PlanView::UpdateLine(const TwipLine& l, int width) {
@@ -109,8 +110,8 @@ void PlanView::Sync() {
         turnoutButtons_[i]->setStyleSheet(QString::fromLatin1(red ? kPulsingStyle : kTurnoutStyle));
     }
     for (std::size_t i = 0; i < plan_.tracks.size(); ++i) {
-        if (drawnTracks_[i] == state_.TrackColours[i]) continue;
-        drawnTracks_[i] = state_.TrackColours[i];
+        if (drawnTracks_[i] == state_.trackColours[i]) continue;
+        drawnTracks_[i] = state_.trackColours[i];
         UpdateLine(plan_.tracks[i], kActiveWidth);
     }
     for (std::size_t i = 0; i < plan_.sections.size(); ++i) {
@@ -120,8 +121,8 @@ void PlanView::Sync() {
         UpdateLine(plan_.sections[i], kActiveWidth);
     }
     for (std::size_t i = 0; i < plan_.legs1.size(); ++i) {
-        if (drawnLegs_[i] == state_.ActiveLeg[i]) continue;
-        drawnLegs_[i] = state_.ActiveLeg[i];
+        if (drawnLegs_[i] == state_.turnouts[i].leg) continue;
+        drawnLegs_[i] = state_.turnouts[i].leg;
         UpdateLine(plan_.legs1[i], kActiveWidth);
         UpdateLine(plan_.legs2[i], kActiveWidth);
     }
@@ -142,7 +143,7 @@ void PlanView::paintEvent(QPaintEvent* event) {
         painter.drawLine(QPointF(l.x1 / kTwipsPerPixel, l.y1 / kTwipsPerPixel),
                          QPointF(l.x2 / kTwipsPerPixel, l.y2 / kTwipsPerPixel));
     };
-    for (std::size_t i = 0; i < plan_.tracks.size(); ++i) draw(plan_.tracks[i], state_.TrackColours[i], kActiveWidth);
+    for (std::size_t i = 0; i < plan_.tracks.size(); ++i) draw(plan_.tracks[i], state_.trackColours[i], kActiveWidth);
     for (std::size_t i = 0; i < plan_.sections.size(); ++i) {
         draw(plan_.sections[i], state_.SectionColour(static_cast<int>(i)), kActiveWidth);
     }
@@ -150,9 +151,10 @@ void PlanView::paintEvent(QPaintEvent* event) {
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < plan_.legs1.size(); ++i) {
             const int t = static_cast<int>(i);
-            const int active = state_.ActiveLeg[i];
-            const int leg = pass == 0 ? 3 - active : active;
-            draw(leg == 1 ? plan_.legs1[i] : plan_.legs2[i], state_.LegColour(t, leg), state_.LegWidth(t, leg));
+            const TurnoutLeg active = state_.turnouts[i].leg;
+            const TurnoutLeg leg = pass == 0 ? OtherLeg(active) : active;
+            draw(leg == TurnoutLeg::Leg1 ? plan_.legs1[i] : plan_.legs2[i], state_.LegColour(t, leg),
+                 state_.LegWidth(t, leg));
         }
     }
 }

@@ -50,7 +50,7 @@ private:
     std::vector<bool> shownRed_;  // what each turnout button shows now
     // What the lines were last drawn with.
     std::vector<Rgb> drawnTracks_, drawnSections_;
-    std::vector<std::uint8_t> drawnLegs_;
+    std::vector<TurnoutLeg> drawnLegs_;
 };
 
 }  // namespace stellpult

@@ -17,7 +17,7 @@ TEST_F(Keys, ThrottleCommandsWorkOnlyForAShownThrottle) {
     for (const CommandCase& c : cases) {
         for (bool shown : {true, false}) {
             Load(shown ? "freg 1 1 1\nfreg 9 5 1\n" : "");
-            panel.ChooseOption(c.throttle * 3 + (c.chosenOption == 1 ? 0 : 1));  // start elsewhere
+            panel.ChooseDirection(c.throttle, c.chosenOption == 1 ? Direction::Forward : Direction::Stop);  // start elsewhere
             host.events.clear();
             panel.HandleKey(c.key);
             if (!shown) {
@@ -38,7 +38,7 @@ TEST_F(Keys, MinusIsAllOffAndPlusResetsTurnouts) {
     Load("bytes 1\nagleis 1 2 1 1 2 2 a\nweiche 3 4 1 1 2 2 2 3 w\n");
     panel.HandleKey(U'a');
     panel.HandleKey(U'-');
-    EXPECT_EQ(state().SectionState[0], 0);
+    EXPECT_EQ(state().Section(0).feed, SectionFeed::Off);
     EXPECT_EQ(Cells(1, 4), "0000");
     panel.HandleKey(U'+');
     EXPECT_EQ(Cells(1, 4), "0001");

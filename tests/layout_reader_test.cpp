@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "layout_reader.h"
 #include "text_decoding.h"
 
@@ -17,26 +20,31 @@ ReadResult Read(const std::string& bytes) {
     return result;
 }
 
-LayoutRecord Record(std::initializer_list<int> fields, char32_t key = U' ') {
-    LayoutRecord r;
-    std::uint8_t* slots[] = {&r.Bit0, &r.Bit1, &r.X1, &r.Y1, &r.X2, &r.Y2, &r.X3, &r.Y3, &r.Link};
-    std::size_t i = 0;
-    for (int f : fields) *slots[i++] = static_cast<std::uint8_t>(f);
-    r.Key = key;
-    return r;
+// A record's numbers in the order of its line's fields, and its key: says
+// which member each field of the line fills.
+struct LineFields {
+    std::vector<int> numbers;
+    char32_t key = U' ';
+    bool operator==(const LineFields&) const = default;
+};
+LineFields FieldsOf(const TrackRecord& r) { return {{r.from.x, r.from.y, r.to.x, r.to.y, r.feedingSection}}; }
+LineFields FieldsOf(const SectionRecord& r) {
+    return {{r.throttle0Bit, r.throttle1Bit, r.from.x, r.from.y, r.to.x, r.to.y}, r.key};
 }
-LayoutRecord Track(int x1, int y1, int x2, int y2, int link) {
-    LayoutRecord r = Record({0, 0, x1, y1, x2, y2, 0, 0, link});
-    return r;
+LineFields FieldsOf(const TurnoutRecord& r) {
+    return {{r.leg2Bit, r.leg1Bit, r.tip.x, r.tip.y, r.leg1End.x, r.leg1End.y, r.leg2End.x, r.leg2End.y}, r.key};
 }
+LineFields FieldsOf(const ThrottleRecord& r) { return {{r.baseBit, r.frame.x, r.frame.y}}; }
 
 // ---- lines that make records -------------------------------------------
 
 struct RecordCase {
     const char* line;
-    LayoutRecord expected;
+    LineFields expected;
     bool warned;  // read with doubts
 };
+
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.line; }
 
 class RecordLine : public ::testing::TestWithParam<RecordCase> {};
 
@@ -44,14 +52,14 @@ TEST_P(RecordLine, MakesTheRecord) {
     const RecordCase& c = GetParam();
     const ReadResult r = Read(c.line);
     const std::string keyword = std::string(c.line).substr(0, std::string(c.line).find(' '));
-    const LayoutRecord* got = nullptr;
+    std::optional<LineFields> got;
     int count = 0;
-    if (keyword == "gleis") count = r.layout.TrackCount, got = &r.layout.Tracks[0];
-    if (keyword == "agleis") count = r.layout.SectionCount, got = &r.layout.Sections[0];
-    if (keyword == "weiche") count = r.layout.TurnoutCount, got = &r.layout.Turnouts[0];
-    if (keyword == "freg") count = r.layout.ThrottleCount, got = &r.layout.Throttles[0];
+    if (keyword == "gleis") count = r.layout.TrackCount, got = FieldsOf(r.layout.Tracks[0]);
+    if (keyword == "agleis") count = r.layout.SectionCount, got = FieldsOf(r.layout.Sections[0]);
+    if (keyword == "weiche") count = r.layout.TurnoutCount, got = FieldsOf(r.layout.Turnouts[0]);
+    if (keyword == "freg") count = r.layout.ThrottleCount, got = FieldsOf(r.layout.Throttles[0]);
     ASSERT_EQ(count, 1);
-    ASSERT_NE(got, nullptr);
+    ASSERT_TRUE(got);
     EXPECT_EQ(*got, c.expected);
     EXPECT_TRUE(r.notes.skipped.empty());
     EXPECT_EQ(!r.notes.warnings.empty(), c.warned) << (r.notes.warnings.empty() ? "" : r.notes.warnings[0].reason);
@@ -61,31 +69,31 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, RecordLine,
     ::testing::Values(
         // The lone apostrophe after a blank is a field that nothing reads.
-        RecordCase{"gleis 1 2 3 4 0 'main line", Track(1, 2, 3, 4, 0), false},
-        RecordCase{"agleis 1 2 3 4 5 6 a", Record({1, 2, 3, 4, 5, 6}, U'a'), false},
-        RecordCase{"weiche 1 2 10 5 14 5 14 7 a", Record({1, 2, 10, 5, 14, 5, 14, 7}, U'a'), false},
-        RecordCase{"freg 17 20 1", Record({17, 0, 20, 1}), false},
+        RecordCase{"gleis 1 2 3 4 0 'main line", LineFields{{1, 2, 3, 4, 0}}, false},
+        RecordCase{"agleis 1 2 3 4 5 6 a", LineFields{{1, 2, 3, 4, 5, 6}, U'a'}, false},
+        RecordCase{"weiche 1 2 10 5 14 5 14 7 a", LineFields{{1, 2, 10, 5, 14, 5, 14, 7}, U'a'}, false},
+        RecordCase{"freg 17 20 1", LineFields{{17, 20, 1}}, false},
         // A comment right behind the key: the key is cut to one character.
-        RecordCase{"agleis 1 2 3 4 5 6 a'x", Record({1, 2, 3, 4, 5, 6}, U'a'), false},
-        RecordCase{"agleis 1 2 3 4 5 6 abc", Record({1, 2, 3, 4, 5, 6}, U'a'), false},
+        RecordCase{"agleis 1 2 3 4 5 6 a'x", LineFields{{1, 2, 3, 4, 5, 6}, U'a'}, false},
+        RecordCase{"agleis 1 2 3 4 5 6 abc", LineFields{{1, 2, 3, 4, 5, 6}, U'a'}, false},
         // A comment right after the last number makes the apostrophe the key.
-        RecordCase{"agleis 1 2 3 4 5 6 'x", Record({1, 2, 3, 4, 5, 6}, U'\''), false},
+        RecordCase{"agleis 1 2 3 4 5 6 'x", LineFields{{1, 2, 3, 4, 5, 6}, U'\''}, false},
         // A present but empty key field is the blank.
-        RecordCase{"weiche 1 2 3 4 5 6 7 8 ", Record({1, 2, 3, 4, 5, 6, 7, 8}, U' '), false},
+        RecordCase{"weiche 1 2 3 4 5 6 7 8 ", LineFields{{1, 2, 3, 4, 5, 6, 7, 8}, U' '}, false},
         // A comment right behind a number leaves the number readable.
-        RecordCase{"gleis 1 2 3 4 2'feeds", Track(1, 2, 3, 4, 2), true},
-        RecordCase{"gleis 0 0 255 255 0", Track(0, 0, 255, 255, 0), false},
+        RecordCase{"gleis 1 2 3 4 2'feeds", LineFields{{1, 2, 3, 4, 2}}, true},
+        RecordCase{"gleis 0 0 255 255 0", LineFields{{0, 0, 255, 255, 0}}, false},
         // Missing fields read as 0 and a blank key, with a warning.
-        RecordCase{"gleis 1 2 3 4", Track(1, 2, 3, 4, 0), true},
-        RecordCase{"agleis 1 2 3 4 5 6", Record({1, 2, 3, 4, 5, 6}, U' '), true},
-        RecordCase{"freg 17", Record({17}), true},
+        RecordCase{"gleis 1 2 3 4", LineFields{{1, 2, 3, 4, 0}}, true},
+        RecordCase{"agleis 1 2 3 4 5 6", LineFields{{1, 2, 3, 4, 5, 6}, U' '}, true},
+        RecordCase{"freg 17", LineFields{{17, 0, 0}}, true},
         // Fields beyond the record are not read.
-        RecordCase{"weiche 1 2 3 4 5 6 7 8 k 9 10 11 12", Record({1, 2, 3, 4, 5, 6, 7, 8}, U'k'), true}));
+        RecordCase{"weiche 1 2 3 4 5 6 7 8 k 9 10 11 12", LineFields{{1, 2, 3, 4, 5, 6, 7, 8}, U'k'}, true}));
 
 TEST(ReadLayout, MissingFieldsDoNotInheritAnEarlierLine) {
     const ReadResult r = Read("weiche 1 2 3 4 5 6 7 8 x\nweiche 9 9\n");
     ASSERT_EQ(r.layout.TurnoutCount, 2);
-    EXPECT_EQ(r.layout.Turnouts[1], Record({9, 9}, U' '));
+    EXPECT_EQ(FieldsOf(r.layout.Turnouts[1]), (LineFields{{9, 9, 0, 0, 0, 0, 0, 0}, U' '}));
 }
 
 // ---- lines that are skipped whole -----------------------------------------
@@ -101,7 +109,7 @@ TEST_P(SkippedLine, ChangesNothingAndIsReported) {
     EXPECT_EQ(r.layout.GridWidth, defaults.GridWidth);
     EXPECT_EQ(r.layout.GridHeight, defaults.GridHeight);
     EXPECT_EQ(r.layout.TabCount, defaults.TabCount);
-    EXPECT_FALSE(r.layout.AllOffButton);
+    EXPECT_FALSE(r.layout.allOffButton);
     ASSERT_EQ(r.notes.skipped.size(), 1u);
     EXPECT_EQ(r.notes.skipped[0].line, 1);
     EXPECT_EQ(r.notes.skipped[0].text, ToUtf8(DecodeText(GetParam())));
@@ -125,7 +133,7 @@ TEST(ReadLayout, TablesStopAtTheirCapacity) {
     EXPECT_EQ(r.layout.SectionCount, 128);
     EXPECT_EQ(r.layout.TrackCount, 255);
     EXPECT_EQ(r.layout.ThrottleCount, 2);
-    EXPECT_EQ(r.layout.Throttles[1].Bit0, 1);
+    EXPECT_EQ(r.layout.Throttles[1].baseBit, 1);
     EXPECT_EQ(r.notes.skipped.size(), 2u + 2u + 2u + 1u);
     EXPECT_EQ(r.notes.skipped[0].line, 257);  // the 129th weiche line
 }
@@ -145,8 +153,8 @@ TEST(ReadLayout, SettingsRepeatAndTheLastWins) {
 
 TEST(ReadLayout, CommandButtonsUseTheScaleInForceAtTheirLine) {
     const ReadResult r = Read("skaus 1 1\nma\xDFstab 240\nskwei 2 3\n");
-    EXPECT_EQ(r.layout.AllOffButton, (TwipPoint{360, 360}));
-    EXPECT_EQ(r.layout.ResetButton, (TwipPoint{480, 720}));
+    EXPECT_EQ(r.layout.allOffButton, (TwipPoint{360, 360}));
+    EXPECT_EQ(r.layout.resetButton, (TwipPoint{480, 720}));
     EXPECT_EQ(r.layout.Scale, 240);
 }
 
@@ -165,8 +173,8 @@ TEST(ReadLayout, TitleTakesTheRawRestOfTheLine) {
     };
     for (const auto& c : cases) {
         const ReadResult r = Read(c.line);
-        ASSERT_TRUE(r.layout.Title) << c.line;
-        EXPECT_EQ(*r.layout.Title, c.title) << c.line;
+        ASSERT_TRUE(r.layout.title) << c.line;
+        EXPECT_EQ(*r.layout.title, c.title) << c.line;
     }
 }
 
@@ -176,8 +184,8 @@ TEST(ReadLayout, TitleAndButtonsSurviveTheNextLoadsDefaults) {
     layout.ApplyDefaults();
     layout.ClearTables();
     ReadLayoutText("gleis 1 1 2 2 0\n", layout);
-    EXPECT_EQ(layout.Title, "Anlage A");
-    EXPECT_EQ(layout.AllOffButton, (TwipPoint{360, 720}));
+    EXPECT_EQ(layout.title, "Anlage A");
+    EXPECT_EQ(layout.allOffButton, (TwipPoint{360, 720}));
 }
 
 // ---- what the panel ignores ------------------------------------------------
@@ -186,7 +194,7 @@ TEST(ReadLayout, CommentsEmptyLinesAndUnknownWordsLeaveDefaults) {
     const ReadResult r = Read("' nur Kommentar\n\n   \nGleis 1 2 3 4 0\nweichen 1 2\n gleis 1 2 3 4 0\n'\n");
     EXPECT_EQ(r.layout.TrackCount + r.layout.SectionCount + r.layout.TurnoutCount + r.layout.ThrottleCount, 0);
     EXPECT_EQ(r.layout.BitCount, 64);
-    EXPECT_FALSE(r.layout.Title);
+    EXPECT_FALSE(r.layout.title);
     EXPECT_TRUE(r.notes.skipped.empty());
     // Only the two unknown keywords are worth a warning; the rest is silent.
     ASSERT_EQ(r.notes.warnings.size(), 2u);
@@ -197,11 +205,11 @@ TEST(ReadLayout, CommentsEmptyLinesAndUnknownWordsLeaveDefaults) {
 TEST(ReadLayout, LinksMayNameALaterSection) {
     const std::string sections = "agleis 1 2 0 0 1 1 a\nagleis 3 4 0 0 1 1 b\n";
     const ReadResult later = Read("gleis 1 1 2 2 2\n" + sections);
-    EXPECT_EQ(later.layout.Tracks[0].Link, 2);
+    EXPECT_EQ(later.layout.Tracks[0].feedingSection, 2);
     EXPECT_TRUE(later.notes.warnings.empty());
 
     const ReadResult missing = Read("gleis 1 1 2 2 3\n" + sections);
-    EXPECT_EQ(missing.layout.Tracks[0].Link, 3);  // kept as written, drawn grey
+    EXPECT_EQ(missing.layout.Tracks[0].feedingSection, 3);  // kept as written, drawn grey
     ASSERT_EQ(missing.notes.warnings.size(), 1u);
     EXPECT_EQ(missing.notes.warnings[0].line, 1);
 }
@@ -231,8 +239,8 @@ TEST(ReadLayout, ReadsWindowsAndUtf8Files) {
         const ReadResult r = Read(f.bytes);
         EXPECT_EQ(r.layout.Scale, 240) << f.name;
         ASSERT_EQ(r.layout.SectionCount, 1) << f.name;
-        EXPECT_EQ(r.layout.Sections[0].Key, U'\u00E4') << f.name;
-        EXPECT_EQ(r.layout.Title,
+        EXPECT_EQ(r.layout.Sections[0].key, U'\u00E4') << f.name;
+        EXPECT_EQ(r.layout.title,
                   "Stra\u00DF"
                   "e")
             << f.name;
@@ -241,8 +249,8 @@ TEST(ReadLayout, ReadsWindowsAndUtf8Files) {
 
 TEST(ReadLayout, UndefinedWindowsBytesKeepTheirNumber) {
     const ReadResult r = Read("agleis 1 2 3 4 5 6 \x81\r\nagleis 1 2 3 4 5 6 \x80");
-    EXPECT_EQ(r.layout.Sections[0].Key, U'\u0081');
-    EXPECT_EQ(r.layout.Sections[1].Key, U'\u20AC');
+    EXPECT_EQ(r.layout.Sections[0].key, U'\u0081');
+    EXPECT_EQ(r.layout.Sections[1].key, U'\u20AC');
 }
 
 TEST(ReadLayout, NumbersLinesFromOneWithEveryLineEnd) {

@@ -69,9 +69,9 @@ TEST_F(LoadPanel, ReloadKeepsOutputsAndSectionStates) {
     directory.Write("zwei.txt", "bytes 1\nagleis 7 8 1 1 2 2 a\n");
     lines.Clear();
     panel.ChooseLayoutFile("zwei.txt");
-    EXPECT_EQ(state().SectionState[0], 1);
+    EXPECT_EQ(state().Section(0).feed, SectionFeed::Throttle0);
     EXPECT_EQ(Cells(1, 8), "00001000");
-    EXPECT_EQ(state().ActiveLeg[0], 1);  // the new plan is drawn fresh
+    EXPECT_EQ(state().Turnout(0).leg, TurnoutLeg::Leg1);  // the new plan is drawn fresh
 }
 
 TEST_F(LoadPanel, EndsRunningPulsesFirstWithTheOldBitCount) {
@@ -83,7 +83,7 @@ TEST_F(LoadPanel, EndsRunningPulsesFirstWithTheOldBitCount) {
     const auto latched = lines.LatchedStrings();
     ASSERT_EQ(latched.size(), 2u);
     EXPECT_EQ(latched[0], std::string(16, '0'));  // sent with the old layout's 16 bits
-    EXPECT_EQ(state().Outputs[15], kClear);
+    EXPECT_FALSE(state().Outputs.IsSet(15));
     EXPECT_FALSE(state().Pulsing(0));
 }
 
@@ -157,6 +157,27 @@ TEST_F(SaveSettings, AFailedSaveIsShownAndKeepsTheOldFile) {
     EXPECT_NE(host.messages[0].text.find("ist ein Ordner"), std::string::npos);
     EXPECT_EQ(directory.Read("paramet.txt"), "alt");
     EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "ShowPage 1"), 0);
+}
+
+// ---- the timer while the message is open ------------------------------------
+
+// The modal message runs the window's event loop, and with it the 100 ms
+// timer. Ticks in there must find no coil of the discarded plan still set.
+TEST_F(LoadPanel, TicksDuringTheMessageOfAFailedLoadDoNoHarm) {
+    Load("bytes 1\nweiche 1 2 5 5 9 5 9 7 a\n");
+    panel.ToggleTurnout(0);
+    lines.Clear();
+    host.duringMessage = [&] {
+        for (int tick = 0; tick < kPulseTicks; ++tick) panel.PulseTick();
+    };
+    panel.ChooseLayoutFile("fehlt.txt");
+    ASSERT_EQ(host.messages.size(), 1u);
+    // The load ended the pulse before the message; the ticks send nothing.
+    EXPECT_EQ(lines.LatchedStrings(), std::vector<std::string>{"00000000"});
+    EXPECT_FALSE(state().Pulsing(0));
+    host.duringMessage = nullptr;
+    panel.ChooseLayoutFile("anlage.txt");
+    EXPECT_EQ(host.events.back(), "ShowPage 1");
 }
 
 // ---- closing -----------------------------------------------------------------

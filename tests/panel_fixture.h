@@ -26,7 +26,7 @@ protected:
     std::string Cells(int first, int last) const {
         std::string s;
         for (int k = first; k <= last; ++k)
-            s.push_back(state().Outputs[static_cast<std::size_t>(k)] == kSet ? '1' : '0');
+            s.push_back(state().Outputs.IsSet(k) ? '1' : '0');
         return s;
     }
 

@@ -18,10 +18,10 @@ TEST_P(SectionCycle, StepsThroughTheWiredFeeds) {
     std::string states, cells;
     for (int click = 0; click < 3; ++click) {
         panel.CycleSection(0);
-        states += std::to_string(state().SectionState[0]);
+        states += std::to_string(static_cast<int>(state().Section(0).feed));
         cells += (click ? "," : "") + Cells(5, 6);
         // The linked plain track shows the same colour at the same send.
-        EXPECT_EQ(state().TrackColours[0], state().SectionColour(0));
+        EXPECT_EQ(state().trackColours[0], state().SectionColour(0));
     }
     EXPECT_EQ(states, c.states) << c.name;
     EXPECT_EQ(cells, c.cells) << c.name;
@@ -39,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Wirings, SectionCycle,
 
 TEST(SectionColours, FollowTheState) {
     PanelState s;
-    s.SectionState[0] = 1;
-    s.SectionState[1] = 2;
+    s.sections[0].feed = SectionFeed::Throttle0;
+    s.sections[1].feed = SectionFeed::Throttle1;
     EXPECT_EQ(s.SectionColour(0), (Rgb{0, 255, 255}));
     EXPECT_EQ(s.SectionColour(1), (Rgb{255, 0, 255}));
     EXPECT_EQ(s.SectionColour(2), (Rgb{224, 224, 224}));
@@ -54,9 +54,9 @@ constexpr const char* kTwoThrottles =
 
 TEST_F(AllOff, StopsBothThrottlesWithThreeSends) {
     Load(kTwoThrottles);
-    panel.ChooseOption(0);
+    panel.ChooseDirection(0, Direction::Forward);
     panel.SetSlider(0, 28);
-    panel.ChooseOption(5);
+    panel.ChooseDirection(1, Direction::Reverse);
     panel.SetSlider(1, 14);
     panel.CycleSection(0);
     lines.Clear();
@@ -64,7 +64,7 @@ TEST_F(AllOff, StopsBothThrottlesWithThreeSends) {
     // The first send still carries throttle 1's bits as they were.
     EXPECT_EQ(Latched(1, 24),
               (std::vector<std::string>{"000000001000000100000000", std::string(24, '0'), std::string(24, '0')}));
-    EXPECT_EQ(state().SectionState[0], 0);
+    EXPECT_EQ(state().Section(0).feed, SectionFeed::Off);
     for (const ThrottleState& t : state().throttles) {
         EXPECT_EQ(t.chosen, Direction::Stop);
         EXPECT_EQ(t.slider, 0);
@@ -74,9 +74,9 @@ TEST_F(AllOff, StopsBothThrottlesWithThreeSends) {
 
 TEST_F(AllOff, AThrottleAlreadyAtZeroAddsNoSend) {
     Load(kTwoThrottles);
-    panel.ChooseOption(0);
+    panel.ChooseDirection(0, Direction::Forward);
     panel.SetSlider(0, 3);
-    panel.ChooseOption(3);  // forward, slider still 0
+    panel.ChooseDirection(1, Direction::Forward);  // forward, slider still 0
     lines.Clear();
     panel.AllOff();
     EXPECT_EQ(lines.latches.size(), 2u);

@@ -42,7 +42,7 @@ TEST_F(SendOutputs, NoBitsStillLatches) {
 TEST_F(SendOutputs, ACellAboveTheBitCountIsNeitherSentNorShown) {
     Load("bytes 1\nagleis 9 0 1 1 2 2 a\n");
     panel.CycleSection(0);
-    EXPECT_EQ(state().Outputs[9], kSet);
+    EXPECT_TRUE(state().Outputs.IsSet(9));
     EXPECT_EQ(state().readout, "00000000 ");
     EXPECT_EQ(lines.LatchedStrings(), std::vector<std::string>{"00000000"});
 }
@@ -52,13 +52,13 @@ TEST_F(SendOutputs, PlainTrackTakesItsSectionsColour) {
         "agleis 1 2 0 0 1 1 a\nagleis 3 4 0 0 1 1 b\n"
         "gleis 0 0 1 1 0\ngleis 0 0 1 1 2\ngleis 0 0 1 1 3\n");
     panel.CycleSection(1);  // section 2 (index 1) on throttle 0
-    EXPECT_EQ(state().TrackColours[0], kTrackColour);
-    EXPECT_EQ(state().TrackColours[1], kThrottleColour[0]);
-    EXPECT_EQ(state().TrackColours[2], kTrackColour);  // no section 3
+    EXPECT_EQ(state().trackColours[0], kTrackColour);
+    EXPECT_EQ(state().trackColours[1], kThrottleColour[0]);
+    EXPECT_EQ(state().trackColours[2], kTrackColour);  // no section 3
     panel.CycleSection(1);
-    EXPECT_EQ(state().TrackColours[1], kThrottleColour[1]);
+    EXPECT_EQ(state().trackColours[1], kThrottleColour[1]);
     panel.CycleSection(1);
-    EXPECT_EQ(state().TrackColours[1], kOffColour);
+    EXPECT_EQ(state().trackColours[1], kOffColour);
 }
 
 // ---- the port ---------------------------------------------------------------

@@ -127,7 +127,7 @@ TEST(SimulatedChain, LatchesExactlyTheImageForAnyBitCount) {
         panel.ResetTurnouts();
         image.clear();
         for (int k = 1; k <= panel.state().layout.BitCount; ++k) {
-            image.push_back(panel.state().Outputs[static_cast<std::size_t>(k)] == kSet ? '1' : '0');
+            image.push_back(panel.state().Outputs.IsSet(k) ? '1' : '0');
         }
         std::string got;
         for (bool b : latched) got.push_back(b ? '1' : '0');

@@ -10,17 +10,17 @@ protected:
 
 TEST_F(Throttles, StepGoesThroughTheCurveIntoSevenBits) {
     const struct {
-        int option;
+        Direction direction;
         int step;
         const char* cells17to24;
         const char* readout;
     } cases[] = {
-        {0, 28, "01111111", "28 / 127"},
-        {2, 1, "11010000", "1 / 5"},  // reverse: direction bit set, 5 = 1 + 4
-        {0, 14, "00000001", "14 / 64"},
+        {Direction::Forward, 28, "01111111", "28 / 127"},
+        {Direction::Reverse, 1, "11010000", "1 / 5"},  // reverse: direction bit set, 5 = 1 + 4
+        {Direction::Forward, 14, "00000001", "14 / 64"},
     };
     for (const auto& c : cases) {
-        panel.ChooseOption(c.option);
+        panel.ChooseDirection(0, c.direction);
         panel.SetSlider(0, c.step);
         EXPECT_EQ(Cells(17, 24), c.cells17to24) << c.readout;
         EXPECT_EQ(state().throttles[0].readout, c.readout);
@@ -29,9 +29,9 @@ TEST_F(Throttles, StepGoesThroughTheCurveIntoSevenBits) {
 }
 
 TEST_F(Throttles, MovingOneRewritesBoth) {
-    panel.ChooseOption(3);
+    panel.ChooseDirection(1, Direction::Forward);
     panel.SetSlider(1, 28);
-    panel.ChooseOption(0);
+    panel.ChooseDirection(0, Direction::Forward);
     lines.Clear();
     panel.SetSlider(0, 1);
     EXPECT_EQ(Latched(17, 32), (std::vector<std::string>{"0101000001111111"}));
@@ -42,15 +42,15 @@ TEST_F(Throttles, AHiddenThrottleLeavesItsBitsAlone) {
     Load("bytes 4\nfreg 17 1 1\nagleis 25 26 1 1 2 2 a\n");
     EXPECT_FALSE(state().throttles[1].shown);
     panel.CycleSection(0);
-    panel.ChooseOption(0);
+    panel.ChooseDirection(0, Direction::Forward);
     panel.SetSlider(0, 2);
     EXPECT_EQ(Cells(25, 26), "10");
 }
 
 TEST_F(Throttles, StopHoldsTheSliderAtZero) {
-    panel.ChooseOption(0);
+    panel.ChooseDirection(0, Direction::Forward);
     panel.SetSlider(0, 5);
-    panel.ChooseOption(1);
+    panel.ChooseDirection(0, Direction::Stop);
     const std::string readout = state().throttles[0].readout;
     lines.Clear();
     panel.SetSlider(0, 10);  // the user drags it up
@@ -61,7 +61,7 @@ TEST_F(Throttles, StopHoldsTheSliderAtZero) {
 }
 
 TEST_F(Throttles, ReverseAtZeroWaitsForTheSlider) {
-    panel.ChooseOption(2);
+    panel.ChooseDirection(0, Direction::Reverse);
     EXPECT_TRUE(lines.latches.empty());
     EXPECT_EQ(host.events, (std::vector<std::string>{"FocusSlider 0"}));
     panel.SetSlider(0, 1);
@@ -69,20 +69,20 @@ TEST_F(Throttles, ReverseAtZeroWaitsForTheSlider) {
 }
 
 TEST_F(Throttles, ChoosingADirectionStopsTheTrainFirst) {
-    panel.ChooseOption(0);
+    panel.ChooseDirection(0, Direction::Forward);
     panel.SetSlider(0, 20);
     lines.Clear();
-    panel.ChooseOption(2);
+    panel.ChooseDirection(0, Direction::Reverse);
     EXPECT_EQ(state().throttles[0].slider, 0);
     EXPECT_EQ(state().throttles[0].readout, "0 / 0");
     // The reverse bit goes out with speed 0; never with the old speed.
     EXPECT_EQ(Latched(17, 24), (std::vector<std::string>{"10000000"}));
-    panel.ChooseOption(2);  // already chosen: nothing runs
+    panel.ChooseDirection(0, Direction::Reverse);  // already chosen: nothing runs
     EXPECT_EQ(lines.latches.size(), 1u);
 }
 
 TEST_F(Throttles, UseAnEditedCurveFromTheirNextChange) {
-    panel.ChooseOption(0);
+    panel.ChooseDirection(0, Direction::Forward);
     panel.SetSlider(0, 6);
     panel.EditCurve(kLeftButton, 1000, 2000);  // step 6 becomes 63
     EXPECT_EQ(Cells(18, 24), "1101100");       // still 27

@@ -9,7 +9,7 @@ struct ThrowCase {
     const char* name;
     const char* layout;
     int throws;
-    int activeLeg;
+    TurnoutLeg activeLeg;
     const char* cells1to4;  // after the last throw
 };
 
@@ -19,22 +19,22 @@ TEST_P(TurnoutThrow, SetsTheNewLegsCoilAndClearsTheOther) {
     const ThrowCase& c = GetParam();
     Load(std::string("bytes 1\n") + c.layout);
     for (int i = 0; i < c.throws; ++i) panel.ToggleTurnout(0);
-    EXPECT_EQ(state().ActiveLeg[0], c.activeLeg) << c.name;
+    EXPECT_EQ(state().Turnout(0).leg, c.activeLeg) << c.name;
     EXPECT_EQ(Cells(1, 4), c.cells1to4) << c.name;
     EXPECT_EQ(lines.latches.size(), static_cast<std::size_t>(c.throws)) << c.name;
     EXPECT_EQ(Latched(1, 4).back(), c.cells1to4) << c.name;
     EXPECT_TRUE(state().Pulsing(0));
-    EXPECT_EQ(state().PulseLeft[0], kPulseTicks);
+    EXPECT_EQ(state().Turnout(0).pulseLeft, kPulseTicks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TurnoutThrow,
-                         ::testing::Values(ThrowCase{"to leg 2", "weiche 1 2 5 5 9 5 9 7 a", 1, 2, "1000"},
-                                           ThrowCase{"back to leg 1", "weiche 1 2 5 5 9 5 9 7 a", 2, 1, "0100"},
+                         ::testing::Values(ThrowCase{"to leg 2", "weiche 1 2 5 5 9 5 9 7 a", 1, TurnoutLeg::Leg2, "1000"},
+                                           ThrowCase{"back to leg 1", "weiche 1 2 5 5 9 5 9 7 a", 2, TurnoutLeg::Leg1, "0100"},
                                            // Leg 2 not wired: only the clearing of leg 1's bit reaches the layout.
-                                           ThrowCase{"bit0 is 0", "weiche 0 2 5 5 9 5 9 7 a", 1, 2, "0000"},
+                                           ThrowCase{"bit0 is 0", "weiche 0 2 5 5 9 5 9 7 a", 1, TurnoutLeg::Leg2, "0000"},
                                            // A shared bit ends clear both ways: the clear is written last.
-                                           ThrowCase{"shared bit to leg 2", "weiche 3 3 5 5 9 5 9 7 a", 1, 2, "0000"},
-                                           ThrowCase{"shared bit to leg 1", "weiche 3 3 5 5 9 5 9 7 a", 2, 1, "0000"}),
+                                           ThrowCase{"shared bit to leg 2", "weiche 3 3 5 5 9 5 9 7 a", 1, TurnoutLeg::Leg2, "0000"},
+                                           ThrowCase{"shared bit to leg 1", "weiche 3 3 5 5 9 5 9 7 a", 2, TurnoutLeg::Leg1, "0000"}),
                          [](const auto& param) {
                              std::string n = param.param.name;
                              for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
@@ -84,7 +84,7 @@ TEST_F(Turnouts, ResetPulsesEveryTurnoutToTheLegItShows) {
     // Turnout 2 shares bit 5 on leg 1: set, because the leg-1 value is written last.
     EXPECT_EQ(Latched(1, 5), (std::vector<std::string>{"01101"}));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(state().Pulsing(i));
-    EXPECT_EQ(state().ActiveLeg[1], 2);
+    EXPECT_EQ(state().Turnout(1).leg, TurnoutLeg::Leg2);
 }
 
 TEST_F(Turnouts, EndPulsesClearsEveryRunningCoilAndSendsOnce) {

@@ -181,18 +181,18 @@ private slots:
         Open();
         QTRY_COMPARE_WITH_TIMEOUT(LastLatch(1, 2), std::string("00"), 2000);
         QTest::keyClick(Find<QPushButton>("Command3"), Qt::Key_B, Qt::NoModifier);
-        QCOMPARE(State().SectionState[0], 1);
+        QCOMPARE(State().Section(0).feed, SectionFeed::Throttle0);
         QTest::keyClick(Find<QTabWidget>("SSTab1")->tabBar(), Qt::Key_B);
-        QCOMPARE(State().SectionState[0], 2);
+        QCOMPARE(State().Section(0).feed, SectionFeed::Throttle1);
         QTest::keyClick(Find<QComboBox>("Combo1"), Qt::Key_B);
         QTest::keyClick(Find<QListWidget>("File1"), Qt::Key_B);
-        QCOMPARE(State().SectionState[0], 2);
+        QCOMPARE(State().Section(0).feed, SectionFeed::Throttle1);
 
         // A key on "Ende" is handled, then the focus passes to the tab strip.
         auto* ende = Find<QPushButton>("ende");
         ende->setFocus();
         QTest::keyClick(ende, Qt::Key_A);
-        QCOMPARE(State().ActiveLeg[0], 2);
+        QCOMPARE(State().Turnout(0).leg, TurnoutLeg::Leg2);
         QTRY_VERIFY(Find<QTabWidget>("SSTab1")->tabBar()->hasFocus());
 
         // Tabbing away from "Ende" lands on the tab strip too.
@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(items.size(), 1);
         QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(items[0]).center());
         QCOMPARE(State().LayoutFile, std::string("zwei.txt"));
-        QCOMPARE(State().SectionState[0], 1);
+        QCOMPARE(State().Section(0).feed, SectionFeed::Throttle0);
         QCOMPARE(LastLatch(3, 4), std::string("10"));
         QCOMPARE(Find<QPushButton>("Command2_0")->text(), QStringLiteral("x"));
         QVERIFY(!Find<QPushButton>("Command1_0")->isVisible());  // no turnouts now

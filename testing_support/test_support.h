@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,20 +83,23 @@ class RecordingHost : public PanelHost {
 public:
     void DiscardPlan() override { events.push_back("DiscardPlan"); }
     void DrawPlan() override { events.push_back("DrawPlan"); }
-    void ShowPage(int shown) override {
-        events.push_back("ShowPage " + std::to_string(shown));
-        page = shown;
+    void ShowPage(Page shown) override {
+        events.push_back("ShowPage " + std::to_string(static_cast<int>(shown)));
+        page = static_cast<int>(shown);
     }
     void FocusSlider(int t) override { events.push_back("FocusSlider " + std::to_string(t)); }
     void ShowMessage(const Message& message) override {
         events.push_back("ShowMessage " + message.title + ": " + message.text);
         messages.push_back(message);
+        // What the window's event loop may run while the message is open.
+        if (duringMessage) duringMessage();
     }
     void ProcessEvents() override { events.push_back("ProcessEvents"); }
 
     int page = -1;
     std::vector<std::string> events;
     std::vector<Message> messages;
+    std::function<void()> duringMessage;
 };
 
 // A fresh directory under the system's temporary folder, removed at the end.

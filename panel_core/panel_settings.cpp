@@ -1,0 +1,33 @@
+// paramet.txt: read at every load, written by "Speichern".
+#include "file_io.h"
+#include "panel.h"
+#include "settings_file.h"
+
+namespace stellpult {
+
+std::string Panel::ReadSettings() {
+    const std::optional<std::string> bytes = ReadWholeFile(directory_ / kSettingsFileName);
+    if (!bytes) {
+        state_.curve = DefaultCurve();
+        return {};
+    }
+    const StoredSettings stored = ParseSettings(*bytes);
+    if (stored.portIndex >= 0) ChoosePortEntry(stored.portIndex, true);
+    state_.curve = stored.curve;
+    return stored.layoutName;
+}
+
+bool Panel::SaveSettings() {
+    const std::filesystem::path path = directory_ / kSettingsFileName;
+    const std::string reason = ReplaceFile(path, FormatSettings({state_.portIndex, state_.LayoutFile, state_.curve}));
+    if (!reason.empty()) {
+        host_.ShowMessage({kErrorTitle,
+                           "Die Einstellungen konnten nicht gespeichert werden.\n" + path.string() + ": " + reason,
+                           MessageIcon::Warning});
+        return false;
+    }
+    host_.ShowPage(Page::Gleisplan);
+    return true;
+}
+
+}  // namespace stellpult

@@ -1,0 +1,20 @@
+// Shutting down: "Ende" and any other close of the window.
+#include "panel.h"
+
+namespace stellpult {
+
+void Panel::Ende() {
+    if (closed_) return;
+    AllOff();
+    ClosePort();
+    closed_ = true;
+}
+
+void Panel::WindowClosing() {
+    if (closed_) return;
+    EndPulses();
+    ClosePort();
+    closed_ = true;
+}
+
+}  // namespace stellpult
