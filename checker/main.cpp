@@ -65,9 +65,7 @@ int main(int argc, char** argv) {
                   << " l\u00E4sst sich nicht lesen: " << reason << "\n";
         return 2;
     }
-    Layout layout;
-    LayoutDiagnostics diagnostics;
-    ReadLayoutText(*bytes, layout, &diagnostics);
-    std::cout << (asJson ? LayoutReportJson(layout, diagnostics) : LayoutReportText(layout, diagnostics));
-    return diagnostics.skipped.empty() ? 0 : 1;
+    const LayoutCheck check = CheckLayout(*bytes);
+    std::cout << (asJson ? LayoutReportJson(check) : LayoutReportText(check));
+    return check.diagnostics.skipped.empty() ? 0 : 1;
 }
