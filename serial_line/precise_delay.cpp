@@ -1,23 +1,9 @@
 #include "precise_delay.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <string>
 #include <thread>
 
 namespace stellpult {
-
-double DelayUnitMicroseconds() {
-    const char* text = std::getenv("STELLPULT_DELAY_US");
-    if (text == nullptr || *text == '\0') return 1000;
-    try {
-        std::size_t used = 0;
-        const double value = std::stod(text, &used);
-        return used == std::char_traits<char>::length(text) && value >= 0 ? value : 1000;
-    } catch (const std::exception&) {
-        return 1000;
-    }
-}
 
 void WaitMicroseconds(double microseconds) {
     if (!(microseconds > 0)) return;
