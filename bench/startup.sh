@@ -15,9 +15,9 @@ exit_timeout_s=10
 work="$(mktemp -d)"
 pid=""
 cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-        pkill -KILL -P "$pid" 2>/dev/null || true
-        kill -KILL "$pid" 2>/dev/null || true
+    # The panel runs in a process group of its own: end it with all it started.
+    if [ -n "$pid" ]; then
+        kill -KILL -- "-$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     fi
     rm -rf "$work"
@@ -43,7 +43,7 @@ ended() { ! kill -0 "$pid" 2>/dev/null; }
 for run in 1 2 3; do
     rm -f "$work/spur.log" "$work/peak"
     start=$(date +%s%N)
-    (cd "$work" && exec /usr/bin/time -f "%M" -o "$work/peak" "$program") &
+    (cd "$work" && exec setsid /usr/bin/time -f "%M" -o "$work/peak" "$program") &
     pid=$!
     if ! wait_for "$latch_timeout_s" latched; then
         echo "run $run: no latched image within $latch_timeout_s s" >&2
