@@ -22,9 +22,7 @@ using testing::ScratchDirectory;
 
 // A panel on `device` with a chain of `bytes` bytes, every other section fed.
 struct Bench {
-    Bench(const std::string& device, int bytes) {
-        ::setenv("STELLPULT_COM1", device.c_str(), 1);
-        lines.setDelayUnitMicroseconds(0);
+    Bench(const std::string& device, int bytes) : lines(LineSettings{.com1Device = device, .delayUnitMicroseconds = 0}) {
         std::string layout = LargestLayout();
         layout.replace(0, layout.find('\n'), "bytes " + std::to_string(bytes));
         dir.Write("gross.txt", layout);

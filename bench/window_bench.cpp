@@ -15,15 +15,13 @@ namespace {
 
 struct WindowBench {
     WindowBench() {
-        ::setenv("STELLPULT_COM1", "sim", 1);
-        lines.setDelayUnitMicroseconds(0);
         dir.Write("gross.txt", LargestLayout());
         dir.Write("paramet.txt", " 0 \r\ngross.txt\r\n");
         window.Start();
         window.show();
         QCoreApplication::processEvents();
     }
-    PortLineLibrary lines;
+    PortLineLibrary lines{LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 0}};
     testing::ScratchDirectory dir;
     MainWindow window{lines, dir.path()};
 };

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "main_window.h"
@@ -11,6 +12,20 @@
 #include "quit_signals.h"
 #include "simulated_layout_view.h"
 #include "single_instance.h"
+
+namespace {
+
+// The environment is read here once; the line library is handed what it says.
+stellpult::LineSettings LineSettingsFromEnvironment() {
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    return {variable("STELLPULT_COM1"), variable("STELLPULT_COM2"),
+            stellpult::ParseDelayUnit(variable("STELLPULT_DELAY_US"))};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // First of all: from here on a quit signal ends the program with exit code 0.
@@ -42,7 +57,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         std::fflush(stderr);
     }
-    stellpult::PortLineLibrary lines;
+    stellpult::PortLineLibrary lines(LineSettingsFromEnvironment());
     // While the simulated chain is the port, a second window shows what it latched.
     stellpult::SimulatedLayoutView simulated;
     lines.SetLatchListener([&simulated](const std::vector<bool>& outputs) { simulated.ShowOutputs(outputs); });

@@ -11,14 +11,14 @@
 
 namespace stellpult {
 
-PortLineLibrary::PortLineLibrary() : unit_(DelayUnitMicroseconds()) {}
+PortLineLibrary::PortLineLibrary(LineSettings settings) : settings_(std::move(settings)) {}
 
 PortLineLibrary::~PortLineLibrary() = default;
 
 int PortLineLibrary::OPENCOM(std::string_view name) {
     CLOSECOM();
     reason_.clear();
-    const std::string device = DeviceForEntry(name);
+    const std::string device = DeviceForEntry(name, settings_);
     std::string tracePath;
     if (IsSimulatedDevice(device, &tracePath)) {
         auto chain = SimulatedChain::Open(tracePath, reason_);
@@ -52,9 +52,9 @@ bool PortLineLibrary::Set(Line line, int level) {
     return false;
 }
 
-void PortLineLibrary::DELAY(double units) { WaitMicroseconds(units * unit_); }
+void PortLineLibrary::DELAY(double units) { WaitMicroseconds(units * settings_.delayUnitMicroseconds); }
 
-std::string PortLineLibrary::DeviceFor(std::string_view name) const { return DeviceForEntry(name); }
+std::string PortLineLibrary::DeviceFor(std::string_view name) const { return DeviceForEntry(name, settings_); }
 
 void PortLineLibrary::SetLatchListener(SimulatedChain::LatchListener listener) {
     latchListener_ = std::move(listener);

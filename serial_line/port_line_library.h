@@ -7,13 +7,14 @@
 
 #include "line_backend.h"
 #include "line_library.h"
+#include "line_settings.h"
 #include "simulated_chain.h"
 
 namespace stellpult {
 
 class PortLineLibrary : public LineLibrary {
 public:
-    PortLineLibrary();
+    explicit PortLineLibrary(LineSettings settings);
     ~PortLineLibrary() override;
 
     int OPENCOM(std::string_view name) override;
@@ -33,7 +34,6 @@ public:
     }
     bool simulated() const { return simulated_ != nullptr; }
     const LineBackend* backend() const { return port_.get(); }
-    void setDelayUnitMicroseconds(double microseconds) { unit_ = microseconds; }
 
 private:
     bool Set(Line line, int level);
@@ -43,7 +43,7 @@ private:
     SimulatedChain::LatchListener latchListener_;
     std::function<void(bool, bool)> openListener_;
     std::string reason_;
-    double unit_;
+    const LineSettings settings_;
 };
 
 }  // namespace stellpult

@@ -1,15 +1,13 @@
 #include "port_names.h"
 
-#include <cstdlib>
-
 namespace stellpult {
 
-std::string DeviceForEntry(std::string_view entry) {
+std::string DeviceForEntry(std::string_view entry, const LineSettings& settings) {
     std::string_view name = entry;
     if (name.ends_with(':')) name.remove_suffix(1);
     if (name != "COM1" && name != "COM2") return std::string(name);
-    const std::string variable = "STELLPULT_" + std::string(name);
-    if (const char* device = std::getenv(variable.c_str()); device != nullptr && *device != '\0') return device;
+    const std::string& device = name == "COM1" ? settings.com1Device : settings.com2Device;
+    if (!device.empty()) return device;
 #ifdef _WIN32
     return std::string(name);
 #else

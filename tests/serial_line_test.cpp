@@ -21,19 +21,8 @@ namespace {
 using testing::RecordingHost;
 using testing::ScratchDirectory;
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() { old_ ? (void)::setenv(name_, old_->c_str(), 1) : (void)::unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+// Line settings with "COM1:" on `device` and no wait between line changes.
+LineSettings Com1On(const std::string& device) { return {.com1Device = device, .delayUnitMicroseconds = 0}; }
 
 // A backend that records what reaches the system and can refuse.
 class CountingBackend : public LineBackend {
@@ -78,12 +67,18 @@ TEST(LineBackend, AfterAFailureTheNextCallGoesThroughAgain) {
 }
 
 TEST(PortNames, MapEntriesToDevices) {
-    {
-        ScopedEnv com1("STELLPULT_COM1", "/dev/ttyUSB0");
-        EXPECT_EQ(DeviceForEntry("COM1:"), "/dev/ttyUSB0");
-    }
-    ::unsetenv("STELLPULT_COM2");
-    EXPECT_EQ(DeviceForEntry("COM2:"), "/dev/ttyS1");
+    const LineSettings settings{.com1Device = "/dev/ttyUSB0"};
+    const struct {
+        const char* entry;
+        const char* device;
+    } cases[] = {
+        {"COM1:", "/dev/ttyUSB0"},
+        {"COM1", "/dev/ttyUSB0"},
+        {"COM2:", "/dev/ttyS1"},  // not set: the system's own port
+        {"/dev/ttyACM0", "/dev/ttyACM0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DeviceForEntry(c.entry, settings), c.device) << c.entry;
+    EXPECT_EQ(DeviceForEntry("COM1:", LineSettings{}), "/dev/ttyS0");
     std::string trace;
     EXPECT_TRUE(IsSimulatedDevice("sim:/tmp/x.log", &trace));
     EXPECT_EQ(trace, "/tmp/x.log");
@@ -92,13 +87,23 @@ TEST(PortNames, MapEntriesToDevices) {
     EXPECT_FALSE(IsSimulatedDevice("simulator"));
 }
 
+TEST(LineSettings, DelayUnitTakesOnlyAWholeNonNegativeNumber) {
+    const struct {
+        const char* text;
+        double unit;
+    } cases[] = {
+        {"250", 250}, {"0", 0}, {"0.5", 0.5}, {"", kDefaultDelayUnitMicroseconds},
+        {"-5", kDefaultDelayUnitMicroseconds}, {"12us", kDefaultDelayUnitMicroseconds},
+        {"schnell", kDefaultDelayUnitMicroseconds},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseDelayUnit(c.text), c.unit) << '"' << c.text << '"';
+}
+
 // ---- the simulated chain driven by the panel ---------------------------------
 
 TEST(SimulatedChain, LatchesExactlyTheImageForAnyBitCount) {
     ScratchDirectory dir;
-    ScopedEnv port("STELLPULT_COM1", "sim:" + (dir.path() / "spur.log").string());
-    PortLineLibrary lines;
-    lines.setDelayUnitMicroseconds(0);
+    PortLineLibrary lines(Com1On("sim:" + (dir.path() / "spur.log").string()));
     std::vector<bool> latched;
     int latches = 0;
     lines.SetLatchListener([&](const std::vector<bool>& outputs) {
@@ -172,8 +177,7 @@ TEST(SimulatedChain, EachLatchShowsTheBitsClockedSinceThePreviousOne) {
 }
 
 TEST(SimulatedChain, ATraceFileThatCannotBeWrittenFailsTheOpen) {
-    ScopedEnv port("STELLPULT_COM1", "sim:/nonexistent-folder/spur.log");
-    PortLineLibrary lines;
+    PortLineLibrary lines(Com1On("sim:/nonexistent-folder/spur.log"));
     EXPECT_EQ(lines.OPENCOM("COM1:"), 0);
     EXPECT_NE(lines.LastReason().find("nicht vorhanden"), std::string::npos);
 }
@@ -189,8 +193,7 @@ TEST(PosixPort, FailedOpensSayWhy) {
         {"/dev/null", "keine serielle Schnittstelle"},
     };
     for (const auto& c : cases) {
-        ScopedEnv port("STELLPULT_COM1", c.device);
-        PortLineLibrary lines;
+        PortLineLibrary lines(Com1On(c.device));
         EXPECT_EQ(lines.OPENCOM("COM1:"), 0) << c.device;
         EXPECT_NE(lines.LastReason().find(c.reason), std::string::npos) << lines.LastReason();
         EXPECT_NE(lines.LastReason().find(c.device), std::string::npos);
@@ -204,8 +207,7 @@ TEST(PosixPort, WithoutPermissionNamesTheDialoutGroup) {
     ScratchDirectory dir;
     dir.Write("tty", "");
     std::filesystem::permissions(dir.path() / "tty", std::filesystem::perms::none);
-    ScopedEnv port("STELLPULT_COM1", (dir.path() / "tty").string());
-    PortLineLibrary lines;
+    PortLineLibrary lines(Com1On((dir.path() / "tty").string()));
     EXPECT_EQ(lines.OPENCOM("COM1:"), 0);
     EXPECT_NE(lines.LastReason().find("dialout"), std::string::npos);
 }
@@ -243,9 +245,7 @@ TEST(PosixPort, DrivesARealPortsLines) {
 TEST(PosixPort, ASendLeavesEveryLineLowWithTheFewestCalls) {
     std::string reason;
     if (!PosixPort::Open(TestTty(), reason)) GTEST_SKIP() << "no serial port to test on: " << reason;
-    ScopedEnv port("STELLPULT_COM1", TestTty());
-    PortLineLibrary lines;
-    lines.setDelayUnitMicroseconds(0);
+    PortLineLibrary lines(Com1On(TestTty()));
     RecordingHost host;
     ScratchDirectory dir;
     Panel panel(lines, host, dir.path());

@@ -1,5 +1,6 @@
 #include "simulated_layout_view.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace stellpult {
@@ -21,6 +22,15 @@ SimulatedLayoutView::SimulatedLayoutView(QWidget* parent) : QWidget(parent, Qt::
 }
 
 void SimulatedLayoutView::ShowOutputs(const std::vector<bool>& outputs) {
+    if (!outputs.empty() && outputs.size() == outputs_.size()) {
+        // Same lamps: repaint only those that changed; the antialiased rim may
+        // reach a pixel past the lamp's square.
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            if (outputs[i] != outputs_[i]) update(LampRect(static_cast<int>(i) + 1).adjusted(-1, -1, 1, 1));
+        }
+        outputs_ = outputs;
+        return;
+    }
     const std::size_t oldRows = (outputs_.size() + 7) / 8;
     outputs_ = outputs;
     const std::size_t rows = (outputs_.size() + 7) / 8;
@@ -35,9 +45,9 @@ QRect SimulatedLayoutView::LampRect(int n) const {
     return {kLeft + (index % 8) * kPitch, kTop + (index / 8) * kPitch, kLamp, kLamp};
 }
 
-void SimulatedLayoutView::paintEvent(QPaintEvent*) {
+void SimulatedLayoutView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(40, 40, 40));
+    painter.fillRect(event->rect(), QColor(40, 40, 40));
     painter.setRenderHint(QPainter::Antialiasing);
     QFont small = font();
     small.setPointSizeF(7);
@@ -50,11 +60,11 @@ void SimulatedLayoutView::paintEvent(QPaintEvent*) {
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
         const QRect lamp = LampRect(n);
-        if (i % 8 == 0) {
+        if (const QRect label(4, lamp.top(), kLeft - 8, kLamp); i % 8 == 0 && event->region().intersects(label)) {
             painter.setPen(QColor(200, 200, 200));
-            painter.drawText(QRect(4, lamp.top(), kLeft - 8, kLamp), Qt::AlignVCenter | Qt::AlignLeft,
-                             QStringLiteral("Reg. %1").arg(i / 8 + 1));
+            painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Reg. %1").arg(i / 8 + 1));
         }
+        if (!event->region().intersects(lamp.adjusted(-1, -1, 1, 1))) continue;
         painter.setPen(QPen(QColor(20, 20, 20), 1));
         painter.setBrush(outputs_[i] ? QColor(255, 200, 0) : QColor(70, 60, 40));
         painter.drawEllipse(lamp);

@@ -82,9 +82,7 @@ private:
         Write(dir_.filePath(QStringLiteral("anlage.txt")), kLayout);
         Write(dir_.filePath(QStringLiteral("zwei.txt")), "bytes 4\nagleis 5 6 2 2 8 2 x\n");
         if (withSettings) Write(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
-        qputenv("STELLPULT_COM1", "sim");
-        lines_ = std::make_unique<PortLineLibrary>();
-        lines_->setDelayUnitMicroseconds(0);
+        lines_ = std::make_unique<PortLineLibrary>(LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 0});
         latched_.clear();
         lines_->SetLatchListener([this](const std::vector<bool>& outputs) {
             std::string s;
