@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "file_descriptor.h"
 #endif
 
 namespace stellpult {
@@ -43,16 +45,6 @@ std::string ReasonOf(const std::error_code& error) {
 #ifndef _WIN32
 namespace {
 
-struct Descriptor {
-    explicit Descriptor(int value) : fd(value) {}
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int fd;
-};
-
 // Only a regular file: anything else could block (a FIFO with no writer),
 // never end (/dev/zero) or act on being opened (a serial port raises DTR).
 std::optional<std::string> RefusalOf(const struct stat& info) {
@@ -70,7 +62,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
     if (auto refused = RefusalOf(info)) return Refuse(reason, *refused);
     // Not blocking, and checked again on what was opened: the name may have
     // been replaced by a FIFO or device since.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.fd < 0) return Refuse(reason, SystemReason(errno));
     if (::fstat(file.fd, &info) != 0) return Refuse(reason, SystemReason(errno));
     if (auto refused = RefusalOf(info)) return Refuse(reason, *refused);

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_descriptor.h"
+
 #include <cerrno>
 #endif
 
@@ -36,18 +38,6 @@ SingleInstance::~SingleInstance() {
 #else
 namespace {
 
-// Closes the descriptor unless it is handed on.
-struct Descriptor {
-    explicit Descriptor(int value) : fd(value) {}
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Release() { return std::exchange(fd, -1); }
-    int fd;
-};
-
 struct LockPlace {
     std::string directory;
     std::string fileName;
@@ -64,14 +54,14 @@ LockOutcome TakeLock(const LockPlace& place, int& lockFd, std::string& why) {
         why = place.directory + ": " + reason;
         return LockOutcome::Unusable;
     };
-    Descriptor directory(::open(place.directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor directory(::open(place.directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (directory.fd < 0) return unusable(errno == ELOOP ? "ist ein symbolischer Link" : SystemReason(errno));
     struct stat info {};
     if (::fstat(directory.fd, &info) != 0) return unusable(SystemReason(errno));
     if (info.st_uid != ::geteuid()) return unusable("geh\u00F6rt einem anderen Benutzer");
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return unusable("auch f\u00FCr andere beschreibbar");
 
-    Descriptor file(
+    FileDescriptor file(
         ::openat(directory.fd, place.fileName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
     if (file.fd < 0) return unusable(place.fileName + ": " + SystemReason(errno));
     if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
