@@ -3,23 +3,61 @@
 # process to the first latched image (the trace file's first line), and the
 # peak memory of the process. Delay unit 0, so that the shift-out's waits do
 # not count; the simulated chain stands in for the port.
+#   bench/startup.sh [build folder, relative or absolute; default build]
 set -euo pipefail
-build="${1:-build}"
+build="$(cd "${1:-build}" && pwd)"
+program="$build/panel_window/stellpult"
+[ -x "$program" ] || { echo "no panel at $program: build the stellpult target first" >&2; exit 2; }
+# Bounds on every wait, so that a panel that never latches cannot hang the run.
+latch_timeout_s=20
+exit_timeout_s=10
+
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+pid=""
+cleanup() {
+    # The panel runs in a process group of its own: end it with all it started.
+    if [ -n "$pid" ]; then
+        kill -KILL -- "-$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 "$build/bench/largest_layout_file" > "$work/gross.txt"
 printf ' 0 \r\ngross.txt\r\n' > "$work/paramet.txt"
 export STELLPULT_COM1="sim:$work/spur.log" STELLPULT_DELAY_US=0 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
 
+# Waits until `condition` holds, polling; false after `seconds`.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$(($(date +%s%N) + seconds * 1000000000))
+    until "$@"; do
+        [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+        sleep 0.002
+    done
+}
+latched() { [ -s "$work/spur.log" ]; }
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+
 for run in 1 2 3; do
-    rm -f "$work/spur.log"
+    rm -f "$work/spur.log" "$work/peak"
     start=$(date +%s%N)
-    (cd "$work" && exec /usr/bin/time -f "%M" -o "$work/peak" "$OLDPWD/$build/panel_window/stellpult") &
+    (cd "$work" && exec setsid /usr/bin/time -f "%M" -o "$work/peak" "$program") &
     pid=$!
-    until [ -s "$work/spur.log" ]; do sleep 0.002; done
+    if ! wait_for "$latch_timeout_s" latched; then
+        echo "run $run: no latched image within $latch_timeout_s s" >&2
+        exit 1
+    fi
     first=$(date +%s%N)
     sleep 0.3
-    kill -TERM "$(pgrep -P "$pid" stellpult || echo "$pid")" 2>/dev/null || true
+    # The panel runs under time(1): ask the panel itself to end, so that time reports.
+    kill -TERM "$(pgrep -P "$pid" -x stellpult || echo "$pid")" 2>/dev/null || true
+    if ! wait_for "$exit_timeout_s" ended; then
+        echo "run $run: the panel did not end within $exit_timeout_s s of SIGTERM" >&2
+        exit 1
+    fi
     wait "$pid" || true
-    echo "start to first latched image: $(( (first - start) / 1000000 )) ms; peak memory: $(( $(cat "$work/peak") / 1024 )) MB"
+    pid=""
+    echo "start to first latched image: $(((first - start) / 1000000)) ms; peak memory: $(($(cat "$work/peak") / 1024)) MB"
 done

@@ -1,8 +1,11 @@
 #include "layout_report.h"
 
+#include <iomanip>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "element_names.h"
+#include "printable_text.h"
 #include "text_decoding.h"
 #include "throttle_state.h"
 
@@ -13,6 +16,26 @@ using json = nlohmann::ordered_json;
 
 std::string KeyText(char32_t key) { return ToUtf8(std::u32string_view(&key, 1)); }
 std::string PointText(GridPoint p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
+
+// A note's reason as --json gives it: notes share the warnings member.
+std::string JsonReason(const Finding& f) { return f.severity == Severity::Note ? "Hinweis: " + f.reason : f.reason; }
+
+std::string LineRef(const std::vector<int>& lines, std::size_t i) {
+    return i < lines.size() ? " (Zeile " + std::to_string(lines[i]) + ")" : "";
+}
+
+void OutputTable(std::ostream& out, const OutputMap& map) {
+    out << "\nAusgangsbits (Register 1 sitzt am Anschluss, Stufe 1 ist der erste Ausgang eines Registers):\n";
+    out << "   Bit  Register  Stufe  treibt\n";
+    for (std::size_t i = 0; i < map.bits.size(); ++i) {
+        if (i > 0 && i % 8 == 0) out << "\n";
+        out << std::setw(6) << i + 1 << std::setw(10) << i / 8 + 1 << std::setw(7) << i % 8 + 1 << "  ";
+        if (map.bits[i].empty()) out << "(frei)";
+        for (std::size_t d = 0; d < map.bits[i].size(); ++d)
+            out << (d == 0 ? "" : " und ") << DriverText(map.bits[i][d]);
+        out << "\n";
+    }
+}
 
 json Point(const std::optional<TwipPoint>& point) { return point ? json::array({point->x, point->y}) : json(nullptr); }
 
@@ -25,7 +48,8 @@ json Notes(const std::vector<LineNote>& notes) {
 
 }  // namespace
 
-std::string LayoutReportJson(const Layout& layout, const LayoutDiagnostics& diagnostics) {
+std::string LayoutReportJson(const LayoutCheck& check) {
+    const Layout& layout = check.layout;
     json out;
     out["settings"] = {{"scale", layout.Scale},
                        {"gridWidth", layout.GridWidth},
@@ -70,17 +94,32 @@ std::string LayoutReportJson(const Layout& layout, const LayoutDiagnostics& diag
         const ThrottleRecord& r = layout.Throttles[i];
         throttles.push_back({{"bit", r.baseBit}, {"x", r.frame.x}, {"y", r.frame.y}});
     }
-    out["skipped"] = Notes(diagnostics.skipped);
-    out["warnings"] = Notes(diagnostics.warnings);
+    out["skipped"] = Notes(check.diagnostics.skipped);
+    json& warnings = out["warnings"] = json::array();
+    for (const Finding& f : check.findings) {
+        warnings.push_back({{"line", f.line}, {"text", f.text}, {"reason", JsonReason(f)}});
+    }
+    json& outputs = out["outputs"] = json::array();
+    for (std::size_t i = 0; i < check.outputs.bits.size(); ++i) {
+        json drivers = json::array();
+        for (const OutputDriver& d : check.outputs.bits[i]) {
+            drivers.push_back({{"kind", KindToken(d.kind)}, {"index", d.index}, {"role", RoleToken(d.role)}});
+        }
+        outputs.push_back({{"bit", i + 1}, {"drivers", std::move(drivers)}});
+    }
     return out.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-std::string LayoutReportText(const Layout& layout, const LayoutDiagnostics& diagnostics) {
+std::string LayoutReportText(const LayoutCheck& check) {
+    const Layout& layout = check.layout;
+    const LayoutSource& source = check.source;
+    const auto key = [](char32_t k) { return "\u201E" + PrintableText(KeyText(k)) + "\u201C"; };
     std::ostringstream out;
     out << "Einstellungen: Ma\u00DFstab " << layout.Scale << " Twips je Rastereinheit, Raster " << layout.GridWidth
         << " \u00D7 " << layout.GridHeight << ", " << layout.BitCount << " Ausgangsbits, " << layout.TabCount
         << " Seiten\n";
-    out << "Titel: " << (layout.title ? "\u201E" + *layout.title + "\u201C" : std::string("(keiner)")) << "\n";
+    out << "Titel: " << (layout.title ? "\u201E" + PrintableText(*layout.title) + "\u201C" : std::string("(keiner)"))
+        << "\n";
     const auto place = [&](const char* name, const std::optional<TwipPoint>& p) {
         out << name << ": ";
         if (p)
@@ -90,25 +129,28 @@ std::string LayoutReportText(const Layout& layout, const LayoutDiagnostics& diag
     };
     place("\u201EAlles aus\u201C", layout.allOffButton);
     place("\u201EWeichen nochmal stellen\u201C", layout.resetButton);
+    out << "Alle Elemente sind ab 1 gez\u00E4hlt, in der Reihenfolge ihrer Zeilen.\n";
 
     out << "\nWeichen: " << int{layout.TurnoutCount} << "\n";
     for (std::size_t i = 0; i < layout.TurnoutCount; ++i) {
         const TurnoutRecord& r = layout.Turnouts[i];
-        out << "  " << i << ": Taste \u201E" << KeyText(r.key) << "\u201C, Bit " << int{r.leg1Bit}
-            << " stellt Zweig 1, Bit " << int{r.leg2Bit} << " stellt Zweig 2; Punkt " << PointText(r.tip)
-            << ", Zweig 1 bis " << PointText(r.leg1End) << ", Zweig 2 bis " << PointText(r.leg2End) << "\n";
+        out << "  " << i + 1 << LineRef(source.turnoutLines, i) << ": Taste " << key(r.key) << ", Bit "
+            << int{r.leg1Bit} << " stellt Zweig 1, Bit " << int{r.leg2Bit} << " stellt Zweig 2; Punkt "
+            << PointText(r.tip) << ", Zweig 1 bis " << PointText(r.leg1End) << ", Zweig 2 bis " << PointText(r.leg2End)
+            << "\n";
     }
     out << "Abschnitte: " << int{layout.SectionCount} << "\n";
     for (std::size_t i = 0; i < layout.SectionCount; ++i) {
         const SectionRecord& r = layout.Sections[i];
-        out << "  " << i + 1 << ": Taste \u201E" << KeyText(r.key) << "\u201C, Bit " << int{r.throttle0Bit}
-            << " an Fahrregler 0, Bit " << int{r.throttle1Bit} << " an Fahrregler 1; von " << PointText(r.from)
-            << " bis " << PointText(r.to) << "\n";
+        out << "  " << i + 1 << LineRef(source.sectionLines, i) << ": Taste " << key(r.key) << ", Bit "
+            << int{r.throttle0Bit} << " an Fahrregler 1, Bit " << int{r.throttle1Bit} << " an Fahrregler 2; von "
+            << PointText(r.from) << " bis " << PointText(r.to) << "\n";
     }
     out << "Gleise: " << int{layout.TrackCount} << "\n";
     for (std::size_t i = 0; i < layout.TrackCount; ++i) {
         const TrackRecord& r = layout.Tracks[i];
-        out << "  " << i << ": von " << PointText(r.from) << " bis " << PointText(r.to) << ", "
+        out << "  " << i + 1 << LineRef(source.trackLines, i) << ": von " << PointText(r.from) << " bis "
+            << PointText(r.to) << ", "
             << (r.FeedingSectionIndex() < 0 ? std::string("ohne Abschnitt")
                                             : "gespeist von Abschnitt " + std::to_string(r.feedingSection))
             << "\n";
@@ -116,19 +158,30 @@ std::string LayoutReportText(const Layout& layout, const LayoutDiagnostics& diag
     out << "Fahrregler: " << int{layout.ThrottleCount} << "\n";
     for (std::size_t i = 0; i < layout.ThrottleCount; ++i) {
         const ThrottleRecord& r = layout.Throttles[i];
-        out << "  " << i << ": Bits " << int{r.baseBit} << " (Richtung) bis " << r.baseBit + kSpeedBits
-            << ", Rahmen bei " << PointText(r.frame) << "\n";
+        out << "  " << i + 1 << LineRef(source.throttleLines, i) << ": Bits " << int{r.baseBit} << " (Richtung) bis "
+            << r.baseBit + kSpeedBits << ", Rahmen bei " << PointText(r.frame) << ", Tasten "
+            << (i == 0 ? "v s r <" : "V S R >") << "\n";
     }
-    const auto notes = [&](const char* heading, const std::vector<LineNote>& list) {
-        if (list.empty()) return;
-        out << "\n" << heading << ":\n";
-        for (const LineNote& note : list) {
-            out << "  Zeile " << note.line << ": " << note.text << "\n    " << note.reason << "\n";
+    OutputTable(out, check.outputs);
+
+    const auto notes = [&](const char* heading, const auto& list, auto wanted) {
+        bool any = false;
+        for (const auto& note : list) {
+            if (!wanted(note)) continue;
+            if (!any) out << "\n" << heading << ":\n";
+            any = true;
+            out << "  Zeile " << note.line << ": " << PrintableText(note.text) << "\n    " << PrintableText(note.reason)
+                << "\n";
         }
+        return any;
     };
-    notes("\u00DCbersprungene Zeilen (das Stellpult liest sie nicht)", diagnostics.skipped);
-    notes("Zweifelhafte Zeilen", diagnostics.warnings);
-    if (diagnostics.skipped.empty() && diagnostics.warnings.empty()) out << "\nKeine Beanstandungen.\n";
+    const bool skipped = notes("\u00DCbersprungene Zeilen (das Stellpult liest sie nicht)", check.diagnostics.skipped,
+                               [](const LineNote&) { return true; });
+    const bool warned =
+        notes("Zweifelhafte Zeilen", check.findings, [](const Finding& f) { return f.severity == Severity::Warning; });
+    notes("Hinweise (erlaubt, aber zu pr\u00FCfen)", check.findings,
+          [](const Finding& f) { return f.severity == Severity::Note; });
+    if (!skipped && !warned) out << "\nKeine Beanstandungen.\n";
     return out.str();
 }
 

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "layout_reader.h"
+#include "layout_check.h"
 
 namespace stellpult {
 
-std::string LayoutReportText(const Layout& layout, const LayoutDiagnostics& diagnostics);
-std::string LayoutReportJson(const Layout& layout, const LayoutDiagnostics& diagnostics);
+std::string LayoutReportText(const LayoutCheck& check);
+std::string LayoutReportJson(const LayoutCheck& check);
 
 }  // namespace stellpult

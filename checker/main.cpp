@@ -7,12 +7,37 @@
 #include "file_io.h"
 #include "layout_report.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "Aufruf: stellpult-check [--json] GLEISPLANDATEI\n"
+    "Zeigt, was das Stellpult aus der Gleisplandatei liest, und jede Zeile, die es\n"
+    "\u00FCberspringt oder nur mit Zweifeln liest.\n"
+    "\n"
+    "  GLEISPLANDATEI  die Datei; - liest die Standardeingabe\n"
+    "  --json          der Bericht als JSON, f\u00FCr Skripte\n"
+    "  --help          nur diese Hilfe\n"
+    "\n"
+    "Exit-Status: 0 nichts \u00FCbersprungen, 1 eine Zeile \u00FCbersprungen,\n"
+    "2 die Datei l\u00E4sst sich nicht lesen (oder ein falscher Aufruf).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace stellpult;
     bool asJson = false;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
         if (arg == "--json")
             asJson = true;
         else if (path == nullptr && (arg == "-" || !arg.starts_with("-")))
@@ -21,18 +46,26 @@ int main(int argc, char** argv) {
             path = nullptr, i = argc;
     }
     if (path == nullptr) {
-        std::cerr << "Aufruf: stellpult-check [--json] GLEISPLANDATEI\n";
+        std::cerr << kUsage;
         return 2;
     }
     std::string reason;
-    const std::optional<std::string> bytes = ReadWholeFile(path, &reason);
+    std::optional<std::string> bytes;
+    const bool fromInput = std::string_view(path) == "-";
+    if (fromInput) {
+#ifdef _WIN32
+        _setmode(_fileno(stdin), _O_BINARY);  // the bytes as they are, line ends included
+#endif
+        bytes = ReadWholeStream(std::cin, &reason);
+    } else {
+        bytes = ReadWholeFile(path, &reason);
+    }
     if (!bytes) {
-        std::cerr << "stellpult-check: " << path << " l\u00E4sst sich nicht lesen: " << reason << "\n";
+        std::cerr << "stellpult-check: " << (fromInput ? "die Standardeingabe" : path)
+                  << " l\u00E4sst sich nicht lesen: " << reason << "\n";
         return 2;
     }
-    Layout layout;
-    LayoutDiagnostics diagnostics;
-    ReadLayoutText(*bytes, layout, &diagnostics);
-    std::cout << (asJson ? LayoutReportJson(layout, diagnostics) : LayoutReportText(layout, diagnostics));
-    return diagnostics.skipped.empty() ? 0 : 1;
+    const LayoutCheck check = CheckLayout(*bytes);
+    std::cout << (asJson ? LayoutReportJson(check) : LayoutReportText(check));
+    return check.diagnostics.skipped.empty() ? 0 : 1;
 }

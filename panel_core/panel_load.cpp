@@ -6,9 +6,17 @@
 namespace stellpult {
 
 void Panel::LoadPanel() {
-    // A coil must not stay energised for a turnout the new layout lacks; this
-    // send still uses the old layout's bit count and plain track.
-    EndPulses();
+    // A coil must not stay energised for a turnout the new layout lacks. Only
+    // a reload of the same file keeps what runs (that is how a layout is
+    // edited while trains run); another file's bits mean other coils, feeds
+    // and throttles, so the old outputs could short two throttles or drive a
+    // train with no throttle on the screen. Either send still uses the old
+    // layout's bit count and plain track.
+    const bool sameFile = !state_.loadedFile.empty() && state_.LayoutFile == state_.loadedFile;
+    if (sameFile)
+        EndPulses();
+    else
+        StartClean();
 
     state_.layout.ApplyDefaults();
     host_.DiscardPlan();
@@ -24,6 +32,7 @@ void Panel::LoadPanel() {
     const std::optional<std::string> bytes = ReadWholeFile(directory_ / state_.LayoutFile);
     if (!bytes) return StopLoad();
     ReadLayoutText(*bytes, state_.layout);
+    state_.loadedFile = state_.LayoutFile;
 
     for (std::size_t t = 0; t < state_.throttles.size(); ++t) {
         state_.throttles[t].shown = t < state_.layout.ThrottleCount;
@@ -31,6 +40,24 @@ void Panel::LoadPanel() {
     host_.DrawPlan();
     ResetTurnouts();
     host_.ShowPage(Page::Gleisplan);
+}
+
+// Every output off, running pulses ended with them, every section off and
+// both throttles on stop at 0, latched once. With nothing loaded (start-up, or
+// after a failed load of another file) the image is clean already and no pulse
+// runs, so nothing is latched.
+void Panel::StartClean() {
+    const bool imageHeld = !state_.loadedFile.empty();
+    state_.loadedFile.clear();
+    for (TurnoutState& turnout : state_.turnouts) turnout.pulseLeft = 0;
+    state_.Outputs.ClearAll();
+    for (SectionState& section : state_.sections) section.feed = SectionFeed::Off;
+    for (ThrottleState& throttle : state_.throttles) {
+        throttle.chosen = Direction::Stop;
+        throttle.slider = 0;
+        throttle.readout = "0 / 0";
+    }
+    if (imageHeld) SendOutputs();
 }
 
 void Panel::StopLoad() {

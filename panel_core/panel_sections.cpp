@@ -35,7 +35,9 @@ void Panel::CycleSection(int i) {
 
 void Panel::AllOff() {
     state_.Outputs.ClearAll();
-    for (std::size_t i = 0; i < state_.layout.SectionCount; ++i) state_.sections[i].feed = SectionFeed::Off;
+    // Every slot, not only the current count: a state kept for a longer
+    // layout would come back on its reload showing a feed whose bit is clear.
+    for (SectionState& section : state_.sections) section.feed = SectionFeed::Off;
     // Stopping throttle 0 sends with throttle 1's bits still as they were;
     // its own stop and the final send clear them.
     for (int t = 0; t < kThrottleCapacity; ++t) {

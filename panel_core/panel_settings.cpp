@@ -12,7 +12,13 @@ std::string Panel::ReadSettings() {
         return {};
     }
     const StoredSettings stored = ParseSettings(*bytes);
-    if (stored.portIndex >= 0) ChoosePortEntry(stored.portIndex, true);
+    // The stored number becomes the list's choice. -1 (also what the parser
+    // makes of a number that names no entry) leaves none chosen, so that
+    // "Speichern" writes it back; a port that is open stays open as it is.
+    if (stored.portIndex >= 0)
+        ChoosePortEntry(stored.portIndex, true);
+    else
+        state_.portIndex = -1;
     state_.curve = stored.curve;
     return stored.layoutName;
 }

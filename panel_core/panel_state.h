@@ -30,11 +30,15 @@ enum class ReadoutColour { Default, Black, Red };
 struct PanelState {
     Layout layout;
     std::string LayoutFile;  // bare name in the working directory
+    // The layout file whose outputs the image holds: a reload of this name
+    // keeps them, any other file starts from a clean image. Empty when the
+    // image holds no layout's outputs.
+    std::string loadedFile;
 
     OutputImage Outputs;
     std::array<TurnoutState, kTurnoutCapacity> turnouts{};
     std::array<SectionState, kSectionCapacity> sections{};
-    std::array<Rgb, kTrackCapacity + 1> trackColours{};         // Line4, refreshed at every send
+    std::array<Rgb, kTrackCapacity + 1> trackColours{};  // Line4, refreshed at every send
     std::array<ThrottleState, kThrottleCapacity> throttles{};
 
     Curve curve = DefaultCurve();

@@ -65,6 +65,22 @@ bool IsUtf8WithMultibyte(std::string_view bytes) {
     return multibyte;
 }
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+std::u32string DecodeCp1252(std::string_view bytes) {
+    std::u32string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) out.push_back(FromCp1252(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool IsUtf8(std::string_view bytes) {
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        if (!NextUtf8(bytes, pos)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::u32string FromUtf8(std::string_view bytes) {
@@ -81,14 +97,26 @@ std::u32string FromUtf8(std::string_view bytes) {
     return out;
 }
 
+TextEncoding DetectTextEncoding(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8Mark)) {
+        return IsUtf8(bytes.substr(kUtf8Mark.size())) ? TextEncoding::Utf8WithMark : TextEncoding::MarkThenWindows1252;
+    }
+    return IsUtf8WithMultibyte(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
 std::u32string DecodeText(std::string_view bytes) {
-    constexpr std::string_view kBom = "\xEF\xBB\xBF";
-    if (bytes.starts_with(kBom)) return FromUtf8(bytes.substr(kBom.size()));
-    if (IsUtf8WithMultibyte(bytes)) return FromUtf8(bytes);
-    std::u32string out;
-    out.reserve(bytes.size());
-    for (char c : bytes) out.push_back(FromCp1252(static_cast<unsigned char>(c)));
-    return out;
+    switch (DetectTextEncoding(bytes)) {
+        case TextEncoding::Utf8:
+            return FromUtf8(bytes);
+        case TextEncoding::Utf8WithMark:
+            return FromUtf8(bytes.substr(kUtf8Mark.size()));
+        // A mark followed by bytes that are not UTF-8 was put there by mistake.
+        case TextEncoding::MarkThenWindows1252:
+            return DecodeCp1252(bytes.substr(kUtf8Mark.size()));
+        case TextEncoding::Windows1252:
+            break;
+    }
+    return DecodeCp1252(bytes);
 }
 
 std::vector<std::u32string_view> SplitLines(std::u32string_view text) {

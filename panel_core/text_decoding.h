@@ -7,8 +7,19 @@
 
 namespace stellpult {
 
-// Windows-1252, unless the bytes start with a UTF-8 byte-order mark (dropped)
-// or are valid UTF-8 holding at least one multi-byte sequence. Bytes that
+enum class TextEncoding {
+    Windows1252,
+    Utf8,
+    Utf8WithMark,
+    MarkThenWindows1252,  // a UTF-8 mark, but what follows is not UTF-8
+};
+
+// UTF-8 when the bytes after an optional UTF-8 byte-order mark are valid
+// UTF-8 and either the mark is there or they hold a multi-byte sequence;
+// Windows-1252 otherwise.
+TextEncoding DetectTextEncoding(std::string_view bytes);
+
+// Decodes as DetectTextEncoding says; a mark is dropped. Bytes that
 // Windows-1252 leaves undefined stand for the code point of the same number.
 std::u32string DecodeText(std::string_view bytes);
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,7 +54,18 @@ fs::path DecideWorkingFolder(const std::optional<fs::path>& argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all: from here on a quit signal ends the program with exit code 0.
+    stellpult::CatchQuitSignals();
     QApplication app(argc, argv);
+    QPointer<stellpult::MainWindow> panelWindow;
+    // Every event loop ends, modal ones included; the panel first ends its
+    // pulses and closes the port.
+    stellpult::OnQuitSignal(&app, [&panelWindow] {
+        if (panelWindow) panelWindow->Quit();
+        QCoreApplication::exit(0);
+    });
+    if (stellpult::QuitSignalArrived()) return 0;
+
     stellpult::SingleInstance instance;
     if (!instance.held()) {
         // Nothing else happens: no file is read and no port is opened.
@@ -61,15 +73,24 @@ int main(int argc, char** argv) {
                              QStringLiteral(" wurde bereits gestartet ");
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         std::fflush(stderr);
-        QMessageBox::warning(nullptr, QStringLiteral("stellpult"), text);
-        return 1;
+        if (!stellpult::QuitSignalArrived()) QMessageBox::warning(nullptr, QStringLiteral("stellpult"), text);
+        return stellpult::QuitSignalArrived() ? 0 : 1;
+    }
+    if (!instance.unprotectedReason().empty()) {
+        const QString text = QStringLiteral("stellpult: keine Sperre gegen eine zweite Kopie m\u00F6glich (") +
+                             QString::fromStdString(instance.unprotectedReason()) +
+                             QStringLiteral("); das Stellpult startet trotzdem");
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
     }
     const stellpult::FolderArgument argument = stellpult::ParseFolderArgument(app.arguments());
     if (!argument.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", argument.error.toLocal8Bit().constData());
         return 2;
     }
+    // Before the first load; a first start asks here.
     const fs::path folder = DecideWorkingFolder(argument.folder);
+    if (stellpult::QuitSignalArrived()) return 0;
 
     // The devices behind "COM1:" and "COM2:": the environment's, else the user's choice.
     stellpult::LineSettings settings = LineSettingsFromEnvironment();
@@ -80,31 +101,38 @@ int main(int argc, char** argv) {
     settings.com2Device = devices[1];
     stellpult::PortLineLibrary lines(settings);
 
-    stellpult::MainWindow window(lines, folder);
-    // While the simulated chain is the port, a second window shows what it latched.
+    // While the simulated chain is the port, a second window shows what it
+    // latched. It is placed beside the panel, so it shows only once the panel does.
     stellpult::SimulatedLayoutView simulated;
     lines.SetLatchListener([&simulated](const std::vector<bool>& outputs) { simulated.ShowOutputs(outputs); });
-    // It is placed beside the panel, so it shows only once the panel does.
-    lines.SetOpenListener([&simulated, &window](bool open, bool isSimulated) {
+    lines.SetOpenListener([&simulated, &panelWindow](bool open, bool isSimulated) {
         if (open && isSimulated) {
             simulated.ShowOutputs({});
-            if (!window.isVisible()) return;
-            simulated.PlaceBeside(window);
+            if (!panelWindow || !panelWindow->isVisible()) return;
+            simulated.PlaceBeside(*panelWindow);
             simulated.show();
         } else if (!open) {
             simulated.hide();
         }
     });
+    stellpult::MainWindow window(lines, folder);
+    panelWindow = &window;
     stellpult::ConnectPortDevicesDialog(window, environment, [&lines](const stellpult::PortDevices& effective) {
         lines.SetPortDevices(effective[0], effective[1]);
     });
-    stellpult::CloseOnQuitSignals(&window, [&window] { window.close(); });
-    window.Start();
+    if (!stellpult::QuitSignalArrived()) window.Start();
+    // A signal during the first load (a send, its message) ends the program
+    // before the window is ever shown.
+    if (stellpult::QuitSignalArrived()) {
+        window.Quit();
+        return 0;
+    }
     window.show();
     if (lines.simulated()) {
         simulated.PlaceBeside(window);
         simulated.show();
     }
     // Closing the panel closes the port, and with it this view: the program ends.
-    return app.exec();
+    const int status = app.exec();
+    return stellpult::QuitSignalArrived() ? 0 : status;
 }

@@ -275,6 +275,13 @@ void MainWindow::Ende() {
     close();
 }
 
+void MainWindow::Quit() {
+    quitting_ = true;
+    if (openMessage_) openMessage_->done(QMessageBox::Ok);  // its event loop ends once this returns
+    Run([](Panel& p) { p.WindowClosing(); });
+    close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     panel_.WindowClosing();  // nothing more after "Ende"
     event->accept();
@@ -318,10 +325,13 @@ void MainWindow::FocusSlider(int throttle) {
 }
 
 void MainWindow::ShowMessage(const Message& message) {
+    if (quitting_) return;  // the program is ending: nobody would answer it
     QMessageBox box(message.icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                     FromUtf8(message.title), FromUtf8(message.text), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("PanelMessage"));
+    openMessage_ = &box;
     box.exec();
+    openMessage_ = nullptr;
 }
 
 void MainWindow::ProcessEvents() { QCoreApplication::processEvents(); }

@@ -14,6 +14,7 @@ class QFileSystemWatcher;
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QMessageBox;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -38,6 +39,10 @@ public:
     // Runs one panel operation for a user's input, then brings every widget
     // up to date. The one path from input to the panel.
     void Run(const std::function<void(Panel&)>& operation);
+    // For a quit signal, at any moment: ends an open message, ends running
+    // pulses and closes the port as closing the window does, and closes it.
+    // No message is shown after this.
+    void Quit();
 
 signals:
     // The button beside the port list: which device stands behind each entry.
@@ -83,6 +88,8 @@ private:
     std::array<QSlider*, 2> sliders_{};
     std::array<QLabel*, 2> speedReadouts_{};
     std::array<QRadioButton*, 6> options_{};
+    QMessageBox* openMessage_ = nullptr;  // while ShowMessage waits for OK
+    bool quitting_ = false;
 };
 
 }  // namespace stellpult

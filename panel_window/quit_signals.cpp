@@ -1,43 +1,69 @@
-#include <functional>
-
 #include "quit_signals.h"
+
+#include <atomic>
 
 #ifndef _WIN32
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 #endif
 
 namespace stellpult {
-
-#ifdef _WIN32
-void CloseOnQuitSignals(QObject*, std::function<void()>) {}
-#else
 namespace {
-int quitPipe[2] = {-1, -1};
 
-// Only an async-signal-safe write here; the event loop does the rest.
-void OnSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(quitPipe[1], &byte, 1);
-}
+std::atomic<bool> arrived{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler may only touch a lock-free flag");
+
 }  // namespace
 
-void CloseOnQuitSignals(QObject* context, std::function<void()> onQuit) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, quitPipe) != 0) return;
-    auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, context);
-    QObject::connect(notifier, &QSocketNotifier::activated, context, [notifier, onQuit = std::move(onQuit)] {
-        char byte = 0;
-        [[maybe_unused]] const auto got = ::read(quitPipe[0], &byte, 1);
-        notifier->setEnabled(false);
-        onQuit();
-    });
+bool QuitSignalArrived() { return arrived.load(); }
+
+#ifdef _WIN32
+void CatchQuitSignals() {}
+void OnQuitSignal(QObject*, std::function<void()>) {}
+#else
+namespace {
+
+// One byte per signal wakes the event loop. Both ends never block: a full
+// socket only means the event loop has a wake-up pending already.
+int wakeUp[2] = {-1, -1};
+
+void OnSignal(int) {
+    const int saved = errno;
+    arrived.store(true);
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(wakeUp[1], &byte, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+void CatchQuitSignals() {
+    if (wakeUp[0] >= 0) return;
+    // Without the wake-up the event loop would never learn of a signal:
+    // the default action, which at least ends the program, stays then.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, wakeUp) != 0) {
+        wakeUp[0] = wakeUp[1] = -1;
+        return;
+    }
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = SA_RESTART;  // stays installed: a second signal is caught like the first
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+void OnQuitSignal(QObject* context, std::function<void()> onQuit) {
+    if (wakeUp[0] < 0) return;
+    auto* notifier = new QSocketNotifier(wakeUp[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [onQuit = std::move(onQuit)] {
+        char bytes[64];
+        while (::read(wakeUp[0], bytes, sizeof bytes) > 0) {
+        }
+        onQuit();
+    });
 }
 #endif
 

@@ -1,4 +1,5 @@
-// SIGINT, SIGTERM and SIGHUP close the window the orderly way.
+// SIGINT, SIGTERM and SIGHUP end the program the orderly way, whenever they
+// arrive: the handler only notes the signal, the program acts on it.
 #pragma once
 
 #include <QObject>
@@ -6,7 +7,17 @@
 
 namespace stellpult {
 
-// Calls `onQuit` from the event loop when one of the signals arrives.
-void CloseOnQuitSignals(QObject* context, std::function<void()> onQuit);
+// Catches the three signals from now on. Call first in main(), before
+// anything that takes time, so that no moment is left to the default action
+// (which would end the program with a coil still energised).
+void CatchQuitSignals();
+
+// True once one of the signals arrived; for the places that are not in the
+// event loop (start-up, after a modal message).
+bool QuitSignalArrived();
+
+// Calls `onQuit` from the event loop at every signal, also at one that came
+// before this call. Needs the application object; call it once.
+void OnQuitSignal(QObject* context, std::function<void()> onQuit);
 
 }  // namespace stellpult

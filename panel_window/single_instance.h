@@ -7,15 +7,19 @@ namespace stellpult {
 
 class SingleInstance {
 public:
-    // Takes the lock; `held()` is false when another copy holds it.
+    // Takes the lock; `held()` is false only when another copy holds it. A
+    // lock that cannot be taken anywhere is no other copy: the program runs,
+    // and `unprotectedReason()` says why it could not take one.
     SingleInstance();
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
     bool held() const { return held_; }
+    const std::string& unprotectedReason() const { return unprotectedReason_; }
 
 private:
-    bool held_ = false;
+    bool held_ = true;
+    std::string unprotectedReason_;
 #ifdef _WIN32
     void* handle_ = nullptr;
 #else

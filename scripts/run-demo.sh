@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds stellpult and opens it on the demo layout, in a scratch folder, with
-# "COM1:" mapped to the simulated register chain: no hardware needed.
+# Builds the panel alone (no tests, no benchmarks) and opens it on the demo
+# layout, in a scratch folder, with "COM1:" mapped to the simulated register
+# chain: no hardware needed.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" -- stellpult
 
 demo="$(mktemp -d "${TMPDIR:-/tmp}/stellpult-demo.XXXXXX")"
 cp "$root/examples/norvalde.txt" "$root/examples/paramet.txt" "$demo/"

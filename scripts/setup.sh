@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
 # Installs what stellpult needs on Debian 12 or Ubuntu (apt-get, with sudo
-# when not root), then configures and builds it in build/.
+# when not root), configures it in build/ and builds the targets given after
+# "--" (everything when none is named).
 # Extra packages may be named as arguments; STELLPULT_CMAKE_ARGS adds options.
+#   scripts/setup.sh [package...] [-- target...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+extra=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    extra+=("$1")
+    shift
+done
+[ $# -gt 0 ] && shift  # the "--"
+targets=("$@")
+
 packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev xvfb xauth fonts-dejavu-core "$@")
+          nlohmann-json3-dev xvfb xauth fonts-dejavu-core ${extra[@]+"${extra[@]}"})
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -21,4 +31,8 @@ fi
 
 # shellcheck disable=SC2086
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${STELLPULT_CMAKE_ARGS:-} >/dev/null
-cmake --build "$root/build"
+if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$root/build" --target "${targets[@]}"
+else
+    cmake --build "$root/build"
+fi

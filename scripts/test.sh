@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds stellpult and runs every test; ends with the test runner's summary.
+# Builds everything (the tests and benchmarks too) and runs every test; ends
+# with the test runner's summary.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"

@@ -1,4 +1,4 @@
-// DELAY's wait: sleep most of it, spin the last stretch.
+// DELAY's wait: sleep to just before the deadline, spin the last stretch.
 #pragma once
 
 namespace stellpult {

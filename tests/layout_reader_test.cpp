@@ -230,6 +230,10 @@ TEST(ReadLayout, ReadsWindowsAndUtf8Files) {
         {"UTF-8 with mark, lone CR",
          "\xEF\xBB\xBFma\xC3\x9Fstab 240\ragleis 1 2 3 4 5 6 \xC3\xA4\rtitel Stra\xC3\x9F"
          "e"},
+        // The mark does not make Windows-1252 bytes UTF-8.
+        {"UTF-8 mark, then Windows-1252",
+         "\xEF\xBB\xBFma\xDFstab 240\r\nagleis 1 2 3 4 5 6 \xE4\r\ntitel Stra\xDF"
+         "e\r\n"},
     };
     for (const auto& f : files) {
         const ReadResult r = Read(f.bytes);

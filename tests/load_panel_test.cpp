@@ -61,17 +61,56 @@ TEST_F(LoadPanel, NameCheckAcceptsOnlyAPlainFileOfExactlyThatName) {
     }
 }
 
-TEST_F(LoadPanel, ReloadKeepsOutputsAndSectionStates) {
-    Load("bytes 1\nagleis 5 6 1 1 2 2 a\nweiche 1 2 1 1 2 2 2 3 w\n");
+TEST_F(LoadPanel, AReloadOfTheSameFileKeepsOutputsSectionsAndThrottles) {
+    Load("bytes 2\nagleis 5 6 1 1 2 2 a\nfreg 9 3 1\nweiche 1 2 1 1 2 2 2 3 w\n");
     panel.CycleSection(0);
+    panel.ChooseDirection(0, Direction::Forward);
+    panel.SetSlider(0, 28);
     panel.ToggleTurnout(0);
     panel.EndPulses();
-    directory.Write("zwei.txt", "bytes 1\nagleis 7 8 1 1 2 2 a\n");
     lines.Clear();
-    panel.ChooseLayoutFile("zwei.txt");
+    panel.ChooseLayoutFile("anlage.txt");
     EXPECT_EQ(state().Section(0).feed, SectionFeed::Throttle0);
-    EXPECT_EQ(Cells(1, 8), "00001000");
+    EXPECT_EQ(state().Throttle(0).slider, 28);
+    EXPECT_EQ(state().Throttle(0).readout, "28 / 127");
     EXPECT_EQ(state().Turnout(0).leg, TurnoutLeg::Leg1);  // the new plan is drawn fresh
+    // The load's only latch is the turnout re-set, with the train still running.
+    EXPECT_EQ(Latched(1, 16), std::vector<std::string>{"0100100001111111"});
+}
+
+// The old outputs would feed the new section "a" from both throttles at
+// once, and the train would run on with no throttle on the screen.
+TEST_F(LoadPanel, AnotherFileStartsFromEverythingOffLatchedWithTheOldBitCount) {
+    Load("bytes 3\nfreg 1 1 1\nfreg 17 5 1\nagleis 9 10 1 3 4 3 a\nagleis 11 12 1 4 4 4 b\n");
+    panel.ChooseDirection(0, Direction::Forward);
+    panel.SetSlider(0, 28);
+    panel.ChooseDirection(1, Direction::Reverse);
+    panel.SetSlider(1, 3);
+    panel.CycleSection(1);
+    panel.CycleSection(1);
+    directory.Write("eins.txt", "bytes 1\nagleis 3 4 1 1 2 2 a\n");
+    lines.Clear();
+    host.events.clear();
+    panel.ChooseLayoutFile("eins.txt");
+    EXPECT_EQ(lines.LatchedStrings(), (std::vector<std::string>{std::string(24, '0'), std::string(8, '0')}));
+    for (const SectionState& section : state().sections) EXPECT_EQ(section.feed, SectionFeed::Off);
+    for (const ThrottleState& throttle : state().throttles) {
+        EXPECT_EQ(throttle.chosen, Direction::Stop);
+        EXPECT_EQ(throttle.slider, 0);
+        EXPECT_EQ(throttle.readout, "0 / 0");
+    }
+    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "FocusSlider 0"), 0);
+    // Back to the first file: a different file again, so nothing comes back.
+    panel.ChooseLayoutFile("anlage.txt");
+    EXPECT_EQ(state().Throttle(0).slider, 0);
+}
+
+TEST_F(LoadPanel, StartUpLatchesNothingBeforeThePortIsChosen) {
+    directory.Write("paramet.txt", " 0 \r\nanlage.txt\r\n");
+    directory.Write("anlage.txt", "bytes 1\n");
+    panel.LoadPanel();
+    EXPECT_EQ(lines.calls[1], "OPENCOM COM1:");  // only the first image follows
+    EXPECT_EQ(lines.latches.size(), 1u);
 }
 
 TEST_F(LoadPanel, EndsRunningPulsesFirstWithTheOldBitCount) {
@@ -122,6 +161,20 @@ TEST_F(LoadPanel, AStoredPortThatFailedIsTriedAgain) {
     panel.ChooseLayoutFile("anlage.txt");
     EXPECT_EQ(lines.calls[1], "OPENCOM COM2:");
     EXPECT_EQ(state().lamp, kGreen);
+}
+
+// -1 is the list's choice like any stored number; the open port stays open.
+TEST_F(LoadPanel, AStoredMinusOneLeavesNoPortChosen) {
+    Load("bytes 1\n");
+    panel.ChoosePort(0);
+    directory.Write("paramet.txt", FormatSettings({-1, "anlage.txt", DefaultCurve()}));
+    lines.Clear();
+    panel.ChooseLayoutFile("anlage.txt");
+    EXPECT_EQ(state().portIndex, -1);
+    EXPECT_EQ(state().lamp, kGreen);
+    EXPECT_EQ(std::count(lines.calls.begin(), lines.calls.end(), "CLOSECOM"), 0);
+    ASSERT_TRUE(panel.SaveSettings());
+    EXPECT_EQ(directory.Read("paramet.txt").substr(0, 5), "-1 \r\n");
 }
 
 TEST_F(LoadPanel, ParametTxtItselfLoadsAnEmptyPlan) {

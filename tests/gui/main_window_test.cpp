@@ -228,19 +228,31 @@ private slots:
         QCOMPARE(Find<QLabel>("Label3")->text(), QStringLiteral("6 / 63"));
     }
 
-    void reloadKeepsOutputsAndSectionStates() {
+    void anotherFileStartsFromEverythingOff() {
         Open();
         QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
+        window_->Run([](Panel& p) {
+            p.ChooseDirection(0, Direction::Forward);
+            p.SetSlider(0, 28);
+        });
         auto* files = Find<QListWidget>("File1");
-        const auto items = files->findItems(QStringLiteral("zwei.txt"), Qt::MatchExactly);
-        QCOMPARE(items.size(), 1);
-        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(items[0]).center());
-        QCOMPARE(State().LayoutFile, std::string("zwei.txt"));
-        QCOMPARE(State().Section(0).feed, SectionFeed::Throttle0);
-        QCOMPARE(LastLatch(3, 4), std::string("10"));
+        const auto pick = [&](const char* name) {
+            const auto items = files->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+            QCOMPARE(items.size(), 1);
+            QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(items[0]).center());
+            QCOMPARE(State().LayoutFile, std::string(name));
+        };
+        pick("zwei.txt");
+        QCOMPARE(State().Section(0).feed, SectionFeed::Off);
+        QCOMPARE(LastLatch(3, 6), std::string("0000"));
+        QCOMPARE(LastLatch(17, 24), std::string("00000000"));
         QCOMPARE(Find<QPushButton>("Command2_0")->text(), QStringLiteral("x"));
         QVERIFY(!Find<QPushButton>("Command1_0")->isVisible());  // no turnouts now
         QVERIFY(!Find<QGroupBox>("Frame1_0")->isVisible());
+        pick("anlage.txt");  // the throttle is back, on stop at 0
+        QCOMPARE(Find<QSlider>("VScroll1_0")->value(), 0);
+        QCOMPARE(Find<QLabel>("Label2_0")->text(), QStringLiteral("0 / 0"));
+        QVERIFY(Find<QRadioButton>("Option3_1")->isChecked());
     }
 
     void fileListFollowsTheFolder() {
@@ -337,6 +349,7 @@ private slots:
         Write(work.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("STELLPULT_DELAY_US"), QStringLiteral("0"));
 

@@ -1,0 +1,60 @@
+// The real stellpult program as a child process in a scratch working folder,
+// its port the simulated chain with a trace file, and no display.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace stellpult::testing {
+
+using namespace std::chrono_literals;
+
+// The program under test (from STELLPULT_PROGRAM), or empty.
+std::string PanelProgram();
+
+// Polls `done` every millisecond until it holds or `timeout` passes.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+class PanelProcess {
+public:
+    // Environment changes: a value sets the variable, nullopt removes it.
+    using Environment = std::map<std::string, std::optional<std::string>>;
+
+    // Starts the program in `folder`. The child gets a private runtime and
+    // cache folder under `folder` unless `environment` says otherwise, its
+    // COM1 is the simulated chain tracing to `trace`, the delay unit is 0,
+    // and its standard error goes to `trace` with the extension ".fehler".
+    PanelProcess(const ScratchDirectory& folder, const std::string& trace, const Environment& environment = {});
+    ~PanelProcess();  // kills a child that is still running
+    PanelProcess(const PanelProcess&) = delete;
+    PanelProcess& operator=(const PanelProcess&) = delete;
+
+    void Signal(int signal) const;
+    // The child's wait status once it ended within `timeout`.
+    std::optional<int> WaitForEnd(std::chrono::milliseconds timeout);
+    std::string ErrorOutput() const;
+
+    // The latched images in the trace, output 1 first; none before the port opened.
+    std::vector<std::string> Latches() const;
+    bool PortOpened() const { return std::filesystem::exists(trace_); }
+
+private:
+    pid_t pid_ = -1;
+    std::filesystem::path trace_;
+    std::filesystem::path errorOutput_;
+};
+
+// "exit code 0", "exit code 1", "signal 15": a wait status as the tests compare it.
+std::string Described(std::optional<int> waitStatus);
+
+}  // namespace stellpult::testing

@@ -1,0 +1,85 @@
+// A quit signal at any moment ends running pulses, closes the port and ends
+// the program with exit code 0; a second signal is caught like the first.
+#include <signal.h>
+
+#include <thread>
+
+#include "panel_process.h"
+
+namespace stellpult::testing {
+namespace {
+
+// A turnout on bits 1 and 2: the load pulses its coil bit 2.
+constexpr const char* kLayout =
+    "bytes 4\n"
+    "weiche 1 2 10 5 14 5 14 7 a\n"
+    "agleis 3 4 2 2 8 2 b\n"
+    "freg 17 20 1\n";
+constexpr const char* kSettings = " 0 \r\nanlage.txt\r\n";
+constexpr const char* kCoilPulsing = "01";
+constexpr const char* kCoilsClear = "00";
+// A send of the 4-byte chain takes 84 units: 2.5 s at this unit.
+const PanelProcess::Environment kSlowSends = {{"STELLPULT_DELAY_US", "30000"}};
+
+class QuitSignal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (PanelProgram().empty()) GTEST_SKIP() << "STELLPULT_PROGRAM not set";
+        folder.Write("anlage.txt", kLayout);
+        folder.Write("paramet.txt", kSettings);
+    }
+    static std::string Coils(const std::string& latch) { return latch.substr(0, 2); }
+
+    ScratchDirectory folder;
+};
+
+// From the moment the single-copy lock exists, before any window.
+TEST_F(QuitSignal, BeforeTheWindowIsShown) {
+    PanelProcess panel(folder, "spur.log");
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(folder.path() / "laufzeit" / "stellpult.lock"); }, 20s));
+    panel.Signal(SIGHUP);
+    EXPECT_EQ(Described(panel.WaitForEnd(20s)), "exit code 0");
+    const std::vector<std::string> latches = panel.Latches();
+    if (!latches.empty()) {
+        EXPECT_EQ(Coils(latches.back()), kCoilsClear);
+    }
+}
+
+// Nothing more opens after the message: no window, no green lamp, no send.
+TEST_F(QuitSignal, DuringTheStartUpMessage) {
+    folder.Write("paramet.txt", " 0 \r\n\r\n");  // a port, but no layout: "Bitte eine Konfigurationsdatei auswählen"
+    PanelProcess panel(folder, "spur.log");
+    ASSERT_TRUE(WaitFor([&] { return panel.PortOpened(); }, 20s));
+    std::this_thread::sleep_for(500ms);  // the message is up
+    panel.Signal(SIGINT);
+    EXPECT_EQ(Described(panel.WaitForEnd(20s)), "exit code 0");
+    EXPECT_TRUE(panel.Latches().empty());
+}
+
+// The load's first send is running: it ends, then the pulse it started ends.
+TEST_F(QuitSignal, DuringTheFirstLoad) {
+    PanelProcess panel(folder, "spur.log", kSlowSends);
+    ASSERT_TRUE(WaitFor([&] { return panel.PortOpened(); }, 20s));
+    panel.Signal(SIGTERM);
+    EXPECT_EQ(Described(panel.WaitForEnd(30s)), "exit code 0");
+    const std::vector<std::string> latches = panel.Latches();
+    ASSERT_FALSE(latches.empty());
+    EXPECT_EQ(Coils(latches.front()), kCoilPulsing);
+    EXPECT_EQ(Coils(latches.back()), kCoilsClear);
+}
+
+// The window is up and the pulse's end is being sent; the same signal
+// twice, the second before the first could be acted on.
+TEST_F(QuitSignal, TwiceDuringASend) {
+    PanelProcess panel(folder, "spur.log", kSlowSends);
+    ASSERT_TRUE(WaitFor([&] { return !panel.Latches().empty(); }, 20s));
+    std::this_thread::sleep_for(1500ms);
+    panel.Signal(SIGTERM);
+    std::this_thread::sleep_for(50ms);
+    panel.Signal(SIGTERM);
+    EXPECT_EQ(Described(panel.WaitForEnd(30s)), "exit code 0");
+    EXPECT_EQ(Coils(panel.Latches().back()), kCoilsClear);
+}
+
+}  // namespace
+}  // namespace stellpult::testing
