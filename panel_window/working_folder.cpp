@@ -13,14 +13,6 @@ namespace fs = std::filesystem;
 
 const QString kFolderKey = QStringLiteral("workingFolder");
 
-bool HoldsTextFiles(const fs::path& folder) {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (it->path().extension() == ".txt" && it->is_regular_file(error)) return true;
-    }
-    return false;
-}
-
 bool SameFolder(const fs::path& a, const fs::path& b) {
     std::error_code error;
     return fs::equivalent(a, b, error);
@@ -33,7 +25,7 @@ WorkingFolder ChooseWorkingFolder(const FolderClues& clues) {
     std::error_code error;
     if (fs::is_regular_file(clues.current / "paramet.txt", error)) return {clues.current, FolderSource::Current};
     const bool homeOrRoot = SameFolder(clues.current, clues.home) || clues.current == clues.current.root_path();
-    if (!homeOrRoot && HoldsTextFiles(clues.current)) return {clues.current, FolderSource::Current};
+    if (!homeOrRoot) return {clues.current, FolderSource::Current};
     if (clues.remembered && fs::is_directory(*clues.remembered, error)) {
         return {*clues.remembered, FolderSource::Remembered};
     }

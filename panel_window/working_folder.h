@@ -1,14 +1,14 @@
 // Which folder the panel works in: the one holding its layout files and
 // paramet.txt. Decided once at start, before the first load:
 //   1. the folder named on the command line (stellpult ORDNER);
-//   2. else the current folder, if it holds paramet.txt, or holds *.txt files
-//      and is neither the home folder nor the root (a start from a terminal in
-//      a layout folder, as always);
-//   3. else the folder of the last run, if it still exists;
-//   4. else none yet: a first start from the desktop menu, which starts
-//      programs in the home folder. The user is offered a new folder with the
-//      example layout (first_start.h); declined, the panel works in the
-//      current folder.
+//   2. else the current folder, if it holds paramet.txt or is neither the
+//      home folder nor the root: a start from a terminal works where it is
+//      started, as always;
+//   3. else the folder of the last run, if it still exists: desktop menus
+//      start programs in the home folder (some in the root);
+//   4. else none yet, a first start from the menu: the user is offered a new
+//      folder with the example layout (first_start.h); declined, the panel
+//      works in the current folder.
 #pragma once
 
 #include <QString>

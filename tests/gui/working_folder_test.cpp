@@ -76,9 +76,9 @@ private slots:
             {"the argument wins", {anlage, mitParamet, home, gemerkt}, anlage, FolderSource::Argument},
             {"a folder with paramet.txt", {{}, mitParamet, home, gemerkt}, mitParamet, FolderSource::Current},
             {"a folder with layouts", {{}, anlage, home, gemerkt}, anlage, FolderSource::Current},
+            {"any folder but home", {{}, leer, home, gemerkt}, leer, FolderSource::Current},
             {"home with text files only", {{}, home, home, gemerkt}, gemerkt, FolderSource::Remembered},
             {"the root", {{}, fs::path("/"), home, gemerkt}, gemerkt, FolderSource::Remembered},
-            {"an empty folder", {{}, leer, home, gemerkt}, gemerkt, FolderSource::Remembered},
             {"first start", {{}, home, home, {}}, home, FolderSource::NoneYet},
             {"remembered folder gone", {{}, home, home, weg}, home, FolderSource::NoneYet},
         };
@@ -148,11 +148,11 @@ private slots:
     }
 
     // The real program: the folder named on its command line, then the same
-    // folder remembered for a start without one.
+    // folder remembered for a start from the menu.
     void theProgramWorksInTheNamedThenTheRememberedFolder() {
         const QString program = QString::fromLocal8Bit(qgetenv("STELLPULT_PROGRAM"));
         if (program.isEmpty()) QSKIP("STELLPULT_PROGRAM not set");
-        QTemporaryDir work, elsewhere, home, config, runtime;
+        QTemporaryDir work, home, config, runtime;
         Write(work.filePath(QStringLiteral("anlage.txt")), kLayout);
         Write(work.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
         const QString trace = work.filePath(QStringLiteral("spur.log"));
@@ -168,7 +168,7 @@ private slots:
         const auto run = [&](const QStringList& arguments) {
             QProcess panel;
             panel.setProcessEnvironment(env);
-            panel.setWorkingDirectory(elsewhere.path());
+            panel.setWorkingDirectory(home.path());  // as the desktop menu starts it
             panel.start(program, arguments);
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(trace), 10000);
             panel.terminate();
