@@ -1,5 +1,6 @@
 // Loading a layout: from the file list or at start-up.
 #include "file_io.h"
+#include "layout_name.h"
 #include "layout_reader.h"
 #include "panel.h"
 
@@ -74,22 +75,6 @@ void Panel::ChooseLayoutFile(const std::string& name) {
     LoadPanel();
 }
 
-// Only a normal, visible file of exactly this name in the working directory.
-bool Panel::LayoutNamePasses(const std::string& name) const {
-#ifdef _WIN32
-    constexpr const char* kRefused = "/\\:*?<>\"";
-#else
-    constexpr const char* kRefused = "/\\*?";
-#endif
-    if (name.empty() || name.find_first_of(kRefused) != std::string::npos || name.front() == '.') {
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::directory_iterator entries(directory_, error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        if (entries->path().filename().string() == name) return entries->is_regular_file(error);
-    }
-    return false;
-}
+bool Panel::LayoutNamePasses(const std::string& name) const { return stellpult::LayoutNamePasses(directory_, name); }
 
 }  // namespace stellpult

@@ -23,6 +23,7 @@
 #include "bit_readout.h"
 #include "curve_area.h"
 #include "lamp.h"
+#include "layout_file_marks.h"
 #include "plan_geometry.h"
 #include "plan_view.h"
 #include "twips.h"
@@ -348,6 +349,7 @@ void MainWindow::RefreshFileList() {
         files_->clear();
         files_->addItems(names);
     }
+    MarkLayoutFiles(*files_, panel_.workingDirectory());
     SelectCurrentFile();
 }
 
