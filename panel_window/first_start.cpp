@@ -55,8 +55,8 @@ std::optional<std::filesystem::path> OfferWorkingFolder(const std::filesystem::p
                     QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("FirstStart"));
     box.setInformativeText(
-        QStringLiteral("Den Ordner kann man auch beim Start nennen: stellpult ORDNER. Der zuletzt benutzte Ordner "
-                       "wird sich gemerkt."));
+        QStringLiteral("Den Ordner kann man auch beim Start nennen: stellpult ORDNER. Den zuletzt benutzten Ordner "
+                       "merkt sich das Stellpult."));
     QPushButton* create = box.addButton(QStringLiteral("Anlegen"), QMessageBox::AcceptRole);
     create->setObjectName(QStringLiteral("create"));
     QPushButton* choose = box.addButton(QStringLiteral("Anderen Ordner w\u00E4hlen \u2026"), QMessageBox::ActionRole);
