@@ -67,11 +67,36 @@ private:
     std::vector<std::string> latched_;
 
     template <typename T>
-    T* Find(const char* name) {
-        auto* widget = window_->findChild<T*>(QString::fromLatin1(name));
-        if (!widget) qFatal("no widget %s", name);
+    T* Find(const QString& designName) {
+        auto* widget = window_->findChild<T*>(designName);
+        if (!widget) qFatal("no widget %s", qPrintable(designName));
         return widget;
     }
+    // The window's widgets by what they are; each keeps its design name.
+    QTabWidget* Tabs() { return Find<QTabWidget>(QStringLiteral("SSTab1")); }
+    QTabBar* TabStrip() { return Tabs()->tabBar(); }
+    QPushButton* EndeButton() { return Find<QPushButton>(QStringLiteral("ende")); }
+    QComboBox* PortList() { return Find<QComboBox>(QStringLiteral("Combo1")); }
+    QWidget* PortLamp() { return Find<QWidget>(QStringLiteral("Shape1")); }
+    QWidget* CurveArea() { return Find<QWidget>(QStringLiteral("Picture1")); }
+    QLabel* CurveReadout() { return Find<QLabel>(QStringLiteral("Label3")); }
+    QPushButton* SaveButton() { return Find<QPushButton>(QStringLiteral("Command5")); }
+    QListWidget* FileList() { return Find<QListWidget>(QStringLiteral("File1")); }
+    QWidget* PlanView() { return Find<QWidget>(QStringLiteral("tabframe1Plan")); }
+    BitReadout* Readout() { return Find<BitReadout>(QStringLiteral("Label1")); }
+    QPushButton* AllOffButton() { return Find<QPushButton>(QStringLiteral("Command3")); }
+    QPushButton* ResetButton() { return Find<QPushButton>(QStringLiteral("Command4")); }
+    QPushButton* TurnoutButton(int i) { return Find<QPushButton>(QStringLiteral("Command1_%1").arg(i)); }
+    QPushButton* SectionButton(int i) { return Find<QPushButton>(QStringLiteral("Command2_%1").arg(i)); }
+    QGroupBox* ThrottleFrame(int t) { return Find<QGroupBox>(QStringLiteral("Frame1_%1").arg(t)); }
+    QSlider* Slider(int t) { return Find<QSlider>(QStringLiteral("VScroll1_%1").arg(t)); }
+    QLabel* SpeedReadout(int t) { return Find<QLabel>(QStringLiteral("Label2_%1").arg(t)); }
+    QRadioButton* DirectionOption(int t, Direction d) {
+        return Find<QRadioButton>(QStringLiteral("Option3_%1").arg(3 * t + static_cast<int>(d)));
+    }
+
+    // Inside the button's edge, clear of its caption.
+    static bool ShowsRed(QWidget* button) { return button->grab().toImage().pixelColor(3, 3) == QColor(255, 0, 0); }
     const PanelState& State() { return window_->panel().state(); }
     std::string LastLatch(int first, int last) {
         return latched_.empty() ? std::string() : latched_.back().substr(first - 1, last - first + 1);
@@ -114,17 +139,17 @@ private slots:
         QCOMPARE(message.title, QStringLiteral("Fehler..."));
         QCOMPARE(message.text, QStringLiteral("Bitte eine Konfigurationsdatei ausw\u00E4hlen"));
         QCOMPARE(message.icon, QMessageBox::NoIcon);
-        QCOMPARE(Find<QTabWidget>("SSTab1")->currentIndex(), 0);
+        QCOMPARE(Tabs()->currentIndex(), 0);
         QCOMPARE(window_->size(), QSize(774, 523));  // the design size
         QVERIFY(latched_.empty());
-        QCOMPARE(Find<QWidget>("Shape1")->toolTip(), QStringLiteral("Keine Schnittstelle gew\u00E4hlt"));
+        QCOMPARE(PortLamp()->toolTip(), QStringLiteral("Keine Schnittstelle gew\u00E4hlt"));
 
         // Picking a file in the list loads it.
-        auto* files = Find<QListWidget>("File1");
+        auto* files = FileList();
         const auto items = files->findItems(QStringLiteral("anlage.txt"), Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
         QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(items[0]).center());
-        QCOMPARE(Find<QTabWidget>("SSTab1")->currentIndex(), 1);
+        QCOMPARE(Tabs()->currentIndex(), 1);
         QCOMPARE(window_->windowTitle(), QStringLiteral("Testanlage"));
     }
 
@@ -132,15 +157,15 @@ private slots:
         Open();
         QCOMPARE(window_->size(), QSize(768, 600));  // 11520 x 9000 twips
         QCOMPARE(window_->pos(), QPoint(0, 0));
-        QCOMPARE(Find<QPushButton>("ende")->geometry().topLeft(), QPoint(768 - 73, 0));
+        QCOMPARE(EndeButton()->geometry().topLeft(), QPoint(768 - 73, 0));
         // 3412.5, 1612.5 twips; 1612.5, 532.5 twips; 7200, 360 twips.
-        QCOMPARE(Find<QPushButton>("Command1_0")->geometry(), QRect(228, 108, 25, 25));
-        QCOMPARE(Find<QPushButton>("Command1_0")->text(), QStringLiteral("a"));
-        QCOMPARE(Find<QPushButton>("Command2_0")->geometry(), QRect(108, 36, 25, 25));
-        QCOMPARE(Find<QGroupBox>("Frame1_0")->pos(), QPoint(480, 24));
-        QVERIFY(Find<QGroupBox>("Frame1_0")->isVisible());
-        QVERIFY(!Find<QGroupBox>("Frame1_1")->isVisible());
-        QCOMPARE(Find<BitReadout>("Label1")->pos(), QPoint(0, 0));
+        QCOMPARE(TurnoutButton(0)->geometry(), QRect(228, 108, 25, 25));
+        QCOMPARE(TurnoutButton(0)->text(), QStringLiteral("a"));
+        QCOMPARE(SectionButton(0)->geometry(), QRect(108, 36, 25, 25));
+        QCOMPARE(ThrottleFrame(0)->pos(), QPoint(480, 24));
+        QVERIFY(ThrottleFrame(0)->isVisible());
+        QVERIFY(!ThrottleFrame(1)->isVisible());
+        QCOMPARE(Readout()->pos(), QPoint(0, 0));
     }
 
     void clicksReachTheLayout() {
@@ -148,63 +173,63 @@ private slots:
         QCOMPARE(latched_.front().substr(0, 2), std::string("01"));  // the load pulsed leg 1
         QTRY_COMPARE_WITH_TIMEOUT(LastLatch(1, 2), std::string("00"), 2000);
 
-        QTest::mouseClick(Find<QPushButton>("Command1_0"), Qt::LeftButton);
+        QTest::mouseClick(TurnoutButton(0), Qt::LeftButton);
         QCOMPARE(LastLatch(1, 2), std::string("10"));
-        QVERIFY(Find<QPushButton>("Command1_0")->styleSheet().contains(QStringLiteral("255,0,0")));
+        QVERIFY(ShowsRed(TurnoutButton(0)));
         QTRY_COMPARE_WITH_TIMEOUT(LastLatch(1, 2), std::string("00"), 2000);
-        QVERIFY(!Find<QPushButton>("Command1_0")->styleSheet().contains(QStringLiteral("255,0,0")));
+        QVERIFY(!ShowsRed(TurnoutButton(0)));
 
-        QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
+        QTest::mouseClick(SectionButton(0), Qt::LeftButton);
         QCOMPARE(LastLatch(3, 4), std::string("10"));
-        QCOMPARE(Find<BitReadout>("Label1")->text().toStdString(), State().readout);
+        QCOMPARE(Readout()->text().toStdString(), State().readout);
 
         // Forward, then the slider up one step from the keyboard.
-        QTest::mouseClick(Find<QRadioButton>("Option3_0"), Qt::LeftButton);
-        auto* slider = Find<QSlider>("VScroll1_0");
+        QTest::mouseClick(DirectionOption(0, Direction::Forward), Qt::LeftButton);
+        auto* slider = Slider(0);
         QVERIFY(slider->hasFocus());
         QTest::keyClick(slider, Qt::Key_Up);
         QCOMPARE(slider->value(), 1);
         QCOMPARE(LastLatch(17, 24), std::string("01010000"));
-        QCOMPARE(Find<QLabel>("Label2_0")->text(), QStringLiteral("1 / 5"));
+        QCOMPARE(SpeedReadout(0)->text(), QStringLiteral("1 / 5"));
         QTest::keyClick(slider, Qt::Key_PageUp);
         QCOMPARE(slider->value(), 8);
 
         const std::size_t before = latched_.size();
-        QTest::mouseClick(Find<QPushButton>("Command3"), Qt::LeftButton);  // "Alles aus"
+        QTest::mouseClick(AllOffButton(), Qt::LeftButton);
         QCOMPARE(latched_.size(), before + 2);
         QCOMPARE(LastLatch(1, 32), std::string(32, '0'));
         QCOMPARE(slider->value(), 0);
-        QVERIFY(Find<QRadioButton>("Option3_1")->isChecked());
+        QVERIFY(DirectionOption(0, Direction::Stop)->isChecked());
     }
 
     void keysComeOnlyFromThePanelsControls() {
         Open();
         QTRY_COMPARE_WITH_TIMEOUT(LastLatch(1, 2), std::string("00"), 2000);
-        QTest::keyClick(Find<QPushButton>("Command3"), Qt::Key_B, Qt::NoModifier);
+        QTest::keyClick(AllOffButton(), Qt::Key_B, Qt::NoModifier);
         QCOMPARE(State().Section(0).feed, SectionFeed::Throttle0);
-        QTest::keyClick(Find<QTabWidget>("SSTab1")->tabBar(), Qt::Key_B);
+        QTest::keyClick(TabStrip(), Qt::Key_B);
         QCOMPARE(State().Section(0).feed, SectionFeed::Throttle1);
-        QTest::keyClick(Find<QComboBox>("Combo1"), Qt::Key_B);
-        QTest::keyClick(Find<QListWidget>("File1"), Qt::Key_B);
+        QTest::keyClick(PortList(), Qt::Key_B);
+        QTest::keyClick(FileList(), Qt::Key_B);
         QCOMPARE(State().Section(0).feed, SectionFeed::Throttle1);
 
         // A key on "Ende" is handled, then the focus passes to the tab strip.
-        auto* ende = Find<QPushButton>("ende");
+        auto* ende = EndeButton();
         ende->setFocus();
         QTest::keyClick(ende, Qt::Key_A);
         QCOMPARE(State().Turnout(0).leg, TurnoutLeg::Leg2);
-        QTRY_VERIFY(Find<QTabWidget>("SSTab1")->tabBar()->hasFocus());
+        QTRY_VERIFY(TabStrip()->hasFocus());
 
         // Tabbing away from "Ende" lands on the tab strip too.
         ende->setFocus();
         QTest::keyClick(ende, Qt::Key_Tab);
-        QTRY_VERIFY(Find<QTabWidget>("SSTab1")->tabBar()->hasFocus());
+        QTRY_VERIFY(TabStrip()->hasFocus());
     }
 
     void escapeClearsEverythingAndCloses() {
         Open();
-        QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
-        QTest::keyClick(Find<QTabWidget>("SSTab1")->tabBar(), Qt::Key_Escape);
+        QTest::mouseClick(SectionButton(0), Qt::LeftButton);
+        QTest::keyClick(TabStrip(), Qt::Key_Escape);
         QCOMPARE(LastLatch(1, 32), std::string(32, '0'));
         QVERIFY(!window_->isVisible());
         QCOMPARE(State().lamp, kGreen);  // closed by the window, not failed
@@ -213,41 +238,40 @@ private slots:
 
     void curveDragAtDesignSize() {
         Open();
-        QTest::mouseClick(Find<QTabWidget>("SSTab1")->tabBar(), Qt::LeftButton, {},
-                          Find<QTabWidget>("SSTab1")->tabBar()->tabRect(0).center());
-        auto* area = Find<QWidget>("Picture1");
+        QTest::mouseClick(TabStrip(), Qt::LeftButton, {}, TabStrip()->tabRect(0).center());
+        auto* area = CurveArea();
         const QPointF at(1000 / 15.0, 2000 / 15.0);
         QMouseEvent press(QEvent::MouseButtonPress, at, area->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QApplication::sendEvent(area, &press);
-        QCOMPARE(Find<QLabel>("Label3")->text(), QStringLiteral("6 / 63"));
+        QCOMPARE(CurveReadout()->text(), QStringLiteral("6 / 63"));
         QCOMPARE(int{State().curve[13]}, 63);
         QCOMPARE(int{State().curve[14]}, 64);
 
         QMouseEvent rightDrag(QEvent::MouseMove, QPointF(10, 10), area->mapToGlobal(QPointF(10, 10)), Qt::NoButton,
                               Qt::RightButton, Qt::NoModifier);
         QApplication::sendEvent(area, &rightDrag);
-        QCOMPARE(Find<QLabel>("Label3")->text(), QStringLiteral("6 / 63"));
+        QCOMPARE(CurveReadout()->text(), QStringLiteral("6 / 63"));
     }
 
     void reloadKeepsOutputsAndSectionStates() {
         Open();
-        QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
-        auto* files = Find<QListWidget>("File1");
+        QTest::mouseClick(SectionButton(0), Qt::LeftButton);
+        auto* files = FileList();
         const auto items = files->findItems(QStringLiteral("zwei.txt"), Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
         QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(items[0]).center());
         QCOMPARE(State().LayoutFile, std::string("zwei.txt"));
         QCOMPARE(State().Section(0).feed, SectionFeed::Throttle0);
         QCOMPARE(LastLatch(3, 4), std::string("10"));
-        QCOMPARE(Find<QPushButton>("Command2_0")->text(), QStringLiteral("x"));
-        QVERIFY(!Find<QPushButton>("Command1_0")->isVisible());  // no turnouts now
-        QVERIFY(!Find<QGroupBox>("Frame1_0")->isVisible());
+        QCOMPARE(SectionButton(0)->text(), QStringLiteral("x"));
+        QVERIFY(!TurnoutButton(0)->isVisible());  // no turnouts now
+        QVERIFY(!ThrottleFrame(0)->isVisible());
     }
 
     void fileListFollowsTheFolder() {
         Open();
-        auto* files = Find<QListWidget>("File1");
+        auto* files = FileList();
         Write(dir_.filePath(QStringLiteral("NEU.TXT")), "bytes 1\n");
         QTRY_COMPARE_WITH_TIMEOUT(files->findItems(QStringLiteral("NEU.TXT"), Qt::MatchExactly).size(), 1, 5000);
         QFile::remove(dir_.filePath(QStringLiteral("NEU.TXT")));
@@ -257,13 +281,13 @@ private slots:
     void failedSaveIsShownAndStaysOnConfig() {
         Open();
         QDir(dir_.path()).mkdir(QStringLiteral("paramet.txt.neu"));
-        Find<QTabWidget>("SSTab1")->setCurrentIndex(0);
+        Tabs()->setCurrentIndex(0);
         MessageCatcher message;
         message.Arm();
-        QTest::mouseClick(Find<QPushButton>("Command5"), Qt::LeftButton);
+        QTest::mouseClick(SaveButton(), Qt::LeftButton);
         QCOMPARE(message.icon, QMessageBox::Warning);
         QVERIFY(message.text.contains(QStringLiteral("paramet.txt")));
-        QCOMPARE(Find<QTabWidget>("SSTab1")->currentIndex(), 0);
+        QCOMPARE(Tabs()->currentIndex(), 0);
         QDir(dir_.path()).rmdir(QStringLiteral("paramet.txt.neu"));
     }
 
@@ -280,7 +304,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         // The view never takes the focus; the offscreen platform activates every new window.
         if (QGuiApplication::platformName() != QStringLiteral("offscreen")) QVERIFY(window_->isActiveWindow());
-        QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
+        QTest::mouseClick(SectionButton(0), Qt::LeftButton);
         QCOMPARE(view.outputs().size(), std::size_t{32});
         std::string shown;
         for (bool b : view.outputs()) shown.push_back(b ? '1' : '0');
@@ -300,10 +324,10 @@ private slots:
         Write(dir_.filePath(QStringLiteral("breit.txt")), "bytes 32\nagleis 54 55 2 2 8 2 b\n");
         window_->Run([](Panel& p) { p.ChooseLayoutFile("breit.txt"); });
         for (int i = 0; i < 5; ++i) {
-            QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
+            QTest::mouseClick(SectionButton(0), Qt::LeftButton);
             QCoreApplication::processEvents();
         }
-        auto* readout = Find<BitReadout>("Label1");
+        auto* readout = Readout();
         QCOMPARE(readout->text().toStdString(), State().readout);
         const QRect area(readout->mapTo(window_.get(), QPoint(0, 0)), readout->size());
         const QImage shown = window_->screen()->grabWindow(window_->winId()).toImage();
@@ -315,8 +339,8 @@ private slots:
     void picture() {
         Open();
         QTRY_COMPARE_WITH_TIMEOUT(LastLatch(1, 2), std::string("00"), 2000);
-        QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);  // section 1 on throttle 0
-        const QImage page = Find<QWidget>("tabframe1Plan")->grab().toImage();
+        QTest::mouseClick(SectionButton(0), Qt::LeftButton);  // section 1 on throttle 0
+        const QImage page = PlanView()->grab().toImage();
         // Leg 1 of the turnout runs from (240, 120) to (336, 120) px: active, black.
         QCOMPARE(page.pixelColor(300, 120), QColor(0, 0, 0));
         // Leg 2 ends at (336, 168): inactive, light grey.
