@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabBar>
@@ -98,10 +97,6 @@ MainWindow::MainWindow(LineLibrary& lines, std::filesystem::path workingDirector
                         kEndeWidth, kEndeHeight);
     endeButton_->raise();
     connect(endeButton_, &QPushButton::clicked, this, &MainWindow::Ende);
-    // Ende is the window's cancel button.
-    auto* escapeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escapeKey->setContext(Qt::WindowShortcut);
-    connect(escapeKey, &QShortcut::activated, endeButton_, &QPushButton::click);
     endeButton_->installEventFilter(this);
     setTabOrder(endeButton_, tabs_->tabBar());
     RouteKeys(tabs_->tabBar());
@@ -232,13 +227,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (!text.isEmpty() && !navigation) {
             const char32_t c = text.toUcs4().value(0);
             Run([c](Panel& p) { p.HandleKey(c); });
-            // From "Ende" the focus passes on to the tab strip once the key was handled there.
-            if (watched == endeButton_)
-                QTimer::singleShot(0, tabs_->tabBar(), [bar = tabs_->tabBar()] { bar->setFocus(); });
         }
         return false;  // the control still handles the key as usual
     }
-    // When "Ende" loses the focus to the tab key, the tab strip takes it.
+    // When "Ende" loses the focus to Tab or Backtab, the tab strip takes it.
+    // Every other key leaves the focus where it is, so that Space presses "Ende".
     if (watched == endeButton_ && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
@@ -263,13 +256,26 @@ void MainWindow::Ende() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    panel_.WindowClosing();  // nothing more after "Ende"
+    Run([](Panel& p) { p.WindowClosing(); });  // nothing more after "Ende"
     event->accept();
+}
+
+// "Ende" is the window's cancel button: Esc that no control took reaches the
+// window. An open drop-down is a window of its own and closes on Esc instead.
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        endeButton_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // ---- what the panel asks of the window --------------------------------------
 
-void MainWindow::DiscardPlan() { planView_->Discard(); }
+void MainWindow::DiscardPlan() {
+    planView_->Discard();
+    fileHighlightStale_ = true;  // every load passes here, also one that stops at the name check
+}
 
 void MainWindow::DrawPlan() {
     const PanelState& s = panel_.state();
@@ -321,11 +327,10 @@ void MainWindow::RefreshFileList() {
     const QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     QStringList shown;
     for (int i = 0; i < fileList_->count(); ++i) shown << fileList_->item(i)->text();
-    if (names != shown) {
-        const QSignalBlocker block(fileList_);
-        fileList_->clear();
-        fileList_->addItems(names);
-    }
+    if (names == shown) return;
+    const QSignalBlocker block(fileList_);
+    fileList_->clear();
+    fileList_->addItems(names);
     SelectCurrentFile();
 }
 
@@ -383,7 +388,11 @@ void MainWindow::Sync() {
     planView_->Sync();
     curveArea_->Sync();
     curveReadout_->setText(FromUtf8(s.curveReadout));
-    SelectCurrentFile();
+    // The highlight moves only after a load: between loads it is the user's.
+    if (fileHighlightStale_) {
+        SelectCurrentFile();
+        fileHighlightStale_ = false;
+    }
 }
 
 }  // namespace stellpult

@@ -41,6 +41,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -72,13 +73,14 @@ private:
     QLabel* curveReadout_ = nullptr;     // Label3
     QListWidget* fileList_ = nullptr;    // File1
     QFileSystemWatcher* folderWatcher_ = nullptr;
-    PlanView* planView_ = nullptr;                     // Line1 to Line4, Command1, Command2
-    BitReadout* bitReadout_ = nullptr;                 // Label1
-    QPushButton* allOffButton_ = nullptr;              // Command3, "Alles aus"
-    QPushButton* resetButton_ = nullptr;               // Command4, "Weichen nochmal stellen"
-    std::array<QGroupBox*, 2> throttleFrames_{};       // Frame1(t)
-    std::array<QSlider*, 2> sliders_{};                // VScroll1(t)
-    std::array<QLabel*, 2> speedReadouts_{};           // Label2(t)
+    bool fileHighlightStale_ = true;              // a load happened since the highlight was last put on the loaded file
+    PlanView* planView_ = nullptr;                // Line1 to Line4, Command1, Command2
+    BitReadout* bitReadout_ = nullptr;            // Label1
+    QPushButton* allOffButton_ = nullptr;         // Command3, "Alles aus"
+    QPushButton* resetButton_ = nullptr;          // Command4, "Weichen nochmal stellen"
+    std::array<QGroupBox*, 2> throttleFrames_{};  // Frame1(t)
+    std::array<QSlider*, 2> sliders_{};           // VScroll1(t)
+    std::array<QLabel*, 2> speedReadouts_{};      // Label2(t)
     std::array<QRadioButton*, 6> directionOptions_{};  // Option3(3 t + d)
 };
 

@@ -1,11 +1,10 @@
 // The real main window, driven with clicks and keys; what reached the layout
-// is read from the simulated register chain.
+// is read from the simulated register chain, what the user sees from pixels.
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -15,43 +14,73 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "bit_readout.h"
+#include "gui_test_files.h"
 #include "main_window.h"
 #include "port_line_library.h"
 #include "simulated_layout_view.h"
 
 using namespace stellpult;
+using stellpult::testing::kTestLayout;
+using stellpult::testing::WriteFile;
 
 namespace {
 
-constexpr const char* kLayout =
-    "titel Testanlage\n"
+// Two of every kind, so that keys reach the elements a load adds beyond the first.
+constexpr const char* kTwoOfEach =
     "bytes 4\n"
     "weiche 1 2 10 5 14 5 14 7 a\n"
+    "weiche 5 6 20 5 24 5 24 7 d\n"
     "agleis 3 4 2 2 8 2 b\n"
-    "gleis 8 2 12 2 1\n"
-    "freg 17 20 1\n";
+    "agleis 7 8 2 12 8 12 c\n"
+    "freg 17 2 17\n"
+    "freg 25 8 17\n";
 
-void Write(const QString& path, const std::string& bytes) {
-    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-}
+// Plan elements well below a long read-out, so that their repaints are their own.
+constexpr const char* kFarFromReadout =
+    "bytes 32\n"
+    "weiche 1 2 10 10 14 10 14 12 a\n"
+    "agleis 54 55 2 14 8 14 b\n"
+    "gleis 8 14 12 14 1\n";
 
-// Presses OK on the next modal message box and hands back its title and text.
-struct MessageCatcher {
+// Presses OK on the next modal message box and keeps its title, text and
+// icon. It looks every 50 ms until a box comes, and stops with its test.
+class MessageCatcher {
+public:
+    MessageCatcher() {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { Catch(); });
+        poll_.start(50);
+    }
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    void Arm() {
-        QTimer::singleShot(50, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return Arm();
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            box->accept();
-        });
+
+private:
+    void Catch() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll_.stop();
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        box->accept();
+    }
+    QTimer poll_;
+};
+
+// How many pixels of an image are mostly red, and how many near black.
+struct InkCount {
+    int red = 0, black = 0;
+    explicit InkCount(const QImage& image) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 80 && c.blue() < 80) ++red;
+                if (c.red() < 60 && c.green() < 60 && c.blue() < 60) ++black;
+            }
+        }
     }
 };
 
@@ -102,14 +131,26 @@ private:
         return latched_.empty() ? std::string() : latched_.back().substr(first - 1, last - first + 1);
     }
 
-    // A window on the layout above, the port open on the simulated chain.
-    void Open(bool withSettings = true) {
-        Write(dir_.filePath(QStringLiteral("anlage.txt")), kLayout);
-        Write(dir_.filePath(QStringLiteral("zwei.txt")), "bytes 4\nagleis 5 6 2 2 8 2 x\n");
-        if (withSettings) Write(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
+    // The line library as the program makes it: COM1 is the simulated chain,
+    // COM2 a device that cannot be opened; no delay between line changes.
+    static std::unique_ptr<PortLineLibrary> MakeLines() {
         qputenv("STELLPULT_COM1", "sim");
-        lines_ = std::make_unique<PortLineLibrary>();
-        lines_->setDelayUnitMicroseconds(0);
+        qputenv("STELLPULT_COM2", "/nonexistent/stellpult-port");
+        auto lines = std::make_unique<PortLineLibrary>();
+        lines->setDelayUnitMicroseconds(0);
+        return lines;
+    }
+
+    void Write(const char* name, const std::string& bytes) {
+        WriteFile(dir_.filePath(QString::fromLatin1(name)), bytes);
+    }
+
+    // A window on the test layout, the port open on the simulated chain.
+    void Open(bool withSettings = true) {
+        Write("anlage.txt", kTestLayout);
+        Write("zwei.txt", "bytes 4\nagleis 5 6 2 2 8 2 x\n");
+        if (withSettings) Write("paramet.txt", " 0 \r\nanlage.txt\r\n");
+        lines_ = MakeLines();
         latched_.clear();
         lines_->SetLatchListener([this](const std::vector<bool>& outputs) {
             std::string s;
@@ -124,6 +165,20 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
 
+    // Loads another file of the folder as a choice in the file list does.
+    void Load(const char* name) {
+        window_->Run([name](Panel& p) { p.ChooseLayoutFile(name); });
+    }
+    void ClickFile(const QString& name) {
+        const auto items = FileList()->findItems(name, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        QTest::mouseClick(FileList()->viewport(), Qt::LeftButton, {}, FileList()->visualItemRect(items[0]).center());
+    }
+    // Ends the load's coil pulse at once.
+    void Settle() {
+        window_->Run([](Panel& p) { p.EndPulses(); });
+    }
+
 private slots:
     void init() { QVERIFY(dir_.isValid()); }
     void cleanup() {
@@ -134,7 +189,6 @@ private slots:
 
     void firstStartWithoutSettingsAsksForAFile() {
         MessageCatcher message;
-        message.Arm();
         Open(false);
         QCOMPARE(message.title, QStringLiteral("Fehler..."));
         QCOMPARE(message.text, QStringLiteral("Bitte eine Konfigurationsdatei ausw\u00E4hlen"));
@@ -157,6 +211,7 @@ private slots:
         Open();
         QCOMPARE(window_->size(), QSize(768, 600));  // 11520 x 9000 twips
         QCOMPARE(window_->pos(), QPoint(0, 0));
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Testanlage"));
         QCOMPARE(EndeButton()->geometry().topLeft(), QPoint(768 - 73, 0));
         // 3412.5, 1612.5 twips; 1612.5, 532.5 twips; 7200, 360 twips.
         QCOMPARE(TurnoutButton(0)->geometry(), QRect(228, 108, 25, 25));
@@ -166,6 +221,9 @@ private slots:
         QVERIFY(ThrottleFrame(0)->isVisible());
         QVERIFY(!ThrottleFrame(1)->isVisible());
         QCOMPARE(Readout()->pos(), QPoint(0, 0));
+        // skaus 1 20 and skwei 8 20: 360, 7200 and 2880, 7200 twips.
+        QCOMPARE(AllOffButton()->pos(), QPoint(24, 480));
+        QCOMPARE(ResetButton()->pos(), QPoint(192, 480));
     }
 
     void clicksReachTheLayout() {
@@ -202,9 +260,50 @@ private slots:
         QVERIFY(DirectionOption(0, Direction::Stop)->isChecked());
     }
 
+    // Keys typed on any of the plan's controls reach the panel, also on the
+    // elements a load adds beyond the first of each kind, and on throttle 1.
+    void keysReachThePanelFromThePlansControls() {
+        Open();
+        Write("zweimal.txt", kTwoOfEach);
+        Load("zweimal.txt");
+        Settle();
+        QVERIFY(ThrottleFrame(1)->isVisible());
+        const struct {
+            const char* where;
+            std::function<QWidget*()> control;
+            char key;
+            std::function<bool()> reached;
+        } cases[] = {
+            {"slider 0", [&] { return Slider(0); }, 'a', [&] { return State().Turnout(0).leg == TurnoutLeg::Leg2; }},
+            {"reverse of throttle 0", [&] { return DirectionOption(0, Direction::Reverse); }, 'b',
+             [&] { return State().Section(0).feed == SectionFeed::Throttle0; }},
+            {"turnout button 1", [&] { return TurnoutButton(1); }, 'c',
+             [&] { return State().Section(1).feed == SectionFeed::Throttle0; }},
+            {"section button 1", [&] { return SectionButton(1); }, 'd',
+             [&] { return State().Turnout(1).leg == TurnoutLeg::Leg2; }},
+            {"slider 1", [&] { return Slider(1); }, 'c',
+             [&] { return State().Section(1).feed == SectionFeed::Throttle1; }},
+            {"stop of throttle 1", [&] { return DirectionOption(1, Direction::Stop); }, 'a',
+             [&] { return State().Turnout(0).leg == TurnoutLeg::Leg1; }},
+        };
+        for (const auto& c : cases) {
+            QTest::keyClick(c.control(), c.key);
+            if (!c.reached()) QFAIL(qPrintable(QStringLiteral("key %1 on %2 not handled").arg(c.key).arg(c.where)));
+        }
+
+        // Throttle 1 forward from the keyboard, then its slider up one step.
+        QTest::keyClick(SectionButton(1), 'V');
+        QVERIFY(DirectionOption(1, Direction::Forward)->isChecked());
+        QVERIFY(Slider(1)->hasFocus());
+        QTest::keyClick(Slider(1), Qt::Key_Up);
+        QCOMPARE(LastLatch(25, 32), std::string("01010000"));
+        QCOMPARE(SpeedReadout(1)->text(), QStringLiteral("1 / 5"));
+        QCOMPARE(LastLatch(17, 24), std::string("00000000"));  // throttle 0 untouched
+    }
+
     void keysComeOnlyFromThePanelsControls() {
         Open();
-        QTRY_COMPARE_WITH_TIMEOUT(LastLatch(1, 2), std::string("00"), 2000);
+        Settle();
         QTest::keyClick(AllOffButton(), Qt::Key_B, Qt::NoModifier);
         QCOMPARE(State().Section(0).feed, SectionFeed::Throttle0);
         QTest::keyClick(TabStrip(), Qt::Key_B);
@@ -212,27 +311,86 @@ private slots:
         QTest::keyClick(PortList(), Qt::Key_B);
         QTest::keyClick(FileList(), Qt::Key_B);
         QCOMPARE(State().Section(0).feed, SectionFeed::Throttle1);
-
-        // A key on "Ende" is handled, then the focus passes to the tab strip.
-        auto* ende = EndeButton();
-        ende->setFocus();
-        QTest::keyClick(ende, Qt::Key_A);
-        QCOMPARE(State().Turnout(0).leg, TurnoutLeg::Leg2);
-        QTRY_VERIFY(TabStrip()->hasFocus());
-
-        // Tabbing away from "Ende" lands on the tab strip too.
-        ende->setFocus();
-        QTest::keyClick(ende, Qt::Key_Tab);
-        QTRY_VERIFY(TabStrip()->hasFocus());
     }
 
-    void escapeClearsEverythingAndCloses() {
+    // A key on "Ende" is handled and leaves the focus there; only Tab and
+    // Backtab from "Ende" land on the tab strip.
+    void keysOnEnde() {
+        Open();
+        Settle();
+        EndeButton()->setFocus();
+        QTest::keyClick(EndeButton(), Qt::Key_A);
+        QCOMPARE(State().Turnout(0).leg, TurnoutLeg::Leg2);
+        QTest::qWait(50);
+        QVERIFY(EndeButton()->hasFocus());
+        for (const Qt::Key away : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            EndeButton()->setFocus();
+            QTest::keyClick(EndeButton(), away);
+            QTRY_VERIFY(TabStrip()->hasFocus());
+        }
+    }
+
+    void endeClearsEverythingAndCloses_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"Esc on the tab strip", "Esc on a slider", "Esc on the file list",
+                                "Esc on the port list", "Space on Ende", "click on Ende"}) {
+            QTest::newRow(how) << QString::fromLatin1(how);
+        }
+    }
+    void endeClearsEverythingAndCloses() {
+        QFETCH(QString, how);
         Open();
         QTest::mouseClick(SectionButton(0), Qt::LeftButton);
-        QTest::keyClick(TabStrip(), Qt::Key_Escape);
+        QCOMPARE(LastLatch(3, 4), std::string("10"));
+        if (how == QStringLiteral("Esc on the tab strip")) {
+            QTest::keyClick(TabStrip(), Qt::Key_Escape);
+        } else if (how == QStringLiteral("Esc on a slider")) {
+            QTest::keyClick(Slider(0), Qt::Key_Escape);
+        } else if (how == QStringLiteral("Esc on the file list")) {
+            QTest::keyClick(FileList(), Qt::Key_Escape);
+        } else if (how == QStringLiteral("Esc on the port list")) {
+            QTest::keyClick(PortList(), Qt::Key_Escape);
+        } else if (how == QStringLiteral("Space on Ende")) {
+            // A hand takes a while between pressing and letting go.
+            EndeButton()->setFocus();
+            QTest::keyPress(EndeButton(), Qt::Key_Space);
+            QTest::qWait(50);
+            QTest::keyRelease(EndeButton(), Qt::Key_Space);
+        } else {
+            QTest::mouseClick(EndeButton(), Qt::LeftButton);
+        }
         QCOMPARE(LastLatch(1, 32), std::string(32, '0'));
         QVERIFY(!window_->isVisible());
         QCOMPARE(State().lamp, kGreen);  // closed by the window, not failed
+        QVERIFY(!lines_->simulated());
+    }
+
+    // Esc in an open drop-down closes the drop-down, as in every program.
+    void escapeInAnOpenPopupOnlyClosesIt() {
+        Open();
+        Tabs()->setCurrentIndex(static_cast<int>(Page::Config));
+        PortList()->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        QTest::qWait(50);
+        QVERIFY(window_->isVisible());
+        QVERIFY(lines_->simulated());
+    }
+
+    // The close box ends the running pulse and keeps the rest, and the
+    // window shows what was sent last.
+    void closeBoxEndsThePulseOnScreenToo() {
+        Open();
+        Settle();
+        QTest::mouseClick(SectionButton(0), Qt::LeftButton);
+        QTest::mouseClick(TurnoutButton(0), Qt::LeftButton);
+        QCOMPARE(LastLatch(1, 4), std::string("1010"));
+        QVERIFY(ShowsRed(TurnoutButton(0)));
+        window_->close();
+        QCOMPARE(LastLatch(1, 4), std::string("0010"));
+        QVERIFY(!ShowsRed(TurnoutButton(0)));
+        QCOMPARE(Readout()->text().toStdString(), State().readout);
         QVERIFY(!lines_->simulated());
     }
 
@@ -254,25 +412,52 @@ private slots:
         QCOMPARE(CurveReadout()->text(), QStringLiteral("6 / 63"));
     }
 
+    // A reload keeps the outputs, the section states, and what earlier files
+    // set that this one does not: the title and the command buttons' places.
     void reloadKeepsOutputsAndSectionStates() {
         Open();
         QTest::mouseClick(SectionButton(0), Qt::LeftButton);
-        auto* files = FileList();
-        const auto items = files->findItems(QStringLiteral("zwei.txt"), Qt::MatchExactly);
-        QCOMPARE(items.size(), 1);
-        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(items[0]).center());
+        ClickFile(QStringLiteral("zwei.txt"));
         QCOMPARE(State().LayoutFile, std::string("zwei.txt"));
         QCOMPARE(State().Section(0).feed, SectionFeed::Throttle0);
         QCOMPARE(LastLatch(3, 4), std::string("10"));
         QCOMPARE(SectionButton(0)->text(), QStringLiteral("x"));
         QVERIFY(!TurnoutButton(0)->isVisible());  // no turnouts now
         QVERIFY(!ThrottleFrame(0)->isVisible());
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Testanlage"));
+        QCOMPARE(AllOffButton()->pos(), QPoint(24, 480));
+        QCOMPARE(ResetButton()->pos(), QPoint(192, 480));
+    }
+
+    // The highlight the user moves stays where the user put it while the
+    // timer ticks; Return loads the highlighted file.
+    void keyboardPicksTheHighlightedFile() {
+        Open();
+        Settle();
+        Tabs()->setCurrentIndex(static_cast<int>(Page::Config));
+        FileList()->setFocus();
+        QCOMPARE(FileList()->currentItem()->text(), QStringLiteral("anlage.txt"));
+        QTest::keyClick(FileList(), Qt::Key_Down);  // paramet.txt
+        QTest::keyClick(FileList(), Qt::Key_Down);  // zwei.txt
+        QTest::qWait(300);
+        QCOMPARE(FileList()->currentItem()->text(), QStringLiteral("zwei.txt"));
+        QTest::keyClick(FileList(), Qt::Key_Return);
+        QCOMPARE(State().LayoutFile, std::string("zwei.txt"));
+
+        // Type-ahead.
+        Tabs()->setCurrentIndex(static_cast<int>(Page::Config));
+        FileList()->setFocus();
+        QTest::keyClick(FileList(), 'a');
+        QTest::qWait(300);
+        QCOMPARE(FileList()->currentItem()->text(), QStringLiteral("anlage.txt"));
+        QTest::keyClick(FileList(), Qt::Key_Return);
+        QCOMPARE(State().LayoutFile, std::string("anlage.txt"));
     }
 
     void fileListFollowsTheFolder() {
         Open();
         auto* files = FileList();
-        Write(dir_.filePath(QStringLiteral("NEU.TXT")), "bytes 1\n");
+        WriteFile(dir_.filePath(QStringLiteral("NEU.TXT")), "bytes 1\n");
         QTRY_COMPARE_WITH_TIMEOUT(files->findItems(QStringLiteral("NEU.TXT"), Qt::MatchExactly).size(), 1, 5000);
         QFile::remove(dir_.filePath(QStringLiteral("NEU.TXT")));
         QTRY_COMPARE_WITH_TIMEOUT(files->findItems(QStringLiteral("NEU.TXT"), Qt::MatchExactly).size(), 0, 5000);
@@ -283,12 +468,35 @@ private slots:
         QDir(dir_.path()).mkdir(QStringLiteral("paramet.txt.neu"));
         Tabs()->setCurrentIndex(0);
         MessageCatcher message;
-        message.Arm();
         QTest::mouseClick(SaveButton(), Qt::LeftButton);
         QCOMPARE(message.icon, QMessageBox::Warning);
         QVERIFY(message.text.contains(QStringLiteral("paramet.txt")));
         QCOMPARE(Tabs()->currentIndex(), 0);
         QDir(dir_.path()).rmdir(QStringLiteral("paramet.txt.neu"));
+    }
+
+    // The lamp and the read-out's colour say whether the port works.
+    void lampAndReadoutShowThePort() {
+        Open();
+        const auto lamp = [&] {
+            const QImage image = PortLamp()->grab().toImage();
+            return image.pixelColor(image.rect().center());
+        };
+        QCOMPARE(lamp(), QColor(0, 255, 0));
+        InkCount ink(Readout()->grab().toImage());
+        QVERIFY(ink.black > 0);
+        QCOMPARE(ink.red, 0);
+
+        Tabs()->setCurrentIndex(static_cast<int>(Page::Config));
+        QTest::keyClick(PortList(), Qt::Key_Down);  // COM2:, which cannot be opened
+        QCOMPARE(State().portIndex, 1);
+        QCOMPARE(lamp(), QColor(255, 0, 0));
+        ink = InkCount(Readout()->grab().toImage());
+        QVERIFY(ink.red > 0);
+        QCOMPARE(ink.black, 0);
+
+        QTest::keyClick(PortList(), Qt::Key_Up);
+        QCOMPARE(lamp(), QColor(0, 255, 0));
     }
 
     void simulatedLayoutShowsEachLatch() {
@@ -317,28 +525,33 @@ private slots:
         QCOMPARE(view.LampRect(9).top(), view.LampRect(1).top() + view.LampRect(2).left() - view.LampRect(1).left());
     }
 
-    // What is on screen after many small repaints equals a full repaint.
-    void readoutRepaintsCleanly() {
+    // What is on the screen after operations all over the plan equals a
+    // fresh render of the whole page: every changed element was repainted,
+    // and nothing beside it was painted over.
+    void screenShowsWhatAFreshRenderShows() {
         Open();
-        // Far along a long row, where a glyph drifting off its cell would show.
-        Write(dir_.filePath(QStringLiteral("breit.txt")), "bytes 32\nagleis 54 55 2 2 8 2 b\n");
-        window_->Run([](Panel& p) { p.ChooseLayoutFile("breit.txt"); });
-        for (int i = 0; i < 5; ++i) {
-            QTest::mouseClick(SectionButton(0), Qt::LeftButton);
+        Write("fern.txt", kFarFromReadout);
+        Load("fern.txt");
+        Settle();
+        QTest::mouseClick(TurnoutButton(0), Qt::LeftButton);  // leg 2
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(SectionButton(0), Qt::LeftButton);  // and the plain track it feeds
             QCoreApplication::processEvents();
         }
-        auto* readout = Readout();
-        QCOMPARE(readout->text().toStdString(), State().readout);
-        const QRect area(readout->mapTo(window_.get(), QPoint(0, 0)), readout->size());
+        Settle();
+        QTest::qWait(50);
+        QCOMPARE(Readout()->text().toStdString(), State().readout);
+        QWidget* page = Tabs()->currentWidget();
+        const QRect area(page->mapTo(window_.get(), QPoint(0, 0)), page->size());
         const QImage shown = window_->screen()->grabWindow(window_->winId()).toImage();
         if (shown.isNull()) QSKIP("this platform cannot grab what is on screen");
-        const QImage fresh = window_->grab().toImage().copy(area);
-        QCOMPARE(shown.copy(area).convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32));
+        const QImage fresh = window_->grab().toImage().copy(area).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.copy(area).convertToFormat(QImage::Format_RGB32), fresh);
     }
 
     void picture() {
         Open();
-        QTRY_COMPARE_WITH_TIMEOUT(LastLatch(1, 2), std::string("00"), 2000);
+        Settle();
         QTest::mouseClick(SectionButton(0), Qt::LeftButton);  // section 1 on throttle 0
         const QImage page = PlanView()->grab().toImage();
         // Leg 1 of the turnout runs from (240, 120) to (336, 120) px: active, black.
@@ -347,67 +560,14 @@ private slots:
         QCOMPARE(page.pixelColor(330, 164), QColor(224, 224, 224));
         // The plain track from (192, 48) to (288, 48) is fed by that section: cyan.
         QCOMPARE(page.pixelColor(240, 48), QColor(0, 255, 255));
-        page.save(QDir::temp().filePath(QStringLiteral("stellpult-gleisplan.png")));
+        // Kept for a look after the run, in a folder of this run's own.
+        QTemporaryDir pictures(QDir::temp().filePath(QStringLiteral("stellpult-gui-XXXXXX")));
+        pictures.setAutoRemove(false);
+        const QString path = pictures.filePath(QStringLiteral("gleisplan.png"));
+        QVERIFY(page.save(path));
+        qInfo("plan page saved as %s", qPrintable(path));
     }
 };
 
-// A second copy, as a real second process, only says so and ends.
-class SecondCopyTest : public QObject {
-    Q_OBJECT
-private slots:
-    void secondStartOnlyShowsTheMessage() {
-        const QString program = QString::fromLocal8Bit(qgetenv("STELLPULT_PROGRAM"));
-        if (program.isEmpty()) QSKIP("STELLPULT_PROGRAM not set");
-        QTemporaryDir runtime, work;
-        Write(work.filePath(QStringLiteral("anlage.txt")), kLayout);
-        Write(work.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("STELLPULT_DELAY_US"), QStringLiteral("0"));
-
-        QProcess first, second;
-        env.insert(QStringLiteral("STELLPULT_COM1"),
-                   QStringLiteral("sim:") + work.filePath(QStringLiteral("erste.log")));
-        first.setProcessEnvironment(env);
-        first.setWorkingDirectory(work.path());
-        first.start(program, {});
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(work.filePath(QStringLiteral("erste.log"))), 10000);
-
-        env.insert(QStringLiteral("STELLPULT_COM1"),
-                   QStringLiteral("sim:") + work.filePath(QStringLiteral("zweite.log")));
-        second.setProcessEnvironment(env);
-        second.setWorkingDirectory(work.path());
-        second.start(program, {});
-        QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT((said += second.readAllStandardError()).contains(" wurde bereits gestartet "), 10000);
-        QVERIFY(!QFile::exists(work.filePath(QStringLiteral("zweite.log"))));  // no port opened
-        second.kill();
-        second.waitForFinished();
-
-        // SIGTERM closes the first copy the orderly way, the load's coil pulse
-        // ended: the last latched image has both coil bits clear.
-        first.terminate();
-        QVERIFY(first.waitForFinished(10000));
-        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
-        QFile trace(work.filePath(QStringLiteral("erste.log")));
-        QVERIFY(trace.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = trace.readAll().trimmed().split('\n');
-        QCOMPARE(lines.first().split(' ').value(1).left(2), QByteArray("01"));
-        QCOMPARE(lines.last().split(' ').value(1).left(2), QByteArray("00"));
-    }
-};
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    int status = 0;
-    {
-        MainWindowTest window;
-        status |= QTest::qExec(&window, argc, argv);
-    }
-    SecondCopyTest second;
-    status |= QTest::qExec(&second, argc, argv);
-    return status;
-}
-
+QTEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"
