@@ -533,11 +533,13 @@ private slots:
         Write("fern.txt", kFarFromReadout);
         Load("fern.txt");
         Settle();
-        QTest::mouseClick(TurnoutButton(0), Qt::LeftButton);  // leg 2
-        for (int i = 0; i < 2; ++i) {
-            QTest::mouseClick(SectionButton(0), Qt::LeftButton);  // and the plain track it feeds
-            QCoreApplication::processEvents();
-        }
+        QTest::qWait(50);  // painted whole once; from here on only what changes is painted
+        // Each ends other than it was painted: leg 2 active, the section and
+        // the plain track it feeds on throttle 0, bit 54 of the read-out set.
+        QTest::mouseClick(TurnoutButton(0), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(SectionButton(0), Qt::LeftButton);
+        QCoreApplication::processEvents();
         Settle();
         QTest::qWait(50);
         QCOMPARE(Readout()->text().toStdString(), State().readout);
