@@ -199,10 +199,7 @@ private slots:
         QCOMPARE(PortLamp()->toolTip(), QStringLiteral("Keine Schnittstelle gew\u00E4hlt"));
 
         // Picking a file in the list loads it.
-        auto* files = FileList();
-        const auto items = files->findItems(QStringLiteral("anlage.txt"), Qt::MatchExactly);
-        QCOMPARE(items.size(), 1);
-        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(items[0]).center());
+        ClickFile(QStringLiteral("anlage.txt"));
         QCOMPARE(Tabs()->currentIndex(), 1);
         QCOMPARE(window_->windowTitle(), QStringLiteral("Testanlage"));
     }
@@ -523,6 +520,24 @@ private slots:
         QVERIFY(!lit(4));
         QVERIFY(!lit(1));
         QCOMPARE(view.LampRect(9).top(), view.LampRect(1).top() + view.LampRect(2).left() - view.LampRect(1).left());
+    }
+
+    // What is on screen after many small repaints of the read-out equals a full repaint.
+    void readoutRepaintsCleanly() {
+        Open();
+        // Far along a long row, where a glyph drifting off its cell would show.
+        Write("breit.txt", "bytes 32\nagleis 54 55 2 2 8 2 b\n");
+        Load("breit.txt");
+        for (int i = 0; i < 5; ++i) {
+            QTest::mouseClick(SectionButton(0), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(Readout()->text().toStdString(), State().readout);
+        const QRect area(Readout()->mapTo(window_.get(), QPoint(0, 0)), Readout()->size());
+        const QImage shown = window_->screen()->grabWindow(window_->winId()).toImage();
+        if (shown.isNull()) QSKIP("this platform cannot grab what is on screen");
+        const QImage fresh = window_->grab().toImage().copy(area);
+        QCOMPARE(shown.copy(area).convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32));
     }
 
     // What is on the screen after operations all over the plan equals a
