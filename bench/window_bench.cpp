@@ -1,14 +1,16 @@
-// The real window on the largest layout: a whole load, and bringing the
-// widgets up to date after one operation.
+// The real window on the largest layout: a whole load, a reload up to its
+// first latch, a pulse of every turnout, and bringing the widgets up to date
+// after one operation.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <chrono>
 #include <fstream>
 
-#include "test_support.h"
 #include "largest_layout.h"
 #include "main_window.h"
 #include "port_line_library.h"
+#include "test_support.h"
 
 namespace stellpult {
 namespace {
@@ -35,6 +37,42 @@ void BM_LoadLargestLayout(benchmark::State& state) {
     state.counters["turnouts"] = bench.window.panel().state().layout.TurnoutCount;
 }
 BENCHMARK(BM_LoadLargestLayout)->Unit(benchmark::kMillisecond);
+
+// A reload of the layout in use, from the choice in the file list to the
+// first latch the layout sees.
+void BM_ReloadToFirstLatch(benchmark::State& state) {
+    WindowBench bench;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point firstLatch;
+    bool latched = false;
+    bench.lines.SetLatchListener([&](const std::vector<bool>&) {
+        if (!latched) firstLatch = Clock::now();
+        latched = true;
+    });
+    for (auto _ : state) {
+        bench.window.Run([](Panel& p) { p.EndPulses(); });  // the previous load's pulse, not timed
+        QCoreApplication::processEvents();
+        latched = false;
+        const Clock::time_point chosen = Clock::now();
+        bench.window.Run([](Panel& p) { p.ChooseLayoutFile("gross.txt"); });
+        if (!latched) state.SkipWithError("the reload latched nothing");
+        state.SetIterationTime(std::chrono::duration<double>(firstLatch - chosen).count());
+        QCoreApplication::processEvents();  // paint it, untimed
+    }
+}
+BENCHMARK(BM_ReloadToFirstLatch)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// "+" on 127 turnouts: every button turns red, then back.
+void BM_PulseAllTurnouts(benchmark::State& state) {
+    WindowBench bench;
+    for (auto _ : state) {
+        bench.window.Run([](Panel& p) { p.ResetTurnouts(); });
+        QCoreApplication::processEvents();
+        bench.window.Run([](Panel& p) { p.EndPulses(); });
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PulseAllTurnouts)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateAfterOperation(benchmark::State& state) {
     WindowBench bench;

@@ -51,11 +51,11 @@ QRect BitReadout::CharRect(const Row& row, int rowIndex, int column) const {
     return {left + column * charWidth, rowIndex * fontMetrics().lineSpacing(), charWidth, fontMetrics().lineSpacing()};
 }
 
-int BitReadout::heightFor(int width) const {
+int BitReadout::HeightFor(int width) const {
     return static_cast<int>(Rows(text_, width).size()) * fontMetrics().lineSpacing();
 }
 
-void BitReadout::setText(const QString& text) {
+void BitReadout::SetText(const QString& text) {
     if (text == text_) return;
     std::vector<Row> rows = Rows(text, width());
     const bool sameShape = rows.size() == rows_.size() &&
@@ -77,7 +77,7 @@ void BitReadout::setText(const QString& text) {
     rows_ = std::move(rows);
 }
 
-void BitReadout::setTextColour(const QColor& colour) {
+void BitReadout::SetTextColour(const QColor& colour) {
     if (colour == colour_) return;
     colour_ = colour;
     update();

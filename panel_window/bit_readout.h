@@ -13,11 +13,11 @@ class BitReadout : public QWidget {
 public:
     explicit BitReadout(QWidget* parent);
 
-    void setText(const QString& text);
+    void SetText(const QString& text);
     QString text() const { return text_; }
-    void setTextColour(const QColor& colour);
+    void SetTextColour(const QColor& colour);
     // The height the text needs at `width`.
-    int heightFor(int width) const;
+    int HeightFor(int width) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,7 +9,7 @@ namespace stellpult {
 class Lamp : public QWidget {
 public:
     explicit Lamp(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("Shape1")); }
-    void setColour(const QColor& colour) {
+    void SetColour(const QColor& colour) {
         if (colour == colour_) return;
         colour_ = colour;
         update();

@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabBar>
@@ -88,71 +87,68 @@ MainWindow::MainWindow(LineLibrary& lines, std::filesystem::path workingDirector
     move(Px(1260), Px(1500));
 
     tabs_ = Place(new QTabWidget(this), QStringLiteral("SSTab1"), 0, 0, kDesignTabsWidth, kDesignTabsHeight);
-    auto* config = new QWidget;
-    config->setObjectName(QStringLiteral("tabframe0"));
-    auto* plan = new QWidget;
-    plan->setObjectName(QStringLiteral("tabframe1"));
-    tabs_->addTab(config, QStringLiteral("Config"));
-    tabs_->addTab(plan, QStringLiteral("Gleisplan"));
-    BuildConfigPage(config);
-    BuildPlanPage(plan);
+    auto* configPage = new QWidget;
+    configPage->setObjectName(QStringLiteral("tabframe0"));
+    auto* planPage = new QWidget;
+    planPage->setObjectName(QStringLiteral("tabframe1"));
+    tabs_->addTab(configPage, QStringLiteral("Config"));
+    tabs_->addTab(planPage, QStringLiteral("Gleisplan"));
+    BuildConfigPage(configPage);
+    BuildPlanPage(planPage);
 
-    ende_ = Place(new QPushButton(QStringLiteral("Ende"), this), QStringLiteral("ende"), kDesignEndeLeft, 0, kEndeWidth,
-                  kEndeHeight);
-    ende_->raise();
-    connect(ende_, &QPushButton::clicked, this, &MainWindow::Ende);
-    // Ende is the window's cancel button.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, ende_, &QPushButton::click);
-    ende_->installEventFilter(this);
-    setTabOrder(ende_, tabs_->tabBar());
+    endeButton_ = Place(new QPushButton(QStringLiteral("Ende"), this), QStringLiteral("ende"), kDesignEndeLeft, 0,
+                        kEndeWidth, kEndeHeight);
+    endeButton_->raise();
+    connect(endeButton_, &QPushButton::clicked, this, &MainWindow::Ende);
+    endeButton_->installEventFilter(this);
+    setTabOrder(endeButton_, tabs_->tabBar());
     RouteKeys(tabs_->tabBar());
 
-    auto* timer = new QTimer(this);
-    timer->setObjectName(QStringLiteral("Timer1"));
-    connect(timer, &QTimer::timeout, this, [this] { Run([](Panel& p) { p.PulseTick(); }); });
-    timer->start(100);
+    auto* pulseTimer = new QTimer(this);
+    pulseTimer->setObjectName(QStringLiteral("Timer1"));
+    connect(pulseTimer, &QTimer::timeout, this, [this] { Run([](Panel& p) { p.PulseTick(); }); });
+    pulseTimer->start(100);
 
     Sync();
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::BuildConfigPage(QWidget* page) {
+void MainWindow::BuildConfigPage(QWidget* configPage) {
     // Wider than the design by the devices button beside the lamp.
-    auto* portFrame = Frame(QStringLiteral("Frame3"), QStringLiteral("COM-Schnittstelle"), page, {480, 360, 3030, 975});
-    ports_ = Place(new QComboBox(portFrame), QStringLiteral("Combo1"), 360, 360, 1335, 375);
-    for (const char* entry : kPortEntries) ports_->addItem(QString::fromLatin1(entry));
-    ports_->setCurrentIndex(-1);
+    auto* portFrame =
+        Frame(QStringLiteral("Frame3"), QStringLiteral("COM-Schnittstelle"), configPage, {480, 360, 3030, 975});
+    portList_ = Place(new QComboBox(portFrame), QStringLiteral("Combo1"), 360, 360, 1335, 375);
+    for (const char* entry : kPortEntries) portList_->addItem(QString::fromLatin1(entry));
+    portList_->setCurrentIndex(-1);
     // activated also fires for the entry already chosen: picking it again retries the port.
-    connect(ports_, &QComboBox::activated, this,
+    connect(portList_, &QComboBox::activated, this,
             [this](int index) { Run([index](Panel& p) { p.ChoosePort(index); }); });
-    lamp_ = Place(new Lamp(portFrame), QStringLiteral("Shape1"), 1920, 360, 375, 375);
-    auto* devices = Place(new QToolButton(portFrame), QStringLiteral("portDevices"), 2415, 360, 375, 375);
-    devices->setText(QStringLiteral("…"));
-    devices->setToolTip(QStringLiteral("Geräte für COM1: und COM2: wählen"));
-    connect(devices, &QToolButton::clicked, this, &MainWindow::portDevicesRequested);
+    portLamp_ = Place(new Lamp(portFrame), QStringLiteral("Shape1"), 1920, 360, 375, 375);
+    auto* devicesButton = Place(new QToolButton(portFrame), QStringLiteral("portDevices"), 2415, 360, 375, 375);
+    devicesButton->setText(QStringLiteral("\u2026"));
+    devicesButton->setToolTip(QStringLiteral("Ger\u00E4te f\u00FCr COM1: und COM2: w\u00E4hlen"));
+    connect(devicesButton, &QToolButton::clicked, this, &MainWindow::portDevicesRequested);
 
     auto* curveFrame =
-        Frame(QStringLiteral("Frame2"), QStringLiteral("Fahrtregler-Kennlinie"), page, {480, 1440, 5775, 4815});
-    curve_ = new CurveArea(
+        Frame(QStringLiteral("Frame2"), QStringLiteral("Fahrtregler-Kennlinie"), configPage, {480, 1440, 5775, 4815});
+    curveArea_ = new CurveArea(
         panel_.state(),
         [this](unsigned buttons, double x, double y) { Run([=](Panel& p) { p.EditCurve(buttons, x, y); }); },
         curveFrame);
-    curve_->move(Px(240), Px(720));  // sized by itself, from the graph's geometry
-    auto* save = Place(new QPushButton(QStringLiteral("Speichern"), curveFrame), QStringLiteral("Command5"), 3840, 240,
-                       1695, 375);
-    connect(save, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.SaveSettings(); }); });
+    curveArea_->move(Px(240), Px(720));  // sized by itself, from the graph's geometry
+    auto* saveButton = Place(new QPushButton(QStringLiteral("Speichern"), curveFrame), QStringLiteral("Command5"), 3840,
+                             240, 1695, 375);
+    connect(saveButton, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.SaveSettings(); }); });
     curveReadout_ = Place(new QLabel(curveFrame), QStringLiteral("Label3"), 240, 360, 3375, 255);
 
-    auto* fileFrame =
-        Frame(QStringLiteral("Frame4"), QStringLiteral("Auswahl Konfigurationsdatei"), page, {6600, 1440, 3495, 4815});
-    files_ = Place(new QListWidget(fileFrame), QStringLiteral("File1"), 240, 360, 2895, 4170);
+    auto* fileFrame = Frame(QStringLiteral("Frame4"), QStringLiteral("Auswahl Konfigurationsdatei"), configPage,
+                            {6600, 1440, 3495, 4815});
+    fileList_ = Place(new QListWidget(fileFrame), QStringLiteral("File1"), 240, 360, 2895, 4170);
     // The folder the panel works in, in full as the tooltip and short under the frame.
     const QString folder = QDir::toNativeSeparators(QFile::decodeName(panel_.workingDirectory().string().c_str()));
     fileFrame->setToolTip(folder);
-    auto* folderLabel = Place(new QLabel(page), QStringLiteral("workingFolder"), 6600, 6300, 3495, 255);
+    auto* folderLabel = Place(new QLabel(configPage), QStringLiteral("workingFolder"), 6600, 6300, 3495, 255);
     folderLabel->setText(QFontMetrics(folderLabel->font())
                              .elidedText(QStringLiteral("Ordner: ") + ShortFolderName(folder), Qt::ElideMiddle,
                                          folderLabel->width()));
@@ -161,54 +157,54 @@ void MainWindow::BuildConfigPage(QWidget* page) {
         const std::string name = QFile::encodeName(item->text()).toStdString();
         Run([name](Panel& p) { p.ChooseLayoutFile(name); });
     };
-    connect(files_, &QListWidget::itemClicked, this, choose);
-    connect(files_, &QListWidget::itemActivated, this, choose);
+    connect(fileList_, &QListWidget::itemClicked, this, choose);
+    connect(fileList_, &QListWidget::itemActivated, this, choose);
     // Layout files saved while the panel runs appear without a restart.
-    watcher_ = new QFileSystemWatcher(this);
-    watcher_->addPath(QFile::decodeName(panel_.workingDirectory().string().c_str()));
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &MainWindow::RefreshFileList);
+    folderWatcher_ = new QFileSystemWatcher(this);
+    folderWatcher_->addPath(QFile::decodeName(panel_.workingDirectory().string().c_str()));
+    connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, this, &MainWindow::RefreshFileList);
     RefreshFileList();
 }
 
-void MainWindow::BuildPlanPage(QWidget* page) {
-    plan_ = new PlanView(panel_.state(), page);
-    plan_->setGeometry(0, 0, Px(kDesignTabsWidth), Px(kDesignTabsHeight));
-    connect(plan_, &PlanView::buttonCreated, this, &MainWindow::RouteKeys);
-    RouteKeys(plan_->turnoutButton(0));
-    RouteKeys(plan_->sectionButton(0));
-    connect(plan_, &PlanView::turnoutClicked, this, [this](int i) { Run([i](Panel& p) { p.ToggleTurnout(i); }); });
-    connect(plan_, &PlanView::sectionClicked, this, [this](int i) { Run([i](Panel& p) { p.CycleSection(i); }); });
+void MainWindow::BuildPlanPage(QWidget* planPage) {
+    planView_ = new PlanView(panel_.state(), planPage);
+    planView_->setGeometry(0, 0, Px(kDesignTabsWidth), Px(kDesignTabsHeight));
+    connect(planView_, &PlanView::ButtonCreated, this, &MainWindow::RouteKeys);
+    RouteKeys(planView_->turnoutButton(0));
+    RouteKeys(planView_->sectionButton(0));
+    connect(planView_, &PlanView::TurnoutClicked, this, [this](int i) { Run([i](Panel& p) { p.ToggleTurnout(i); }); });
+    connect(planView_, &PlanView::SectionClicked, this, [this](int i) { Run([i](Panel& p) { p.CycleSection(i); }); });
 
-    readout_ = Place(new BitReadout(page), QStringLiteral("Label1"), 2880, 0, 7455, kReadoutHeight);
+    bitReadout_ = Place(new BitReadout(planPage), QStringLiteral("Label1"), 2880, 0, 7455, kReadoutHeight);
 
-    allOff_ = Place(new QPushButton(QStringLiteral("Alles aus"), page), QStringLiteral("Command3"), kDesignAllOffButton.x,
-                    kDesignAllOffButton.y, kCommandButtonWidth, kCommandButtonHeight);
-    allOff_->setStyleSheet(
+    allOffButton_ = Place(new QPushButton(QStringLiteral("Alles aus"), planPage), QStringLiteral("Command3"),
+                          kDesignAllOffButton.x, kDesignAllOffButton.y, kCommandButtonWidth, kCommandButtonHeight);
+    allOffButton_->setStyleSheet(
         QStringLiteral("QPushButton { background-color: rgb(255,0,0); border: 1px solid rgb(96,0,0); }"
                        "QPushButton:pressed { background-color: rgb(210,0,0); }"
                        "QPushButton:focus { border: 2px solid rgb(0,0,0); }"));
-    connect(allOff_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.AllOff(); }); });
-    reset_ = Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), page), QStringLiteral("Command4"),
-                   kDesignResetButton.x, kDesignResetButton.y, kCommandButtonWidth, kCommandButtonHeight);
-    FitCaption(reset_);
-    connect(reset_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.ResetTurnouts(); }); });
-    RouteKeys(allOff_);
-    RouteKeys(reset_);
-    for (int t = 0; t < 2; ++t) BuildThrottle(page, t);
+    connect(allOffButton_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.AllOff(); }); });
+    resetButton_ =
+        Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), planPage), QStringLiteral("Command4"),
+              kDesignResetButton.x, kDesignResetButton.y, kCommandButtonWidth, kCommandButtonHeight);
+    FitCaption(resetButton_);
+    connect(resetButton_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.ResetTurnouts(); }); });
+    RouteKeys(allOffButton_);
+    RouteKeys(resetButton_);
+    for (int t = 0; t < 2; ++t) BuildThrottle(planPage, t);
 }
 
-void MainWindow::BuildThrottle(QWidget* page, int t) {
+void MainWindow::BuildThrottle(QWidget* planPage, int t) {
     const QString n = QString::number(t);
-    auto* frame =
-        Frame(QStringLiteral("Frame1_") + n, QStringLiteral("Tempo"), page,
-              {t == 0 ? 0 : 1680, 3600, kThrottleFrameWidth, kThrottleFrameHeight});
+    auto* frame = Frame(QStringLiteral("Frame1_") + n, QStringLiteral("Tempo"), planPage,
+                        {t == 0 ? 0 : 1680, 3600, kThrottleFrameWidth, kThrottleFrameHeight});
     SetBackground(frame, ToQColor(kThrottleColour[t]));
     frame->hide();
-    frames_[static_cast<std::size_t>(t)] = frame;
+    throttleFrames_[static_cast<std::size_t>(t)] = frame;
 
-    auto* readout = Place(new QLabel(frame), QStringLiteral("Label2_") + n, 120, 240, 1215, 255);
-    readout->setAlignment(Qt::AlignCenter);
-    speedReadouts_[static_cast<std::size_t>(t)] = readout;
+    auto* speedReadout = Place(new QLabel(frame), QStringLiteral("Label2_") + n, 120, 240, 1215, 255);
+    speedReadout->setAlignment(Qt::AlignCenter);
+    speedReadouts_[static_cast<std::size_t>(t)] = speedReadout;
 
     auto* slider = Place(new QSlider(Qt::Vertical, frame), QStringLiteral("VScroll1_") + n, 840, 600, 375, 975);
     slider->setRange(0, kSpeedSteps);  // 28 at the top
@@ -230,7 +226,7 @@ void MainWindow::BuildThrottle(QWidget* page, int t) {
         connect(option, &QRadioButton::toggled, this, [this, t, d](bool on) {
             if (on) Run([t, d](Panel& p) { p.ChooseDirection(t, kDirections[d]); });
         });
-        options_[static_cast<std::size_t>(k)] = option;
+        directionOptions_[static_cast<std::size_t>(k)] = option;
         RouteKeys(option);
     }
 }
@@ -247,13 +243,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (!text.isEmpty() && !navigation) {
             const char32_t c = text.toUcs4().value(0);
             Run([c](Panel& p) { p.HandleKey(c); });
-            // From "Ende" the focus passes on to the tab strip once the key was handled there.
-            if (watched == ende_) QTimer::singleShot(0, tabs_->tabBar(), [bar = tabs_->tabBar()] { bar->setFocus(); });
         }
         return false;  // the control still handles the key as usual
     }
-    // When "Ende" loses the focus to the tab key, the tab strip takes it.
-    if (watched == ende_ && event->type() == QEvent::FocusOut) {
+    // When "Ende" loses the focus to Tab or Backtab, the tab strip takes it.
+    // Every other key leaves the focus where it is, so that Space presses "Ende".
+    if (watched == endeButton_ && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
             QTimer::singleShot(0, tabs_->tabBar(), [bar = tabs_->tabBar()] { bar->setFocus(Qt::TabFocusReason); });
@@ -284,45 +279,59 @@ void MainWindow::Quit() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    panel_.WindowClosing();  // nothing more after "Ende"
+    Run([](Panel& p) { p.WindowClosing(); });  // nothing more after "Ende"
     event->accept();
+}
+
+// "Ende" is the window's cancel button: Esc that no control took reaches the
+// window. An open drop-down is a window of its own and closes on Esc instead.
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        endeButton_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // ---- what the panel asks of the window --------------------------------------
 
-void MainWindow::DiscardPlan() { plan_->Discard(); }
+void MainWindow::DiscardPlan() {
+    planView_->Discard();
+    fileHighlightStale_ = true;  // every load passes here, also one that stops at the name check
+}
 
 void MainWindow::DrawPlan() {
     const PanelState& s = panel_.state();
     const PlanGeometry plan = ComputePlanGeometry(s.layout);
     move(0, 0);
     setFixedSize(Px(plan.windowWidth), Px(plan.windowHeight));
-    ende_->move(Px(plan.endeLeft), 0);
+    endeButton_->move(Px(plan.endeLeft), 0);
     tabs_->setGeometry(0, 0, width(), height());
-    QWidget* page = tabs_->widget(1);
+    QWidget* planPage = tabs_->widget(static_cast<int>(Page::Gleisplan));
     const int pageWidth = tabs_->contentsRect().width();
-    readout_->setGeometry(0, 0, pageWidth, std::min(Px(kReadoutHeight), readout_->heightFor(pageWidth)));
-    plan_->setGeometry(0, 0, std::max(pageWidth, Px(plan.windowWidth)),
-                       std::max(page->height(), Px(plan.windowHeight)));
-    plan_->Draw(plan);
+    bitReadout_->setGeometry(0, 0, pageWidth, std::min(Px(kReadoutHeight), bitReadout_->HeightFor(pageWidth)));
+    planView_->setGeometry(0, 0, std::max(pageWidth, Px(plan.windowWidth)),
+                           std::max(planPage->height(), Px(plan.windowHeight)));
+    planView_->Draw(plan);
     for (std::size_t t = 0; t < plan.throttleFrames.size(); ++t) {
-        frames_[t]->move(Px(plan.throttleFrames[t].x), Px(plan.throttleFrames[t].y));
-        frames_[t]->raise();
+        throttleFrames_[t]->move(Px(plan.throttleFrames[t].x), Px(plan.throttleFrames[t].y));
+        throttleFrames_[t]->raise();
     }
     const TwipPoint allOff = s.layout.allOffButton.value_or(kDesignAllOffButton);
     const TwipPoint reset = s.layout.resetButton.value_or(kDesignResetButton);
-    allOff_->move(Px(allOff.x), Px(allOff.y));
-    reset_->move(Px(reset.x), Px(reset.y));
-    allOff_->raise();
-    reset_->raise();
-    readout_->raise();
+    allOffButton_->move(Px(allOff.x), Px(allOff.y));
+    resetButton_->move(Px(reset.x), Px(reset.y));
+    allOffButton_->raise();
+    resetButton_->raise();
+    bitReadout_->raise();
 }
 
 void MainWindow::ShowPage(Page page) { tabs_->setCurrentIndex(static_cast<int>(page)); }
 
 // A slider can take the focus only while its page is in front.
 void MainWindow::FocusSlider(int throttle) {
-    if (tabs_->currentIndex() == static_cast<int>(Page::Gleisplan)) sliders_[static_cast<std::size_t>(throttle)]->setFocus(Qt::OtherFocusReason);
+    if (tabs_->currentIndex() == static_cast<int>(Page::Gleisplan))
+        sliders_[static_cast<std::size_t>(throttle)]->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::ShowMessage(const Message& message) {
@@ -343,21 +352,23 @@ void MainWindow::RefreshFileList() {
     QDir dir(QFile::decodeName(panel_.workingDirectory().string().c_str()));
     const QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     QStringList shown;
-    for (int i = 0; i < files_->count(); ++i) shown << files_->item(i)->text();
-    if (names != shown) {
-        const QSignalBlocker block(files_);
-        files_->clear();
-        files_->addItems(names);
+    for (int i = 0; i < fileList_->count(); ++i) shown << fileList_->item(i)->text();
+    const bool changed = names != shown;
+    if (changed) {
+        const QSignalBlocker block(fileList_);
+        fileList_->clear();
+        fileList_->addItems(names);
     }
-    MarkLayoutFiles(*files_, panel_.workingDirectory());
-    SelectCurrentFile();
+    // Also when only a file's content changed: its findings may be others.
+    MarkLayoutFiles(*fileList_, panel_.workingDirectory());
+    if (changed) SelectCurrentFile();
 }
 
 void MainWindow::SelectCurrentFile() {
     const QString current = QFile::decodeName(panel_.state().LayoutFile.c_str());
-    const QSignalBlocker block(files_);
-    const auto matches = files_->findItems(current, Qt::MatchExactly);
-    files_->setCurrentItem(matches.isEmpty() ? nullptr : matches.first());
+    const QSignalBlocker block(fileList_);
+    const auto matches = fileList_->findItems(current, Qt::MatchExactly);
+    fileList_->setCurrentItem(matches.isEmpty() ? nullptr : matches.first());
 }
 
 void MainWindow::Sync() {
@@ -365,10 +376,10 @@ void MainWindow::Sync() {
     setWindowTitle(FromUtf8(s.WindowTitle()));
 
     {
-        const QSignalBlocker block(ports_);
-        ports_->setCurrentIndex(s.portIndex);
+        const QSignalBlocker block(portList_);
+        portList_->setCurrentIndex(s.portIndex);
     }
-    lamp_->setColour(ToQColor(s.lamp));
+    portLamp_->SetColour(ToQColor(s.lamp));
     QString tip;
     if (s.portIndex >= 0) {
         tip = QString::fromLatin1(kPortEntries[s.portIndex]) + QStringLiteral(" \u2192 ") +
@@ -380,33 +391,38 @@ void MainWindow::Sync() {
     } else {
         tip = QStringLiteral("Keine Schnittstelle gew\u00E4hlt");
     }
-    lamp_->setToolTip(tip);
+    portLamp_->setToolTip(tip);
 
-    readout_->setText(FromUtf8(s.readout));
+    bitReadout_->SetText(FromUtf8(s.readout));
     // Transparent: only as tall as its text, so that no more of the plan repaints.
-    readout_->resize(readout_->width(), std::min(Px(kReadoutHeight), readout_->heightFor(readout_->width())));
-    readout_->setTextColour(s.readoutColour == ReadoutColour::Red     ? QColor(255, 0, 0)
-                            : s.readoutColour == ReadoutColour::Black ? QColor(0, 0, 0)
-                                                                      : palette().color(QPalette::WindowText));
+    bitReadout_->resize(bitReadout_->width(),
+                        std::min(Px(kReadoutHeight), bitReadout_->HeightFor(bitReadout_->width())));
+    bitReadout_->SetTextColour(s.readoutColour == ReadoutColour::Red     ? QColor(255, 0, 0)
+                               : s.readoutColour == ReadoutColour::Black ? QColor(0, 0, 0)
+                                                                         : palette().color(QPalette::WindowText));
 
     for (std::size_t t = 0; t < 2; ++t) {
         const ThrottleState& throttle = s.throttles[t];
-        frames_[t]->setVisible(throttle.shown);
+        throttleFrames_[t]->setVisible(throttle.shown);
         // A knob the user is dragging is left alone until the drag ends.
         if (!sliders_[t]->isSliderDown()) {
             const QSignalBlocker block(sliders_[t]);
             sliders_[t]->setValue(throttle.slider);
         }
         for (std::size_t d = 0; d < 3; ++d) {
-            const QSignalBlocker block(options_[3 * t + d]);
-            options_[3 * t + d]->setChecked(throttle.chosen == kDirections[d]);
+            const QSignalBlocker block(directionOptions_[3 * t + d]);
+            directionOptions_[3 * t + d]->setChecked(throttle.chosen == kDirections[d]);
         }
         speedReadouts_[t]->setText(FromUtf8(throttle.readout));
     }
-    plan_->Sync();
-    curve_->Sync();
+    planView_->Sync();
+    curveArea_->Sync();
     curveReadout_->setText(FromUtf8(s.curveReadout));
-    SelectCurrentFile();
+    // The highlight moves only after a load: between loads it is the user's.
+    if (fileHighlightStale_) {
+        SelectCurrentFile();
+        fileHighlightStale_ = false;
+    }
 }
 
 }  // namespace stellpult

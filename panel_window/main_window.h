@@ -50,6 +50,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -61,9 +62,9 @@ private:
     void ShowMessage(const Message& message) override;
     void ProcessEvents() override;
 
-    void BuildConfigPage(QWidget* page);
-    void BuildPlanPage(QWidget* page);
-    void BuildThrottle(QWidget* page, int t);
+    void BuildConfigPage(QWidget* configPage);
+    void BuildPlanPage(QWidget* planPage);
+    void BuildThrottle(QWidget* planPage, int t);
     void RefreshFileList();
     void SelectCurrentFile();
     void Sync();
@@ -72,22 +73,24 @@ private:
 
     LineLibrary& lines_;
     Panel panel_;
-    QTabWidget* tabs_ = nullptr;
-    QPushButton* ende_ = nullptr;
-    QComboBox* ports_ = nullptr;
-    Lamp* lamp_ = nullptr;
-    CurveArea* curve_ = nullptr;
-    QLabel* curveReadout_ = nullptr;
-    QListWidget* files_ = nullptr;
-    QFileSystemWatcher* watcher_ = nullptr;
-    PlanView* plan_ = nullptr;
-    BitReadout* readout_ = nullptr;
-    QPushButton* allOff_ = nullptr;
-    QPushButton* reset_ = nullptr;
-    std::array<QGroupBox*, 2> frames_{};
-    std::array<QSlider*, 2> sliders_{};
-    std::array<QLabel*, 2> speedReadouts_{};
-    std::array<QRadioButton*, 6> options_{};
+    // Each widget keeps its design name as its object name.
+    QTabWidget* tabs_ = nullptr;         // SSTab1
+    QPushButton* endeButton_ = nullptr;  // ende
+    QComboBox* portList_ = nullptr;      // Combo1
+    Lamp* portLamp_ = nullptr;           // Shape1
+    CurveArea* curveArea_ = nullptr;     // Picture1
+    QLabel* curveReadout_ = nullptr;     // Label3
+    QListWidget* fileList_ = nullptr;    // File1
+    QFileSystemWatcher* folderWatcher_ = nullptr;
+    bool fileHighlightStale_ = true;              // a load happened since the highlight was last put on the loaded file
+    PlanView* planView_ = nullptr;                // Line1 to Line4, Command1, Command2
+    BitReadout* bitReadout_ = nullptr;            // Label1
+    QPushButton* allOffButton_ = nullptr;         // Command3, "Alles aus"
+    QPushButton* resetButton_ = nullptr;          // Command4, "Weichen nochmal stellen"
+    std::array<QGroupBox*, 2> throttleFrames_{};  // Frame1(t)
+    std::array<QSlider*, 2> sliders_{};           // VScroll1(t)
+    std::array<QLabel*, 2> speedReadouts_{};      // Label2(t)
+    std::array<QRadioButton*, 6> directionOptions_{};  // Option3(3 t + d)
     QMessageBox* openMessage_ = nullptr;  // while ShowMessage waits for OK
     bool quitting_ = false;
 };

@@ -13,16 +13,6 @@ QString Caption(char32_t key) {
     return text == QStringLiteral("&") ? QStringLiteral("&&") : text;
 }
 
-// A full box model, so that the colour is drawn as it is, not as a style's tint.
-constexpr const char* kTurnoutStyle = "QPushButton { padding: 0; }";
-constexpr const char* kPulsingStyle =
-    "QPushButton { padding: 0; background-color: rgb(255,0,0); border: 1px solid rgb(96,0,0); }"
-    "QPushButton:focus { border: 2px solid black; }";
-constexpr const char* kSectionStyle =
-    "QPushButton { padding: 0; background-color: rgb(255,255,0); border: 1px solid rgb(96,96,0); }"
-    "QPushButton:pressed { background-color: rgb(220,220,0); }"
-    "QPushButton:focus { border: 2px solid black; }";
-
 }  // namespace
 
 PlanView::PlanView(const PanelState& state, QWidget* parent) : QWidget(parent), state_(state) {
@@ -32,33 +22,33 @@ PlanView::PlanView(const PanelState& state, QWidget* parent) : QWidget(parent), 
     MakeButton(true, 0)->hide();
 }
 
-QPushButton* PlanView::MakeButton(bool section, int index) {
-    auto* button = new QPushButton(this);
+PlanButton* PlanView::MakeButton(bool section, int index) {
+    auto* button = new PlanButton(section ? PlanButton::Look::Section : PlanButton::Look::Face, this);
     button->setObjectName(
         QStringLiteral("%1_%2").arg(section ? QStringLiteral("Command2") : QStringLiteral("Command1")).arg(index));
-    button->setStyleSheet(QString::fromLatin1(section ? kSectionStyle : kTurnoutStyle));
-    button->setFocusPolicy(Qt::StrongFocus);
+    const auto shown = [this](int i, const std::vector<TwipRect>& placed) {
+        return static_cast<std::size_t>(i) < placed.size();
+    };
+    // A click between a discard and the next drawing stands for no record.
     if (section) {
-        connect(button, &QPushButton::clicked, this, [this, index] { emit sectionClicked(index); });
+        connect(button, &QPushButton::clicked, this, [=, this] {
+            if (shown(index, plan_.sectionButtons)) emit SectionClicked(index);
+        });
         sectionButtons_.push_back(button);
     } else {
-        connect(button, &QPushButton::clicked, this, [this, index] { emit turnoutClicked(index); });
+        connect(button, &QPushButton::clicked, this, [=, this] {
+            if (shown(index, plan_.turnoutButtons)) emit TurnoutClicked(index);
+        });
         turnoutButtons_.push_back(button);
-        shownRed_.push_back(false);
     }
-    emit buttonCreated(button);
+    emit ButtonCreated(button);
     return button;
 }
 
 void PlanView::Discard() {
-    for (auto* list : {&turnoutButtons_, &sectionButtons_}) {
-        while (list->size() > 1) {
-            delete list->back();
-            list->pop_back();
-        }
-        list->front()->hide();
+    for (auto* buttons : {&turnoutButtons_, &sectionButtons_}) {
+        for (PlanButton* button : *buttons) button->hide();
     }
-    shownRed_.resize(1);
     plan_ = {};
     RememberDrawn();
     update();
@@ -66,11 +56,11 @@ void PlanView::Discard() {
 
 void PlanView::Draw(const PlanGeometry& plan) {
     plan_ = plan;
-    const auto place = [](QPushButton* button, const TwipRect& r, char32_t key) {
+    // Buttons of an earlier load are reused: only what differs is set.
+    const auto place = [](PlanButton* button, const TwipRect& r, char32_t key) {
         button->setGeometry(PxRect(r.left, r.top, r.width, r.height));
         button->setText(Caption(key));
         button->show();
-        button->raise();
     };
     for (std::size_t i = 0; i < plan.sectionButtons.size(); ++i) {
         if (i >= sectionButtons_.size()) MakeButton(true, static_cast<int>(i));
@@ -103,11 +93,9 @@ void PlanView::UpdateLine(const TwipLine& l, int width) {
 }
 
 void PlanView::Sync() {
-    for (std::size_t i = 0; i < turnoutButtons_.size() && i < plan_.turnoutButtons.size(); ++i) {
-        const bool red = state_.Pulsing(static_cast<int>(i));
-        if (shownRed_[i] == red) continue;
-        shownRed_[i] = red;
-        turnoutButtons_[i]->setStyleSheet(QString::fromLatin1(red ? kPulsingStyle : kTurnoutStyle));
+    for (std::size_t i = 0; i < plan_.turnoutButtons.size(); ++i) {
+        turnoutButtons_[i]->SetLook(state_.Pulsing(static_cast<int>(i)) ? PlanButton::Look::Pulsing
+                                                                        : PlanButton::Look::Face);
     }
     for (std::size_t i = 0; i < plan_.tracks.size(); ++i) {
         if (drawnTracks_[i] == state_.trackColours[i]) continue;

@@ -2,11 +2,11 @@
 // turnouts and sections above it.
 #pragma once
 
-#include <QPushButton>
 #include <QWidget>
 #include <vector>
 
 #include "panel_state.h"
+#include "plan_button.h"
 #include "plan_geometry.h"
 
 namespace stellpult {
@@ -16,28 +16,29 @@ class PlanView : public QWidget {
 public:
     PlanView(const PanelState& state, QWidget* parent);
 
-    // Removes the buttons beyond the first of each kind and hides the rest,
-    // so that no button stands for a record the next layout lacks.
+    // Hides every button, so that none stands for a record the next layout
+    // lacks. The buttons are kept for the next drawing to reuse.
     void Discard();
     // Places every element of the current tables.
     void Draw(const PlanGeometry& plan);
     // Brings colours and pulsing buttons up to date.
     void Sync();
 
-    QPushButton* turnoutButton(int i) const { return turnoutButtons_[static_cast<std::size_t>(i)]; }
-    QPushButton* sectionButton(int i) const { return sectionButtons_[static_cast<std::size_t>(i)]; }
+    // Command1(i) and Command2(i); buttons beyond the current tables are hidden.
+    PlanButton* turnoutButton(int i) const { return turnoutButtons_[static_cast<std::size_t>(i)]; }
+    PlanButton* sectionButton(int i) const { return sectionButtons_[static_cast<std::size_t>(i)]; }
     const PlanGeometry& geometry() const { return plan_; }
 
 signals:
-    void turnoutClicked(int index);
-    void sectionClicked(int index);
-    void buttonCreated(QPushButton* button);
+    void TurnoutClicked(int index);
+    void SectionClicked(int index);
+    void ButtonCreated(QWidget* button);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPushButton* MakeButton(bool section, int index);
+    PlanButton* MakeButton(bool section, int index);
     // Repaints only the lines whose look changed since the last paint.
     void UpdateLine(const TwipLine& line, int width);
     // Notes what every line is painted with now.
@@ -45,9 +46,8 @@ private:
 
     const PanelState& state_;
     PlanGeometry plan_;
-    std::vector<QPushButton*> turnoutButtons_;
-    std::vector<QPushButton*> sectionButtons_;
-    std::vector<bool> shownRed_;  // what each turnout button shows now
+    std::vector<PlanButton*> turnoutButtons_;
+    std::vector<PlanButton*> sectionButtons_;
     // What the lines were last drawn with.
     std::vector<Rgb> drawnTracks_, drawnSections_;
     std::vector<TurnoutLeg> drawnLegs_;

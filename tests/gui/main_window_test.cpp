@@ -1,11 +1,10 @@
 // The real main window, driven with clicks and keys; what reached the layout
-// is read from the simulated register chain.
+// is read from the simulated register chain, what the user sees from pixels.
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -15,43 +14,73 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "bit_readout.h"
+#include "gui_test_files.h"
 #include "main_window.h"
 #include "port_line_library.h"
 #include "simulated_layout_view.h"
 
 using namespace stellpult;
+using stellpult::testing::kTestLayout;
+using stellpult::testing::WriteFile;
 
 namespace {
 
-constexpr const char* kLayout =
-    "titel Testanlage\n"
+// Two of every kind, so that keys reach the elements a load adds beyond the first.
+constexpr const char* kTwoOfEach =
     "bytes 4\n"
     "weiche 1 2 10 5 14 5 14 7 a\n"
+    "weiche 5 6 20 5 24 5 24 7 d\n"
     "agleis 3 4 2 2 8 2 b\n"
-    "gleis 8 2 12 2 1\n"
-    "freg 17 20 1\n";
+    "agleis 7 8 2 12 8 12 c\n"
+    "freg 17 2 17\n"
+    "freg 25 8 17\n";
 
-void Write(const QString& path, const std::string& bytes) {
-    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-}
+// Plan elements well below a long read-out, so that their repaints are their own.
+constexpr const char* kFarFromReadout =
+    "bytes 32\n"
+    "weiche 1 2 10 10 14 10 14 12 a\n"
+    "agleis 54 55 2 14 8 14 b\n"
+    "gleis 8 14 12 14 1\n";
 
-// Presses OK on the next modal message box and hands back its title and text.
-struct MessageCatcher {
+// Presses OK on the next modal message box and keeps its title, text and
+// icon. It looks every 50 ms until a box comes, and stops with its test.
+class MessageCatcher {
+public:
+    MessageCatcher() {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { Catch(); });
+        poll_.start(50);
+    }
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    void Arm() {
-        QTimer::singleShot(50, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return Arm();
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            box->accept();
-        });
+
+private:
+    void Catch() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll_.stop();
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        box->accept();
+    }
+    QTimer poll_;
+};
+
+// How many pixels of an image are mostly red, and how many near black.
+struct InkCount {
+    int red = 0, black = 0;
+    explicit InkCount(const QImage& image) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 80 && c.blue() < 80) ++red;
+                if (c.red() < 60 && c.green() < 60 && c.blue() < 60) ++black;
+            }
+        }
     }
 };
 
@@ -67,22 +96,58 @@ private:
     std::vector<std::string> latched_;
 
     template <typename T>
-    T* Find(const char* name) {
-        auto* widget = window_->findChild<T*>(QString::fromLatin1(name));
-        if (!widget) qFatal("no widget %s", name);
+    T* Find(const QString& designName) {
+        auto* widget = window_->findChild<T*>(designName);
+        if (!widget) qFatal("no widget %s", qPrintable(designName));
         return widget;
     }
+    // The window's widgets by what they are; each keeps its design name.
+    QTabWidget* Tabs() { return Find<QTabWidget>(QStringLiteral("SSTab1")); }
+    QTabBar* TabStrip() { return Tabs()->tabBar(); }
+    QPushButton* EndeButton() { return Find<QPushButton>(QStringLiteral("ende")); }
+    QComboBox* PortList() { return Find<QComboBox>(QStringLiteral("Combo1")); }
+    QWidget* PortLamp() { return Find<QWidget>(QStringLiteral("Shape1")); }
+    QWidget* CurveArea() { return Find<QWidget>(QStringLiteral("Picture1")); }
+    QLabel* CurveReadout() { return Find<QLabel>(QStringLiteral("Label3")); }
+    QPushButton* SaveButton() { return Find<QPushButton>(QStringLiteral("Command5")); }
+    QListWidget* FileList() { return Find<QListWidget>(QStringLiteral("File1")); }
+    QWidget* PlanView() { return Find<QWidget>(QStringLiteral("tabframe1Plan")); }
+    BitReadout* Readout() { return Find<BitReadout>(QStringLiteral("Label1")); }
+    QPushButton* AllOffButton() { return Find<QPushButton>(QStringLiteral("Command3")); }
+    QPushButton* ResetButton() { return Find<QPushButton>(QStringLiteral("Command4")); }
+    QPushButton* TurnoutButton(int i) { return Find<QPushButton>(QStringLiteral("Command1_%1").arg(i)); }
+    QPushButton* SectionButton(int i) { return Find<QPushButton>(QStringLiteral("Command2_%1").arg(i)); }
+    QGroupBox* ThrottleFrame(int t) { return Find<QGroupBox>(QStringLiteral("Frame1_%1").arg(t)); }
+    QSlider* Slider(int t) { return Find<QSlider>(QStringLiteral("VScroll1_%1").arg(t)); }
+    QLabel* SpeedReadout(int t) { return Find<QLabel>(QStringLiteral("Label2_%1").arg(t)); }
+    QRadioButton* DirectionOption(int t, Direction d) {
+        return Find<QRadioButton>(QStringLiteral("Option3_%1").arg(3 * t + static_cast<int>(d)));
+    }
+
+    // Inside the button's edge, clear of its caption.
+    static bool ShowsRed(QWidget* button) { return button->grab().toImage().pixelColor(3, 3) == QColor(255, 0, 0); }
     const PanelState& State() { return window_->panel().state(); }
     std::string LastLatch(int first, int last) {
         return latched_.empty() ? std::string() : latched_.back().substr(first - 1, last - first + 1);
     }
 
-    // A window on the layout above, the port open on the simulated chain.
+    // The line library as the program makes it: COM1 is the simulated chain,
+    // COM2 a device that cannot be opened; no delay between line changes.
+    static std::unique_ptr<PortLineLibrary> MakeLines() {
+        return std::make_unique<PortLineLibrary>(LineSettings{
+            .com1Device = "sim", .com2Device = "/nonexistent/stellpult-port", .delayUnitMicroseconds = 0});
+    }
+
+    void Write(const char* name, const std::string& bytes) {
+        WriteFile(dir_.filePath(QString::fromLatin1(name)), bytes);
+    }
+
+    // A window on the test layout, the port open on the simulated chain.
     void Open(bool withSettings = true) {
-        Write(dir_.filePath(QStringLiteral("anlage.txt")), kLayout);
-        Write(dir_.filePath(QStringLiteral("zwei.txt")), "bytes 4\nagleis 5 6 2 2 8 2 x\n");
-        if (withSettings) Write(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
-        lines_ = std::make_unique<PortLineLibrary>(LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 0});
+        Write("anlage.txt", kTestLayout);
+        Write("zwei.txt", "bytes 4\nagleis 5 6 2 2 8 2 x\n");
+        if (withSettings) Write("paramet.txt", " 0 \r\nanlage.txt\r\n");
+        lines_ = MakeLines();
         latched_.clear();
         lines_->SetLatchListener([this](const std::vector<bool>& outputs) {
             std::string s;
@@ -97,6 +162,20 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
 
+    // Loads another file of the folder as a choice in the file list does.
+    void Load(const char* name) {
+        window_->Run([name](Panel& p) { p.ChooseLayoutFile(name); });
+    }
+    void ClickFile(const QString& name) {
+        const auto items = FileList()->findItems(name, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        QTest::mouseClick(FileList()->viewport(), Qt::LeftButton, {}, FileList()->visualItemRect(items[0]).center());
+    }
+    // Ends the load's coil pulse at once.
+    void Settle() {
+        window_->Run([](Panel& p) { p.EndPulses(); });
+    }
+
 private slots:
     void init() { QVERIFY(dir_.isValid()); }
     void cleanup() {
@@ -107,22 +186,18 @@ private slots:
 
     void firstStartWithoutSettingsAsksForAFile() {
         MessageCatcher message;
-        message.Arm();
         Open(false);
         QCOMPARE(message.title, QStringLiteral("Fehler..."));
         QCOMPARE(message.text, QStringLiteral("Bitte eine Konfigurationsdatei ausw\u00E4hlen"));
         QCOMPARE(message.icon, QMessageBox::NoIcon);
-        QCOMPARE(Find<QTabWidget>("SSTab1")->currentIndex(), 0);
+        QCOMPARE(Tabs()->currentIndex(), 0);
         QCOMPARE(window_->size(), QSize(774, 523));  // the design size
         QVERIFY(latched_.empty());
-        QCOMPARE(Find<QWidget>("Shape1")->toolTip(), QStringLiteral("Keine Schnittstelle gew\u00E4hlt"));
+        QCOMPARE(PortLamp()->toolTip(), QStringLiteral("Keine Schnittstelle gew\u00E4hlt"));
 
         // Picking a file in the list loads it.
-        auto* files = Find<QListWidget>("File1");
-        const auto items = files->findItems(QStringLiteral("anlage.txt"), Qt::MatchExactly);
-        QCOMPARE(items.size(), 1);
-        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(items[0]).center());
-        QCOMPARE(Find<QTabWidget>("SSTab1")->currentIndex(), 1);
+        ClickFile(QStringLiteral("anlage.txt"));
+        QCOMPARE(Tabs()->currentIndex(), 1);
         QCOMPARE(window_->windowTitle(), QStringLiteral("Testanlage"));
     }
 
@@ -130,15 +205,19 @@ private slots:
         Open();
         QCOMPARE(window_->size(), QSize(768, 600));  // 11520 x 9000 twips
         QCOMPARE(window_->pos(), QPoint(0, 0));
-        QCOMPARE(Find<QPushButton>("ende")->geometry().topLeft(), QPoint(768 - 73, 0));
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Testanlage"));
+        QCOMPARE(EndeButton()->geometry().topLeft(), QPoint(768 - 73, 0));
         // 3412.5, 1612.5 twips; 1612.5, 532.5 twips; 7200, 360 twips.
-        QCOMPARE(Find<QPushButton>("Command1_0")->geometry(), QRect(228, 108, 25, 25));
-        QCOMPARE(Find<QPushButton>("Command1_0")->text(), QStringLiteral("a"));
-        QCOMPARE(Find<QPushButton>("Command2_0")->geometry(), QRect(108, 36, 25, 25));
-        QCOMPARE(Find<QGroupBox>("Frame1_0")->pos(), QPoint(480, 24));
-        QVERIFY(Find<QGroupBox>("Frame1_0")->isVisible());
-        QVERIFY(!Find<QGroupBox>("Frame1_1")->isVisible());
-        QCOMPARE(Find<BitReadout>("Label1")->pos(), QPoint(0, 0));
+        QCOMPARE(TurnoutButton(0)->geometry(), QRect(228, 108, 25, 25));
+        QCOMPARE(TurnoutButton(0)->text(), QStringLiteral("a"));
+        QCOMPARE(SectionButton(0)->geometry(), QRect(108, 36, 25, 25));
+        QCOMPARE(ThrottleFrame(0)->pos(), QPoint(480, 24));
+        QVERIFY(ThrottleFrame(0)->isVisible());
+        QVERIFY(!ThrottleFrame(1)->isVisible());
+        QCOMPARE(Readout()->pos(), QPoint(0, 0));
+        // skaus 1 20 and skwei 8 20: 360, 7200 and 2880, 7200 twips.
+        QCOMPARE(AllOffButton()->pos(), QPoint(24, 480));
+        QCOMPARE(ResetButton()->pos(), QPoint(192, 480));
     }
 
     void clicksReachTheLayout() {
@@ -146,119 +225,242 @@ private slots:
         QCOMPARE(latched_.front().substr(0, 2), std::string("01"));  // the load pulsed leg 1
         QTRY_COMPARE_WITH_TIMEOUT(LastLatch(1, 2), std::string("00"), 2000);
 
-        QTest::mouseClick(Find<QPushButton>("Command1_0"), Qt::LeftButton);
+        QTest::mouseClick(TurnoutButton(0), Qt::LeftButton);
         QCOMPARE(LastLatch(1, 2), std::string("10"));
-        QVERIFY(Find<QPushButton>("Command1_0")->styleSheet().contains(QStringLiteral("255,0,0")));
+        QVERIFY(ShowsRed(TurnoutButton(0)));
         QTRY_COMPARE_WITH_TIMEOUT(LastLatch(1, 2), std::string("00"), 2000);
-        QVERIFY(!Find<QPushButton>("Command1_0")->styleSheet().contains(QStringLiteral("255,0,0")));
+        QVERIFY(!ShowsRed(TurnoutButton(0)));
 
-        QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
+        QTest::mouseClick(SectionButton(0), Qt::LeftButton);
         QCOMPARE(LastLatch(3, 4), std::string("10"));
-        QCOMPARE(Find<BitReadout>("Label1")->text().toStdString(), State().readout);
+        QCOMPARE(Readout()->text().toStdString(), State().readout);
 
         // Forward, then the slider up one step from the keyboard.
-        QTest::mouseClick(Find<QRadioButton>("Option3_0"), Qt::LeftButton);
-        auto* slider = Find<QSlider>("VScroll1_0");
+        QTest::mouseClick(DirectionOption(0, Direction::Forward), Qt::LeftButton);
+        auto* slider = Slider(0);
         QVERIFY(slider->hasFocus());
         QTest::keyClick(slider, Qt::Key_Up);
         QCOMPARE(slider->value(), 1);
         QCOMPARE(LastLatch(17, 24), std::string("01010000"));
-        QCOMPARE(Find<QLabel>("Label2_0")->text(), QStringLiteral("1 / 5"));
+        QCOMPARE(SpeedReadout(0)->text(), QStringLiteral("1 / 5"));
         QTest::keyClick(slider, Qt::Key_PageUp);
         QCOMPARE(slider->value(), 8);
 
         const std::size_t before = latched_.size();
-        QTest::mouseClick(Find<QPushButton>("Command3"), Qt::LeftButton);  // "Alles aus"
+        QTest::mouseClick(AllOffButton(), Qt::LeftButton);
         QCOMPARE(latched_.size(), before + 2);
         QCOMPARE(LastLatch(1, 32), std::string(32, '0'));
         QCOMPARE(slider->value(), 0);
-        QVERIFY(Find<QRadioButton>("Option3_1")->isChecked());
+        QVERIFY(DirectionOption(0, Direction::Stop)->isChecked());
+    }
+
+    // Keys typed on any of the plan's controls reach the panel, also on the
+    // elements a load adds beyond the first of each kind, and on throttle 1.
+    void keysReachThePanelFromThePlansControls() {
+        Open();
+        Write("zweimal.txt", kTwoOfEach);
+        Load("zweimal.txt");
+        Settle();
+        QVERIFY(ThrottleFrame(1)->isVisible());
+        const struct {
+            const char* where;
+            std::function<QWidget*()> control;
+            char key;
+            std::function<bool()> reached;
+        } cases[] = {
+            {"slider 0", [&] { return Slider(0); }, 'a', [&] { return State().Turnout(0).leg == TurnoutLeg::Leg2; }},
+            {"reverse of throttle 0", [&] { return DirectionOption(0, Direction::Reverse); }, 'b',
+             [&] { return State().Section(0).feed == SectionFeed::Throttle0; }},
+            {"turnout button 1", [&] { return TurnoutButton(1); }, 'c',
+             [&] { return State().Section(1).feed == SectionFeed::Throttle0; }},
+            {"section button 1", [&] { return SectionButton(1); }, 'd',
+             [&] { return State().Turnout(1).leg == TurnoutLeg::Leg2; }},
+            {"slider 1", [&] { return Slider(1); }, 'c',
+             [&] { return State().Section(1).feed == SectionFeed::Throttle1; }},
+            {"stop of throttle 1", [&] { return DirectionOption(1, Direction::Stop); }, 'a',
+             [&] { return State().Turnout(0).leg == TurnoutLeg::Leg1; }},
+        };
+        for (const auto& c : cases) {
+            QTest::keyClick(c.control(), c.key);
+            if (!c.reached()) QFAIL(qPrintable(QStringLiteral("key %1 on %2 not handled").arg(c.key).arg(c.where)));
+        }
+
+        // Throttle 1 forward from the keyboard, then its slider up one step.
+        QTest::keyClick(SectionButton(1), 'V');
+        QVERIFY(DirectionOption(1, Direction::Forward)->isChecked());
+        QVERIFY(Slider(1)->hasFocus());
+        QTest::keyClick(Slider(1), Qt::Key_Up);
+        QCOMPARE(LastLatch(25, 32), std::string("01010000"));
+        QCOMPARE(SpeedReadout(1)->text(), QStringLiteral("1 / 5"));
+        QCOMPARE(LastLatch(17, 24), std::string("00000000"));  // throttle 0 untouched
     }
 
     void keysComeOnlyFromThePanelsControls() {
         Open();
-        QTRY_COMPARE_WITH_TIMEOUT(LastLatch(1, 2), std::string("00"), 2000);
-        QTest::keyClick(Find<QPushButton>("Command3"), Qt::Key_B, Qt::NoModifier);
+        Settle();
+        QTest::keyClick(AllOffButton(), Qt::Key_B, Qt::NoModifier);
         QCOMPARE(State().Section(0).feed, SectionFeed::Throttle0);
-        QTest::keyClick(Find<QTabWidget>("SSTab1")->tabBar(), Qt::Key_B);
+        QTest::keyClick(TabStrip(), Qt::Key_B);
         QCOMPARE(State().Section(0).feed, SectionFeed::Throttle1);
-        QTest::keyClick(Find<QComboBox>("Combo1"), Qt::Key_B);
-        QTest::keyClick(Find<QListWidget>("File1"), Qt::Key_B);
+        QTest::keyClick(PortList(), Qt::Key_B);
+        QTest::keyClick(FileList(), Qt::Key_B);
         QCOMPARE(State().Section(0).feed, SectionFeed::Throttle1);
-
-        // A key on "Ende" is handled, then the focus passes to the tab strip.
-        auto* ende = Find<QPushButton>("ende");
-        ende->setFocus();
-        QTest::keyClick(ende, Qt::Key_A);
-        QCOMPARE(State().Turnout(0).leg, TurnoutLeg::Leg2);
-        QTRY_VERIFY(Find<QTabWidget>("SSTab1")->tabBar()->hasFocus());
-
-        // Tabbing away from "Ende" lands on the tab strip too.
-        ende->setFocus();
-        QTest::keyClick(ende, Qt::Key_Tab);
-        QTRY_VERIFY(Find<QTabWidget>("SSTab1")->tabBar()->hasFocus());
     }
 
-    void escapeClearsEverythingAndCloses() {
+    // A key on "Ende" is handled and leaves the focus there; only Tab and
+    // Backtab from "Ende" land on the tab strip.
+    void keysOnEnde() {
         Open();
-        QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
-        QTest::keyClick(Find<QTabWidget>("SSTab1")->tabBar(), Qt::Key_Escape);
+        Settle();
+        EndeButton()->setFocus();
+        QTest::keyClick(EndeButton(), Qt::Key_A);
+        QCOMPARE(State().Turnout(0).leg, TurnoutLeg::Leg2);
+        QTest::qWait(50);
+        QVERIFY(EndeButton()->hasFocus());
+        for (const Qt::Key away : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            EndeButton()->setFocus();
+            QTest::keyClick(EndeButton(), away);
+            QTRY_VERIFY(TabStrip()->hasFocus());
+        }
+    }
+
+    void endeClearsEverythingAndCloses_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"Esc on the tab strip", "Esc on a slider", "Esc on the file list",
+                                "Esc on the port list", "Space on Ende", "click on Ende"}) {
+            QTest::newRow(how) << QString::fromLatin1(how);
+        }
+    }
+    void endeClearsEverythingAndCloses() {
+        QFETCH(QString, how);
+        Open();
+        QTest::mouseClick(SectionButton(0), Qt::LeftButton);
+        QCOMPARE(LastLatch(3, 4), std::string("10"));
+        if (how == QStringLiteral("Esc on the tab strip")) {
+            QTest::keyClick(TabStrip(), Qt::Key_Escape);
+        } else if (how == QStringLiteral("Esc on a slider")) {
+            QTest::keyClick(Slider(0), Qt::Key_Escape);
+        } else if (how == QStringLiteral("Esc on the file list")) {
+            QTest::keyClick(FileList(), Qt::Key_Escape);
+        } else if (how == QStringLiteral("Esc on the port list")) {
+            QTest::keyClick(PortList(), Qt::Key_Escape);
+        } else if (how == QStringLiteral("Space on Ende")) {
+            // A hand takes a while between pressing and letting go.
+            EndeButton()->setFocus();
+            QTest::keyPress(EndeButton(), Qt::Key_Space);
+            QTest::qWait(50);
+            QTest::keyRelease(EndeButton(), Qt::Key_Space);
+        } else {
+            QTest::mouseClick(EndeButton(), Qt::LeftButton);
+        }
         QCOMPARE(LastLatch(1, 32), std::string(32, '0'));
         QVERIFY(!window_->isVisible());
         QCOMPARE(State().lamp, kGreen);  // closed by the window, not failed
         QVERIFY(!lines_->simulated());
     }
 
+    // Esc in an open drop-down closes the drop-down, as in every program.
+    void escapeInAnOpenPopupOnlyClosesIt() {
+        Open();
+        Tabs()->setCurrentIndex(static_cast<int>(Page::Config));
+        PortList()->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        QTest::qWait(50);
+        QVERIFY(window_->isVisible());
+        QVERIFY(lines_->simulated());
+    }
+
+    // The close box ends the running pulse and keeps the rest, and the
+    // window shows what was sent last.
+    void closeBoxEndsThePulseOnScreenToo() {
+        Open();
+        Settle();
+        QTest::mouseClick(SectionButton(0), Qt::LeftButton);
+        QTest::mouseClick(TurnoutButton(0), Qt::LeftButton);
+        QCOMPARE(LastLatch(1, 4), std::string("1010"));
+        QVERIFY(ShowsRed(TurnoutButton(0)));
+        window_->close();
+        QCOMPARE(LastLatch(1, 4), std::string("0010"));
+        QVERIFY(!ShowsRed(TurnoutButton(0)));
+        QCOMPARE(Readout()->text().toStdString(), State().readout);
+        QVERIFY(!lines_->simulated());
+    }
+
     void curveDragAtDesignSize() {
         Open();
-        QTest::mouseClick(Find<QTabWidget>("SSTab1")->tabBar(), Qt::LeftButton, {},
-                          Find<QTabWidget>("SSTab1")->tabBar()->tabRect(0).center());
-        auto* area = Find<QWidget>("Picture1");
+        QTest::mouseClick(TabStrip(), Qt::LeftButton, {}, TabStrip()->tabRect(0).center());
+        auto* area = CurveArea();
         const QPointF at(1000 / 15.0, 2000 / 15.0);
         QMouseEvent press(QEvent::MouseButtonPress, at, area->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QApplication::sendEvent(area, &press);
-        QCOMPARE(Find<QLabel>("Label3")->text(), QStringLiteral("6 / 63"));
+        QCOMPARE(CurveReadout()->text(), QStringLiteral("6 / 63"));
         QCOMPARE(int{State().curve[13]}, 63);
         QCOMPARE(int{State().curve[14]}, 64);
 
         QMouseEvent rightDrag(QEvent::MouseMove, QPointF(10, 10), area->mapToGlobal(QPointF(10, 10)), Qt::NoButton,
                               Qt::RightButton, Qt::NoModifier);
         QApplication::sendEvent(area, &rightDrag);
-        QCOMPARE(Find<QLabel>("Label3")->text(), QStringLiteral("6 / 63"));
+        QCOMPARE(CurveReadout()->text(), QStringLiteral("6 / 63"));
     }
 
+    // Another file starts from everything off; what earlier files set that
+    // this one does not stays: the title and the command buttons' places.
     void anotherFileStartsFromEverythingOff() {
         Open();
-        QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
+        QTest::mouseClick(SectionButton(0), Qt::LeftButton);
         window_->Run([](Panel& p) {
             p.ChooseDirection(0, Direction::Forward);
             p.SetSlider(0, 28);
         });
-        auto* files = Find<QListWidget>("File1");
-        const auto pick = [&](const char* name) {
-            const auto items = files->findItems(QString::fromLatin1(name), Qt::MatchExactly);
-            QCOMPARE(items.size(), 1);
-            QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(items[0]).center());
-            QCOMPARE(State().LayoutFile, std::string(name));
-        };
-        pick("zwei.txt");
+        ClickFile(QStringLiteral("zwei.txt"));
+        QCOMPARE(State().LayoutFile, std::string("zwei.txt"));
         QCOMPARE(State().Section(0).feed, SectionFeed::Off);
         QCOMPARE(LastLatch(3, 6), std::string("0000"));
         QCOMPARE(LastLatch(17, 24), std::string("00000000"));
-        QCOMPARE(Find<QPushButton>("Command2_0")->text(), QStringLiteral("x"));
-        QVERIFY(!Find<QPushButton>("Command1_0")->isVisible());  // no turnouts now
-        QVERIFY(!Find<QGroupBox>("Frame1_0")->isVisible());
-        pick("anlage.txt");  // the throttle is back, on stop at 0
-        QCOMPARE(Find<QSlider>("VScroll1_0")->value(), 0);
-        QCOMPARE(Find<QLabel>("Label2_0")->text(), QStringLiteral("0 / 0"));
-        QVERIFY(Find<QRadioButton>("Option3_1")->isChecked());
+        QCOMPARE(SectionButton(0)->text(), QStringLiteral("x"));
+        QVERIFY(!TurnoutButton(0)->isVisible());  // no turnouts now
+        QVERIFY(!ThrottleFrame(0)->isVisible());
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Testanlage"));
+        QCOMPARE(AllOffButton()->pos(), QPoint(24, 480));
+        QCOMPARE(ResetButton()->pos(), QPoint(192, 480));
+
+        ClickFile(QStringLiteral("anlage.txt"));  // the throttle is back, on stop at 0
+        QCOMPARE(Slider(0)->value(), 0);
+        QCOMPARE(SpeedReadout(0)->text(), QStringLiteral("0 / 0"));
+        QVERIFY(DirectionOption(0, Direction::Stop)->isChecked());
+    }
+    // The highlight the user moves stays where the user put it while the
+    // timer ticks; Return loads the highlighted file.
+    void keyboardPicksTheHighlightedFile() {
+        Open();
+        Settle();
+        Tabs()->setCurrentIndex(static_cast<int>(Page::Config));
+        FileList()->setFocus();
+        QCOMPARE(FileList()->currentItem()->text(), QStringLiteral("anlage.txt"));
+        QTest::keyClick(FileList(), Qt::Key_Down);  // paramet.txt
+        QTest::keyClick(FileList(), Qt::Key_Down);  // zwei.txt
+        QTest::qWait(300);
+        QCOMPARE(FileList()->currentItem()->text(), QStringLiteral("zwei.txt"));
+        QTest::keyClick(FileList(), Qt::Key_Return);
+        QCOMPARE(State().LayoutFile, std::string("zwei.txt"));
+
+        // Type-ahead.
+        Tabs()->setCurrentIndex(static_cast<int>(Page::Config));
+        FileList()->setFocus();
+        QTest::keyClick(FileList(), 'a');
+        QTest::qWait(300);
+        QCOMPARE(FileList()->currentItem()->text(), QStringLiteral("anlage.txt"));
+        QTest::keyClick(FileList(), Qt::Key_Return);
+        QCOMPARE(State().LayoutFile, std::string("anlage.txt"));
     }
 
     void fileListFollowsTheFolder() {
         Open();
-        auto* files = Find<QListWidget>("File1");
-        Write(dir_.filePath(QStringLiteral("NEU.TXT")), "bytes 1\n");
+        auto* files = FileList();
+        WriteFile(dir_.filePath(QStringLiteral("NEU.TXT")), "bytes 1\n");
         QTRY_COMPARE_WITH_TIMEOUT(files->findItems(QStringLiteral("NEU.TXT"), Qt::MatchExactly).size(), 1, 5000);
         QFile::remove(dir_.filePath(QStringLiteral("NEU.TXT")));
         QTRY_COMPARE_WITH_TIMEOUT(files->findItems(QStringLiteral("NEU.TXT"), Qt::MatchExactly).size(), 0, 5000);
@@ -267,14 +469,37 @@ private slots:
     void failedSaveIsShownAndStaysOnConfig() {
         Open();
         QDir(dir_.path()).mkdir(QStringLiteral("paramet.txt.neu"));
-        Find<QTabWidget>("SSTab1")->setCurrentIndex(0);
+        Tabs()->setCurrentIndex(0);
         MessageCatcher message;
-        message.Arm();
-        QTest::mouseClick(Find<QPushButton>("Command5"), Qt::LeftButton);
+        QTest::mouseClick(SaveButton(), Qt::LeftButton);
         QCOMPARE(message.icon, QMessageBox::Warning);
         QVERIFY(message.text.contains(QStringLiteral("paramet.txt")));
-        QCOMPARE(Find<QTabWidget>("SSTab1")->currentIndex(), 0);
+        QCOMPARE(Tabs()->currentIndex(), 0);
         QDir(dir_.path()).rmdir(QStringLiteral("paramet.txt.neu"));
+    }
+
+    // The lamp and the read-out's colour say whether the port works.
+    void lampAndReadoutShowThePort() {
+        Open();
+        const auto lamp = [&] {
+            const QImage image = PortLamp()->grab().toImage();
+            return image.pixelColor(image.rect().center());
+        };
+        QCOMPARE(lamp(), QColor(0, 255, 0));
+        InkCount ink(Readout()->grab().toImage());
+        QVERIFY(ink.black > 0);
+        QCOMPARE(ink.red, 0);
+
+        Tabs()->setCurrentIndex(static_cast<int>(Page::Config));
+        QTest::keyClick(PortList(), Qt::Key_Down);  // COM2:, which cannot be opened
+        QCOMPARE(State().portIndex, 1);
+        QCOMPARE(lamp(), QColor(255, 0, 0));
+        ink = InkCount(Readout()->grab().toImage());
+        QVERIFY(ink.red > 0);
+        QCOMPARE(ink.black, 0);
+
+        QTest::keyClick(PortList(), Qt::Key_Up);
+        QCOMPARE(lamp(), QColor(0, 255, 0));
     }
 
     void simulatedLayoutShowsEachLatch() {
@@ -290,7 +515,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         // The view never takes the focus; the offscreen platform activates every new window.
         if (QGuiApplication::platformName() != QStringLiteral("offscreen")) QVERIFY(window_->isActiveWindow());
-        QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
+        QTest::mouseClick(SectionButton(0), Qt::LeftButton);
         QCOMPARE(view.outputs().size(), std::size_t{32});
         std::string shown;
         for (bool b : view.outputs()) shown.push_back(b ? '1' : '0');
@@ -303,98 +528,69 @@ private slots:
         QCOMPARE(view.LampRect(9).top(), view.LampRect(1).top() + view.LampRect(2).left() - view.LampRect(1).left());
     }
 
-    // What is on screen after many small repaints equals a full repaint.
+    // What is on screen after many small repaints of the read-out equals a full repaint.
     void readoutRepaintsCleanly() {
         Open();
         // Far along a long row, where a glyph drifting off its cell would show.
-        Write(dir_.filePath(QStringLiteral("breit.txt")), "bytes 32\nagleis 54 55 2 2 8 2 b\n");
-        window_->Run([](Panel& p) { p.ChooseLayoutFile("breit.txt"); });
+        Write("breit.txt", "bytes 32\nagleis 54 55 2 2 8 2 b\n");
+        Load("breit.txt");
         for (int i = 0; i < 5; ++i) {
-            QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
+            QTest::mouseClick(SectionButton(0), Qt::LeftButton);
             QCoreApplication::processEvents();
         }
-        auto* readout = Find<BitReadout>("Label1");
-        QCOMPARE(readout->text().toStdString(), State().readout);
-        const QRect area(readout->mapTo(window_.get(), QPoint(0, 0)), readout->size());
+        QCOMPARE(Readout()->text().toStdString(), State().readout);
+        const QRect area(Readout()->mapTo(window_.get(), QPoint(0, 0)), Readout()->size());
         const QImage shown = window_->screen()->grabWindow(window_->winId()).toImage();
         if (shown.isNull()) QSKIP("this platform cannot grab what is on screen");
         const QImage fresh = window_->grab().toImage().copy(area);
         QCOMPARE(shown.copy(area).convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32));
     }
 
+    // What is on the screen after operations all over the plan equals a
+    // fresh render of the whole page: every changed element was repainted,
+    // and nothing beside it was painted over.
+    void screenShowsWhatAFreshRenderShows() {
+        Open();
+        Write("fern.txt", kFarFromReadout);
+        Load("fern.txt");
+        Settle();
+        QTest::qWait(50);  // painted whole once; from here on only what changes is painted
+        // Each ends other than it was painted: leg 2 active, the section and
+        // the plain track it feeds on throttle 0, bit 54 of the read-out set.
+        QTest::mouseClick(TurnoutButton(0), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(SectionButton(0), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        Settle();
+        QTest::qWait(50);
+        QCOMPARE(Readout()->text().toStdString(), State().readout);
+        QWidget* page = Tabs()->currentWidget();
+        const QRect area(page->mapTo(window_.get(), QPoint(0, 0)), page->size());
+        const QImage shown = window_->screen()->grabWindow(window_->winId()).toImage();
+        if (shown.isNull()) QSKIP("this platform cannot grab what is on screen");
+        const QImage fresh = window_->grab().toImage().copy(area).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.copy(area).convertToFormat(QImage::Format_RGB32), fresh);
+    }
+
     void picture() {
         Open();
-        QTRY_COMPARE_WITH_TIMEOUT(LastLatch(1, 2), std::string("00"), 2000);
-        QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);  // section 1 on throttle 0
-        const QImage page = Find<QWidget>("tabframe1Plan")->grab().toImage();
+        Settle();
+        QTest::mouseClick(SectionButton(0), Qt::LeftButton);  // section 1 on throttle 0
+        const QImage page = PlanView()->grab().toImage();
         // Leg 1 of the turnout runs from (240, 120) to (336, 120) px: active, black.
         QCOMPARE(page.pixelColor(300, 120), QColor(0, 0, 0));
         // Leg 2 ends at (336, 168): inactive, light grey.
         QCOMPARE(page.pixelColor(330, 164), QColor(224, 224, 224));
         // The plain track from (192, 48) to (288, 48) is fed by that section: cyan.
         QCOMPARE(page.pixelColor(240, 48), QColor(0, 255, 255));
-        page.save(QDir::temp().filePath(QStringLiteral("stellpult-gleisplan.png")));
+        // Kept for a look after the run, in a folder of this run's own.
+        QTemporaryDir pictures(QDir::temp().filePath(QStringLiteral("stellpult-gui-XXXXXX")));
+        pictures.setAutoRemove(false);
+        const QString path = pictures.filePath(QStringLiteral("gleisplan.png"));
+        QVERIFY(page.save(path));
+        qInfo("plan page saved as %s", qPrintable(path));
     }
 };
 
-// A second copy, as a real second process, only says so and ends.
-class SecondCopyTest : public QObject {
-    Q_OBJECT
-private slots:
-    void secondStartOnlyShowsTheMessage() {
-        const QString program = QString::fromLocal8Bit(qgetenv("STELLPULT_PROGRAM"));
-        if (program.isEmpty()) QSKIP("STELLPULT_PROGRAM not set");
-        QTemporaryDir runtime, work;
-        Write(work.filePath(QStringLiteral("anlage.txt")), kLayout);
-        Write(work.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("STELLPULT_DELAY_US"), QStringLiteral("0"));
-
-        QProcess first, second;
-        env.insert(QStringLiteral("STELLPULT_COM1"),
-                   QStringLiteral("sim:") + work.filePath(QStringLiteral("erste.log")));
-        first.setProcessEnvironment(env);
-        first.setWorkingDirectory(work.path());
-        first.start(program, {});
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(work.filePath(QStringLiteral("erste.log"))), 10000);
-
-        env.insert(QStringLiteral("STELLPULT_COM1"),
-                   QStringLiteral("sim:") + work.filePath(QStringLiteral("zweite.log")));
-        second.setProcessEnvironment(env);
-        second.setWorkingDirectory(work.path());
-        second.start(program, {});
-        QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT((said += second.readAllStandardError()).contains(" wurde bereits gestartet "), 10000);
-        QVERIFY(!QFile::exists(work.filePath(QStringLiteral("zweite.log"))));  // no port opened
-        second.kill();
-        second.waitForFinished();
-
-        // SIGTERM closes the first copy the orderly way, the load's coil pulse
-        // ended: the last latched image has both coil bits clear.
-        first.terminate();
-        QVERIFY(first.waitForFinished(10000));
-        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
-        QFile trace(work.filePath(QStringLiteral("erste.log")));
-        QVERIFY(trace.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = trace.readAll().trimmed().split('\n').mid(1);  // after the opening's line
-        QCOMPARE(lines.first().split(' ').value(1).left(2), QByteArray("01"));
-        QCOMPARE(lines.last().split(' ').value(1).left(2), QByteArray("00"));
-    }
-};
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    int status = 0;
-    {
-        MainWindowTest window;
-        status |= QTest::qExec(&window, argc, argv);
-    }
-    SecondCopyTest second;
-    status |= QTest::qExec(&second, argc, argv);
-    return status;
-}
-
+QTEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"
