@@ -25,7 +25,7 @@ cleanup() {
 trap cleanup EXIT
 "$build/bench/largest_layout_file" > "$work/gross.txt"
 printf ' 0 \r\ngross.txt\r\n' > "$work/paramet.txt"
-export STELLPULT_COM1="sim:$work/spur.log" STELLPULT_DELAY_US=0 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
+export STELLPULT_COM1="sim:$work/spur.log" STELLPULT_DELAY_US=0 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work"
 
 # Waits until `condition` holds, polling; false after `seconds`.
 wait_for() {

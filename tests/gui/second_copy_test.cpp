@@ -19,6 +19,7 @@ private slots:
         WriteFile(work.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("STELLPULT_DELAY_US"), QStringLiteral("0"));
 
@@ -48,7 +49,7 @@ private slots:
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QFile trace(work.filePath(QStringLiteral("erste.log")));
         QVERIFY(trace.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = trace.readAll().trimmed().split('\n');
+        const QList<QByteArray> lines = trace.readAll().trimmed().split('\n').mid(1);  // after the opening's line
         QCOMPARE(lines.first().split(' ').value(1).left(2), QByteArray("01"));
         QCOMPARE(lines.last().split(' ').value(1).left(2), QByteArray("00"));
     }
