@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A whole start of the panel on the largest layout: the time from starting the
-# process to the first latched image (the trace file's first line), and the
+# process to the first latched image (written to the trace at once), and the
 # peak memory of the process. Delay unit 0, so that the shift-out's waits do
 # not count; the simulated chain stands in for the port.
 #   bench/startup.sh [build folder, relative or absolute; default build]
