@@ -248,8 +248,18 @@ void MainWindow::Start() {
 }
 
 void MainWindow::Run(const std::function<void(Panel&)>& operation) {
+    ++running_;
     operation(panel_);
     Sync();
+    if (--running_ == 0) emit Synced();
+}
+
+bool MainWindow::RunRemote(const std::function<void(Panel&)>& operation) {
+    if (running_ != 0) return false;
+    remote_ = true;
+    Run(operation);
+    remote_ = false;
+    return true;
 }
 
 void MainWindow::Ende() {
@@ -294,9 +304,12 @@ void MainWindow::DrawPlan() {
 
 void MainWindow::ShowPage(int page) { tabs_->setCurrentIndex(page); }
 
-// A slider can take the focus only while its page is in front.
+// A slider can take the focus only while its page is in front; a phone's
+// action leaves the focus where the user at the window put it.
 void MainWindow::FocusSlider(int throttle) {
-    if (tabs_->currentIndex() == 1) sliders_[static_cast<std::size_t>(throttle)]->setFocus(Qt::OtherFocusReason);
+    if (tabs_->currentIndex() == 1 && !remote_) {
+        sliders_[static_cast<std::size_t>(throttle)]->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MainWindow::ShowMessage(const Message& message) {

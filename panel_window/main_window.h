@@ -38,6 +38,15 @@ public:
     // Runs one panel operation for a user's input, then brings every widget
     // up to date. The one path from input to the panel.
     void Run(const std::function<void(Panel&)>& operation);
+    // The same path for an action from a phone, except that the window's
+    // keyboard focus stays where it is. Refused (false, nothing runs) while
+    // another operation is still running, such as a message box of a load.
+    bool RunRemote(const std::function<void(Panel&)>& operation);
+
+signals:
+    // The widgets show the panel's state after an operation: told once per
+    // outermost Run, so that listeners never see a half-done operation.
+    void Synced();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -79,6 +88,8 @@ private:
     std::array<QSlider*, 2> sliders_{};
     std::array<QLabel*, 2> speedReadouts_{};
     std::array<QRadioButton*, 6> options_{};
+    int running_ = 0;      // depth of Run: above 1 inside a message box's event loop
+    bool remote_ = false;  // the operation running came from a phone
 };
 
 }  // namespace stellpult
