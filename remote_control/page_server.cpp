@@ -49,6 +49,12 @@ QStringView PageServer::CodeIn(QStringView path) {
 }
 
 bool PageServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    // A WebSocket upgrade is answered by the WebSocket server once this
+    // returns true; the remote server checks its code and may refuse it there.
+    for (const auto& [name, value] : request.headers()) {
+        if (name.compare("upgrade", Qt::CaseInsensitive) == 0 && value.compare("websocket", Qt::CaseInsensitive) == 0)
+            return true;
+    }
     QHttpServerResponder responder = makeResponder(request, socket);
     const QString path = request.url().path();
     const QStringView code = CodeIn(path);

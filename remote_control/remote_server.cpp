@@ -125,10 +125,10 @@ void RemoteServer::Accept() {
         });
         connect(s, &QWebSocket::disconnected, this, [this, s] { Drop(s); });
 
-        Push();  // the others are up to date before the newcomer starts from the same state
-        const PanelState& state = window_.panel().state();
-        s->sendTextMessage(QString::fromUtf8(Compact(PlanJson(state))));
-        s->sendTextMessage(QString::fromUtf8(Compact(StateJson(state))));
+        // The others are brought up to date, so that the newcomer starts from the same state.
+        Update();
+        s->sendTextMessage(QString::fromUtf8(plan_));
+        s->sendTextMessage(QString::fromUtf8(state_));
         clients_.push_back(std::move(client));
         emit ClientsChanged(clientCount());
     }
@@ -161,7 +161,10 @@ void RemoteServer::Drop(QWebSocket* socket) {
 }
 
 void RemoteServer::Push() {
-    if (clients_.empty()) return;
+    if (!clients_.empty()) Update();
+}
+
+void RemoteServer::Update() {
     const PanelState& state = window_.panel().state();
     const QByteArray plan = Compact(PlanJson(state));
     const QByteArray now = Compact(StateJson(state));

@@ -47,7 +47,8 @@ private:
     void Accept();
     void Receive(Client* client, const QByteArray& message);
     void Drop(QWebSocket* socket);
-    void Push();
+    void Push();    // after every operation: what changed, to every phone
+    void Update();  // the same, also with no phone connected
     void SendAway(std::unique_ptr<QWebSocket> socket, int reason, int closeCode);
 
     MainWindow& window_;
