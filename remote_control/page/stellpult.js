@@ -6,7 +6,7 @@
 const SVG = "http://www.w3.org/2000/svg";
 const TWIPS_PER_PIXEL = 15;    // the window draws a line width of 7 as 7 pixels
 const FINGER = 28;             // smallest button, in CSS pixels
-const MIN_UNIT = 14;           // a grid unit is never drawn smaller, in CSS pixels
+const MIN_UNIT = 10;           // a grid unit is never drawn smaller, in CSS pixels
 const CLOSE_WRONG_CODE = 4403; // do not come back with this code
 const CLOSE_TOO_MANY = 4429;   // come back later
 
@@ -164,7 +164,7 @@ function bounds(plan) {
   plan.sections.forEach((s) => { line(s.line); rect(s.button); });
   plan.turnouts.forEach((t) => { line(t.leg1); line(t.leg2); rect(t.button); });
   if (xs.length === 0) return [0, 0, plan.width, plan.height];
-  const margin = plan.gridUnit;
+  const margin = plan.gridUnit / 2;
   const left = Math.min(...xs) - margin, top = Math.min(...ys) - margin;
   return [left, top, Math.max(...xs) + margin - left, Math.max(...ys) + margin - top];
 }
@@ -235,6 +235,7 @@ function sizePlan() {
   const box = $("#plan-box");
   const width = Number(drawing.dataset.width), height = Number(drawing.dataset.height);
   const scale = Math.max((box.clientWidth - 2) / width, MIN_UNIT / plan.gridUnit);
+  page.scale = scale;
   drawing.setAttribute("width", Math.floor(width * scale));
   drawing.setAttribute("height", Math.floor(height * scale));
   const side = Math.max(375, Math.min(1.8 * plan.gridUnit, FINGER / scale));
@@ -252,6 +253,7 @@ function sizePlan() {
     text.setAttribute("y", cy);
     text.setAttribute("font-size", side * 0.6);
   }
+  if (page.state) showPlanState();
 }
 window.addEventListener("resize", sizePlan);
 
@@ -269,7 +271,8 @@ function showPlanState() {
     if (!turnout) return;
     t.legs.forEach((leg, l) => {
       leg.setAttribute("stroke", turnout.colours[l]);
-      leg.setAttribute("stroke-width", turnout.widths[l] * TWIPS_PER_PIXEL);
+      // As wide as in the window relative to the plan, but never thinner than a pixel.
+      leg.setAttribute("stroke-width", Math.max(turnout.widths[l] * TWIPS_PER_PIXEL, 1.2 / (page.scale || 1)));
     });
     t.group.appendChild(t.legs[turnout.leg - 1]);  // the active leg on top
     t.button.dataset.leg = turnout.leg;

@@ -14,8 +14,8 @@ const path = require("node:path");
 const assert = require("node:assert/strict");
 const puppeteer = require("puppeteer-core");
 
-const program = process.env.STELLPULT_PROGRAM;
-const layoutDir = process.env.LAYOUT_DIR;
+const program = path.resolve(process.env.STELLPULT_PROGRAM);
+const layoutDir = path.resolve(process.env.LAYOUT_DIR);
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
