@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebSocket>
 #include <fstream>
 #include <functional>
@@ -182,6 +183,18 @@ public:
         return shown;
     }
 
+    bool WindowShowsPanel() {
+        const PanelState& s = State();
+        for (int t = 0; t < 2; ++t) {
+            const ThrottleState& throttle = s.throttles[static_cast<std::size_t>(t)];
+            if (Find<QSlider>(QStringLiteral("VScroll1_%1").arg(t))->value() != throttle.slider) return false;
+            if (Find<QLabel>(QStringLiteral("Label2_%1").arg(t))->text().toStdString() != throttle.readout) return false;
+            const int chosen = 3 * t + static_cast<int>(throttle.chosen);
+            if (!Find<QRadioButton>(QStringLiteral("Option3_%1").arg(chosen))->isChecked()) return false;
+        }
+        return Find<BitReadout>(QStringLiteral("Label1"))->text().toStdString() == s.readout;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid() && config_.isValid());
@@ -285,8 +298,13 @@ private slots:
             Phone phone(SocketUrl());
             QVERIFY(phone.WaitReady());
             latched_.clear();
+            // Without the pulse timer's ticks, only the action's own run can bring the window up to date.
+            auto* ticks = window_->findChild<QTimer*>(QStringLiteral("Timer1"));
+            ticks->stop();
             for (const QByteArray& message : row.phone) phone.Send(message);
             QVERIFY(phone.Barrier());
+            QVERIFY2(WindowShowsPanel(), row.name);
+            ticks->start();
             Settle();
             QVERIFY2(!byWindow.empty(), row.name);
             QVERIFY2(latched_ == byWindow, row.name);
