@@ -38,9 +38,9 @@ void QrCodeView::paintEvent(QPaintEvent*) {
     if (modules_.size == 0) return;
     QPainter painter(this);
     const int side = std::min(width(), height());
-    const int total = modules_.size + 2 * kQuietZone;
-    // Whole pixels per module keep the code sharp; a small view gives up some quiet zone.
-    const int module = std::max(1, side / total);
+    // Whole pixels per module keep the code sharp; a small view gives up
+    // quiet zone (down to one module) before it gives up module size.
+    const int module = std::max(1, side / (modules_.size + 2));
     const int zone = std::max(0, std::min(kQuietZone, (side / module - modules_.size) / 2));
     const int drawn = (modules_.size + 2 * zone) * module;
     const QPoint origin((width() - drawn) / 2, (height() - drawn) / 2);

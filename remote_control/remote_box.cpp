@@ -26,7 +26,7 @@ RemoteBox::RemoteBox(RemoteControl& control, QWidget* parent)
     address_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     code_ = new QrCodeView(this);
     code_->setObjectName(QStringLiteral("FernbedienungQr"));
-    code_->setFixedSize(Px(1140), Px(1140));
+    code_->setFixedSize(Px(1005), Px(1005));
     port_ = new QSpinBox(this);
     port_->setObjectName(QStringLiteral("FernbedienungPort"));
     port_->setRange(1, 65535);
@@ -37,7 +37,7 @@ RemoteBox::RemoteBox(RemoteControl& control, QWidget* parent)
     count_->setObjectName(QStringLiteral("FernbedienungVerbunden"));
 
     auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(Px(120), Px(60), Px(120), Px(60));
+    grid->setContentsMargins(Px(120), Px(30), Px(60), Px(45));
     grid->setVerticalSpacing(Px(60));
     grid->addWidget(address_, 0, 0, 1, 3);
     grid->addWidget(port_, 1, 0);
@@ -81,8 +81,7 @@ void RemoteBox::Refresh() {
         port_->setValue(on ? control_.server().port() : control_.settings().port);
     }
     const int phones = control_.server().clientCount();
-    count_->setText(phones == 1 ? QStringLiteral("1 Ger\u00E4t verbunden")
-                                : QStringLiteral("%1 Ger\u00E4te verbunden").arg(phones));
+    count_->setText(QStringLiteral("Verbunden: %1").arg(phones));
     // The port changes only while no port is open; the rest only matters while one is.
     address_->setEnabled(true);
     port_->setEnabled(!on);

@@ -89,6 +89,7 @@ void RemoteServer::SetCode(AccessCode code) {
 // The refusal goes out before the close, so the page can say why.
 void RemoteServer::SendAway(std::unique_ptr<QWebSocket> socket, int reason, int closeCode) {
     QWebSocket* s = socket.release();
+    s->setParent(this);  // gone with the server at the latest
     s->sendTextMessage(QString::fromUtf8(RefusalMessage(static_cast<RefusalReason>(reason))));
     s->close(static_cast<QWebSocketProtocol::CloseCode>(closeCode), ReasonText(static_cast<RefusalReason>(reason)));
     connect(s, &QWebSocket::disconnected, s, &QObject::deleteLater);
@@ -155,7 +156,9 @@ void RemoteServer::Drop(QWebSocket* socket) {
                                  [socket](const auto& client) { return client->socket.get() == socket; });
     if (it == clients_.end()) return;
     (*it)->socket->disconnect(this);
-    (*it)->socket.release()->deleteLater();  // its signal is still being delivered
+    QWebSocket* gone = (*it)->socket.release();
+    gone->setParent(this);  // gone with the server at the latest
+    gone->deleteLater();    // its signal is still being delivered
     clients_.erase(it);
     emit ClientsChanged(clientCount());
 }

@@ -6,7 +6,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev xvfb xauth fonts-dejavu-core "$@")
+          nlohmann-json3-dev xvfb xauth fonts-dejavu-core
+          qt6-websockets-dev qt6-httpserver-dev libqrencode-dev pkg-config chromium nodejs "$@")
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -1,6 +1,7 @@
 // The remote control against the real window: WebSocket clients on the
 // loopback, the simulated register chain as the port. What a phone's action
 // latches is compared with what the same click in the window latches.
+#include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
 #include <QJsonDocument>
@@ -24,6 +25,7 @@
 #include "bit_readout.h"
 #include "main_window.h"
 #include "port_line_library.h"
+#include "qr_code.h"
 #include "remote_control.h"
 #include "remote_limits.h"
 
@@ -527,6 +529,34 @@ private slots:
             return s.value("throttles").toArray().at(0).toObject().value("direction").toString() == "stop";
         }));
         QCOMPARE(latched_.back(), std::string(32, '0'));
+    }
+
+    // The box on the "Config" page: the address with its code, the phones, the switch.
+    void configBoxShowsAddressAndPhones() {
+        Open();
+        auto* box = Find<QGroupBox>(QStringLiteral("Fernbedienung"));
+        QVERIFY(box->isChecked());
+        QVERIFY(Find<QWidget>(QStringLiteral("tabframe0"))->isAncestorOf(box));
+        const QString address = Find<QLabel>(QStringLiteral("FernbedienungAdresse"))->text();
+        QCOMPARE(address, remote_->address());
+        QVERIFY(address.endsWith(QLatin1Char('/') + remote_->server().code().text() + QLatin1Char('/')));
+        QCOMPARE(Find<QrCodeView>(QStringLiteral("FernbedienungQr"))->text(), address);
+        auto* count = Find<QLabel>(QStringLiteral("FernbedienungVerbunden"));
+        QCOMPARE(count->text(), QStringLiteral("Verbunden: 0"));
+        {
+            Phone phone(SocketUrl());
+            QVERIFY(phone.WaitReady());
+            QCOMPARE(count->text(), QStringLiteral("Verbunden: 1"));
+            QTest::mouseClick(Find<QPushButton>(QStringLiteral("FernbedienungNeuerCode")), Qt::LeftButton);
+            QVERIFY(phone.WaitClosed());
+            QCOMPARE(count->text(), QStringLiteral("Verbunden: 0"));
+            QVERIFY(Find<QLabel>(QStringLiteral("FernbedienungAdresse"))->text() != address);
+        }
+        box->setChecked(false);  // as a click on its title does
+        QVERIFY(!remote_->server().listening());
+        QVERIFY(!remote_->settings().on);
+        QCOMPARE(Find<QLabel>(QStringLiteral("FernbedienungAdresse"))->text(), QStringLiteral("Aus: kein Port offen"));
+        QVERIFY(Find<QrCodeView>(QStringLiteral("FernbedienungQr"))->isHidden());
     }
 
     // No port is open while the remote control is off.
