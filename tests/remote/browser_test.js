@@ -107,6 +107,7 @@ async function main() {
     if (process.env.SCREENSHOT_DIR) {
       await page.tap(`${throttle0} .step[data-by="1"]`);
       await waitFor("step 2", async () => (await text(`${throttle0} .readout`)).startsWith("2 /"));
+      await page.tap(`${throttle0} .readout`);  // no button left pressed in the picture
       await page.screenshot({ path: path.join(process.env.SCREENSHOT_DIR, "fernbedienung-regler.png") });
     }
 
