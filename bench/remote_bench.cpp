@@ -40,7 +40,8 @@ struct RemoteBench {
         window.show();
         remote.SetListenAddress(QHostAddress(QHostAddress::LocalHost));
         remote.SwitchOnForThisRun(0);
-        const QUrl url(QStringLiteral("ws://127.0.0.1:%1/%2/ws").arg(remote.server().port()).arg(remote.server().code().text()));
+        const QUrl url(
+            QStringLiteral("ws://127.0.0.1:%1/%2/ws").arg(remote.server().port()).arg(remote.server().code().text()));
         for (int i = 0; i < phones; ++i) {
             auto socket = std::make_unique<QWebSocket>();
             QObject::connect(socket.get(), &QWebSocket::textMessageReceived, [this, i](const QString& message) {

@@ -23,7 +23,8 @@ QString AccessCode::Make() {
 bool AccessCode::WellFormed(QStringView text) {
     if (text.size() != kLength) return false;
     for (QChar c : text) {
-        if (c.unicode() > 127 || std::string_view(kAlphabet).find(static_cast<char>(c.unicode())) == std::string_view::npos)
+        if (c.unicode() > 127 ||
+            std::string_view(kAlphabet).find(static_cast<char>(c.unicode())) == std::string_view::npos)
             return false;
     }
     return true;

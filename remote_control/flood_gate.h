@@ -13,7 +13,8 @@ public:
 
     // True when one more message at this time (milliseconds of a steady clock) is allowed.
     bool Admit(std::int64_t nowMs) {
-        if (last_ >= 0) tokens_ = std::min<double>(rate_, tokens_ + rate_ * static_cast<double>(nowMs - last_) / 1000.0);
+        if (last_ >= 0)
+            tokens_ = std::min<double>(rate_, tokens_ + rate_ * static_cast<double>(nowMs - last_) / 1000.0);
         last_ = nowMs;
         if (tokens_ < 1.0) return false;
         tokens_ -= 1.0;

@@ -16,9 +16,12 @@ QString Key(char32_t key) { return QString::fromUcs4(&key, 1); }
 
 const char* DirectionName(Direction d) {
     switch (d) {
-        case Direction::Forward: return "forward";
-        case Direction::Reverse: return "reverse";
-        case Direction::Stop: break;
+        case Direction::Forward:
+            return "forward";
+        case Direction::Reverse:
+            return "reverse";
+        case Direction::Stop:
+            break;
     }
     return "stop";
 }
@@ -58,10 +61,9 @@ QJsonObject PlanJson(const PanelState& s) {
             {QStringLiteral("sections"), sections},
             {QStringLiteral("turnouts"), turnouts},
             {QStringLiteral("throttleColours"), colours(kThrottleColour[0], kThrottleColour[1])},
-            {QStringLiteral("captions"), QJsonArray{QJsonArray{QStringLiteral("v"), QStringLiteral("s"),
-                                                               QStringLiteral("r")},
-                                                    QJsonArray{QStringLiteral("V"), QStringLiteral("S"),
-                                                               QStringLiteral("R")}}},
+            {QStringLiteral("captions"),
+             QJsonArray{QJsonArray{QStringLiteral("v"), QStringLiteral("s"), QStringLiteral("r")},
+                        QJsonArray{QStringLiteral("V"), QStringLiteral("S"), QStringLiteral("R")}}},
             {QStringLiteral("sectionButton"), Hex(kYellow)},
             {QStringLiteral("pulsingButton"), Hex(kRed)}};
 }
@@ -79,10 +81,11 @@ QJsonObject StateJson(const PanelState& s) {
                                     {QStringLiteral("colour"), Hex(s.SectionColour(i))}});
     }
     for (int i = 0; i < s.layout.TurnoutCount; ++i) {
-        turnouts.append(QJsonObject{{QStringLiteral("leg"), s.ActiveLeg[static_cast<std::size_t>(i)]},
-                                    {QStringLiteral("pulsing"), s.Pulsing(i)},
-                                    {QStringLiteral("colours"), QJsonArray{Hex(s.LegColour(i, 1)), Hex(s.LegColour(i, 2))}},
-                                    {QStringLiteral("widths"), QJsonArray{s.LegWidth(i, 1), s.LegWidth(i, 2)}}});
+        turnouts.append(
+            QJsonObject{{QStringLiteral("leg"), s.ActiveLeg[static_cast<std::size_t>(i)]},
+                        {QStringLiteral("pulsing"), s.Pulsing(i)},
+                        {QStringLiteral("colours"), QJsonArray{Hex(s.LegColour(i, 1)), Hex(s.LegColour(i, 2))}},
+                        {QStringLiteral("widths"), QJsonArray{s.LegWidth(i, 1), s.LegWidth(i, 2)}}});
     }
     for (int i = 0; i < s.layout.TrackCount; ++i) tracks.append(Hex(s.TrackColours[static_cast<std::size_t>(i)]));
     return {{QStringLiteral("type"), QStringLiteral("state")},

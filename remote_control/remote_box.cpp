@@ -50,7 +50,8 @@ RemoteBox::RemoteBox(RemoteControl& control, QWidget* parent)
         control_.SetOn(on);
         Refresh();
     });
-    connect(port_, &QSpinBox::editingFinished, this, [this] { control_.SetPort(static_cast<quint16>(port_->value())); });
+    connect(port_, &QSpinBox::editingFinished, this,
+            [this] { control_.SetPort(static_cast<quint16>(port_->value())); });
     connect(newCode_, &QPushButton::clicked, this, [this] { control_.NewCode(); });
     connect(code_, &QrCodeView::clicked, this, &RemoteBox::ShowLargeCode);
     connect(&control_, &RemoteControl::Changed, this, &RemoteBox::Refresh);
@@ -68,7 +69,8 @@ void RemoteBox::Refresh() {
         address_->setText(address);
         address_->setStyleSheet(QString());
     } else if (!control_.server().errorText().isEmpty() && control_.settings().on) {
-        address_->setText(QStringLiteral("Port %1: %2").arg(control_.settings().port).arg(control_.server().errorText()));
+        address_->setText(
+            QStringLiteral("Port %1: %2").arg(control_.settings().port).arg(control_.server().errorText()));
         address_->setStyleSheet(QStringLiteral("color: rgb(200,0,0)"));
     } else {
         address_->setText(QStringLiteral("Aus: kein Port offen"));

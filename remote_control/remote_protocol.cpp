@@ -71,29 +71,46 @@ ParsedMessage ParseRemoteMessage(const QByteArray& bytes, const PanelExtent& ext
 
 const char* ReasonName(RefusalReason reason) {
     switch (reason) {
-        case RefusalReason::Malformed: return "malformed";
-        case RefusalReason::TooLarge: return "too-large";
-        case RefusalReason::UnknownAction: return "unknown-action";
-        case RefusalReason::UnknownElement: return "unknown-element";
-        case RefusalReason::StepOutOfRange: return "step-out-of-range";
-        case RefusalReason::Flood: return "flood";
-        case RefusalReason::Busy: return "busy";
-        case RefusalReason::TooManyConnections: return "too-many-connections";
-        case RefusalReason::WrongCode: return "wrong-code";
+        case RefusalReason::Malformed:
+            return "malformed";
+        case RefusalReason::TooLarge:
+            return "too-large";
+        case RefusalReason::UnknownAction:
+            return "unknown-action";
+        case RefusalReason::UnknownElement:
+            return "unknown-element";
+        case RefusalReason::StepOutOfRange:
+            return "step-out-of-range";
+        case RefusalReason::Flood:
+            return "flood";
+        case RefusalReason::Busy:
+            return "busy";
+        case RefusalReason::TooManyConnections:
+            return "too-many-connections";
+        case RefusalReason::WrongCode:
+            return "wrong-code";
     }
     return "unknown";
 }
 
 QString ReasonText(RefusalReason reason) {
     switch (reason) {
-        case RefusalReason::Malformed: return QStringLiteral("Nachricht nicht verstanden");
-        case RefusalReason::TooLarge: return QStringLiteral("Nachricht zu lang");
-        case RefusalReason::UnknownAction: return QStringLiteral("Unbekannte Aktion");
-        case RefusalReason::UnknownElement: return QStringLiteral("Dieses Element gibt es im Gleisplan nicht");
-        case RefusalReason::StepOutOfRange: return QStringLiteral("Fahrstufe au\u00DFerhalb von 0 bis 28");
-        case RefusalReason::Flood: return QStringLiteral("Zu viele Nachrichten, bitte langsamer");
-        case RefusalReason::Busy: return QStringLiteral("Am Stellpult ist gerade eine Meldung offen");
-        case RefusalReason::TooManyConnections: return QStringLiteral("Zu viele Ger\u00E4te verbunden");
+        case RefusalReason::Malformed:
+            return QStringLiteral("Nachricht nicht verstanden");
+        case RefusalReason::TooLarge:
+            return QStringLiteral("Nachricht zu lang");
+        case RefusalReason::UnknownAction:
+            return QStringLiteral("Unbekannte Aktion");
+        case RefusalReason::UnknownElement:
+            return QStringLiteral("Dieses Element gibt es im Gleisplan nicht");
+        case RefusalReason::StepOutOfRange:
+            return QStringLiteral("Fahrstufe au\u00DFerhalb von 0 bis 28");
+        case RefusalReason::Flood:
+            return QStringLiteral("Zu viele Nachrichten, bitte langsamer");
+        case RefusalReason::Busy:
+            return QStringLiteral("Am Stellpult ist gerade eine Meldung offen");
+        case RefusalReason::TooManyConnections:
+            return QStringLiteral("Zu viele Ger\u00E4te verbunden");
         case RefusalReason::WrongCode:
             return QStringLiteral("Zugangscode ung\u00FCltig, bitte den QR-Code am Stellpult neu scannen");
     }

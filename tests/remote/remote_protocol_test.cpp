@@ -3,9 +3,9 @@
 // latches is compared with what the same click in the window latches.
 #include <QGroupBox>
 #include <QJsonArray>
-#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -43,7 +43,9 @@ constexpr const char* kLayout =
     "freg 17 20 1\n"
     "freg 25 20 6\n";
 
-void Write(const QString& path, const std::string& bytes) { std::ofstream(path.toStdString(), std::ios::binary) << bytes; }
+void Write(const QString& path, const std::string& bytes) {
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
 
 QJsonObject Parse(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
 
@@ -51,7 +53,8 @@ QJsonObject Parse(const QString& text) { return QJsonDocument::fromJson(text.toU
 class Phone : public QObject {
 public:
     explicit Phone(const QUrl& url) {
-        connect(&socket, &QWebSocket::textMessageReceived, this, [this](const QString& m) { messages.push_back(Parse(m)); });
+        connect(&socket, &QWebSocket::textMessageReceived, this,
+                [this](const QString& m) { messages.push_back(Parse(m)); });
         connect(&socket, &QWebSocket::disconnected, this, [this] {
             closed = true;
             closeCode = socket.closeCode();
@@ -62,7 +65,9 @@ public:
     bool WaitReady() {
         return QTest::qWaitFor([this] { return Count("state") > 0 || closed; }, 5000) && !closed;
     }
-    bool WaitClosed() { return QTest::qWaitFor([this] { return closed; }, 5000); }
+    bool WaitClosed() {
+        return QTest::qWaitFor([this] { return closed; }, 5000);
+    }
     void Send(const QByteArray& message) { socket.sendTextMessage(QString::fromUtf8(message)); }
     int Count(const char* type) const {
         return static_cast<int>(std::count_if(messages.begin(), messages.end(), [type](const QJsonObject& m) {
@@ -172,13 +177,17 @@ public:
     QString WindowShows() {
         QString shown;
         for (int t = 0; t < 2; ++t) {
-            shown += QStringLiteral("slider%1=%2 ").arg(t).arg(Find<QSlider>(QStringLiteral("VScroll1_%1").arg(t))->value());
+            shown +=
+                QStringLiteral("slider%1=%2 ").arg(t).arg(Find<QSlider>(QStringLiteral("VScroll1_%1").arg(t))->value());
             shown += Find<QLabel>(QStringLiteral("Label2_%1").arg(t))->text() + QLatin1Char(' ');
         }
-        for (int k = 0; k < 6; ++k) shown += Find<QRadioButton>(QStringLiteral("Option3_%1").arg(k))->isChecked() ? '1' : '0';
+        for (int k = 0; k < 6; ++k)
+            shown += Find<QRadioButton>(QStringLiteral("Option3_%1").arg(k))->isChecked() ? '1' : '0';
         shown += QLatin1Char(' ') + Find<BitReadout>(QStringLiteral("Label1"))->text();
         for (int i = 0; i < 2; ++i) {
-            shown += Find<QPushButton>(QStringLiteral("Command1_%1").arg(i))->styleSheet().contains(QStringLiteral("255,0,0"))
+            shown += Find<QPushButton>(QStringLiteral("Command1_%1").arg(i))
+                             ->styleSheet()
+                             .contains(QStringLiteral("255,0,0"))
                          ? QStringLiteral(" red")
                          : QStringLiteral(" face");
         }
@@ -190,7 +199,8 @@ public:
         for (int t = 0; t < 2; ++t) {
             const ThrottleState& throttle = s.throttles[static_cast<std::size_t>(t)];
             if (Find<QSlider>(QStringLiteral("VScroll1_%1").arg(t))->value() != throttle.slider) return false;
-            if (Find<QLabel>(QStringLiteral("Label2_%1").arg(t))->text().toStdString() != throttle.readout) return false;
+            if (Find<QLabel>(QStringLiteral("Label2_%1").arg(t))->text().toStdString() != throttle.readout)
+                return false;
             const int chosen = 3 * t + static_cast<int>(throttle.chosen);
             if (!Find<QRadioButton>(QStringLiteral("Option3_%1").arg(chosen))->isChecked()) return false;
         }
@@ -232,7 +242,8 @@ private slots:
             QCOMPARE(t.toObject().value("direction").toString(), QStringLiteral("stop"));
             QCOMPARE(t.toObject().value("readout").toString(), QStringLiteral("0 / 0"));
         }
-        QCOMPARE(state.value("sections").toArray().at(0).toObject().value("colour").toString(), QStringLiteral("#e0e0e0"));
+        QCOMPARE(state.value("sections").toArray().at(0).toObject().value("colour").toString(),
+                 QStringLiteral("#e0e0e0"));
         const QJsonObject leg = state.value("turnouts").toArray().at(0).toObject();
         QCOMPARE(leg.value("leg").toInt(), 1);
         QCOMPARE(leg.value("colours").toArray(), (QJsonArray{"#000000", "#e0e0e0"}));
@@ -265,13 +276,17 @@ private slots:
             {"R, then four large steps to 28",
              [&](RemoteProtocolTest& f) {
                  click("Option3_5")(f);
-                 for (int i = 0; i < 4; ++i) QTest::keyClick(f.Find<QSlider>(QStringLiteral("VScroll1_1")), Qt::Key_PageUp);
+                 for (int i = 0; i < 4; ++i)
+                     QTest::keyClick(f.Find<QSlider>(QStringLiteral("VScroll1_1")), Qt::Key_PageUp);
              },
              {DirectionMessage(1, "reverse"), Step(1, 7), Step(1, 14), Step(1, 21), Step(1, 28)}},
             {"a step while on stop snaps back",
              [&](RemoteProtocolTest& f) { f.Find<QSlider>(QStringLiteral("VScroll1_0"))->setValue(5); },
              {Step(0, 5)}},
-            {"section b three times", [&](RemoteProtocolTest& f) { for (int i = 0; i < 3; ++i) click("Command2_0")(f); },
+            {"section b three times",
+             [&](RemoteProtocolTest& f) {
+                 for (int i = 0; i < 3; ++i) click("Command2_0")(f);
+             },
              {Element("section", 0), Element("section", 0), Element("section", 0)}},
             {"turnout c thrown, to the end of its pulse", click("Command1_1"), {Element("turnout", 1)}},
             {"Alles aus with both throttles running",
@@ -283,8 +298,8 @@ private slots:
                  click("Command2_0")(f);
                  click("Command3")(f);
              },
-             {DirectionMessage(0, "forward"), Step(0, 9), DirectionMessage(1, "forward"), Step(1, 3), Element("section", 0),
-              "{\"action\":\"all-off\"}"}},
+             {DirectionMessage(0, "forward"), Step(0, 9), DirectionMessage(1, "forward"), Step(1, 3),
+              Element("section", 0), "{\"action\":\"all-off\"}"}},
             {"Weichen nochmal stellen", click("Command4"), {"{\"action\":\"reset-turnouts\"}"}},
         };
         for (const Row& row : rows) {
@@ -310,7 +325,8 @@ private slots:
             Settle();
             QVERIFY2(!byWindow.empty(), row.name);
             QVERIFY2(latched_ == byWindow, row.name);
-            QVERIFY2(WindowShows() == windowShows, qPrintable(QLatin1String(row.name) + QLatin1String(": ") + WindowShows()));
+            QVERIFY2(WindowShows() == windowShows,
+                     qPrintable(QLatin1String(row.name) + QLatin1String(": ") + WindowShows()));
             QCOMPARE(phone.Count("refused"), 1);  // the barrier's only
             Close();
         }
@@ -416,8 +432,9 @@ private slots:
         QVERIFY(!phone.closed);
         // The connection still works.
         phone.Send(Element("section", 0));
-        QVERIFY(phone.WaitState(
-            [](const QJsonObject& s) { return s.value("sections").toArray().at(0).toObject().value("state").toInt() == 1; }));
+        QVERIFY(phone.WaitState([](const QJsonObject& s) {
+            return s.value("sections").toArray().at(0).toObject().value("state").toInt() == 1;
+        }));
     }
 
     void floodIsCutToTheLimit() {
@@ -427,10 +444,11 @@ private slots:
         latched_.clear();
         constexpr int kBurst = 3 * kMaxRemoteMessagesPerSecond;
         for (int i = 0; i < kBurst; ++i) phone.Send(Element("section", 0));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return phone.Count("refused") + static_cast<int>(latched_.size()) >= kBurst; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return phone.Count("refused") + static_cast<int>(latched_.size()) >= kBurst; },
+                                5000));
         const int run = static_cast<int>(latched_.size());
-        QVERIFY2(run >= kMaxRemoteMessagesPerSecond && run <= kMaxRemoteMessagesPerSecond + 3, qPrintable(QString::number(run)));
+        QVERIFY2(run >= kMaxRemoteMessagesPerSecond && run <= kMaxRemoteMessagesPerSecond + 3,
+                 qPrintable(QString::number(run)));
         QCOMPARE(phone.Last("refused").value("reason").toString(), QStringLiteral("flood"));
         QCOMPARE(phone.Count("refused"), kBurst - run);
         QVERIFY(!phone.closed);
@@ -455,8 +473,9 @@ private slots:
         QCOMPARE(remote_->server().clientCount(), kMaxRemoteClients);
         // The others still work, and so does the window.
         phones.front()->Send(Element("section", 0));
-        QVERIFY(phones.back()->WaitState(
-            [](const QJsonObject& s) { return s.value("sections").toArray().at(0).toObject().value("state").toInt() == 1; }));
+        QVERIFY(phones.back()->WaitState([](const QJsonObject& s) {
+            return s.value("sections").toArray().at(0).toObject().value("state").toInt() == 1;
+        }));
     }
 
     // Without the current code: neither the page nor state nor action.
@@ -466,8 +485,8 @@ private slots:
         QNetworkAccessManager network;
         network.setProxy(QNetworkProxy::NoProxy);
         const auto get = [&](const QString& path) {
-            std::unique_ptr<QNetworkReply> reply(network.get(
-                QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(remote_->server().port()).arg(path)))));
+            std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(
+                QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(remote_->server().port()).arg(path)))));
             if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 5000)) return std::make_pair(0, QByteArray());
             return std::make_pair(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll());
         };
