@@ -226,15 +226,16 @@ function makeButton(parent, rect, key, fill, label, act) {
   return g;
 }
 
-// Fits the plan to the box's width, but never so small that a finger
-// misses; the buttons grow to a finger's size where the plan leaves room.
+// Fits the plan into its box, but never so small that a finger misses
+// (then the box scrolls); the buttons grow to a finger's size where the plan leaves room.
 function sizePlan() {
   const plan = page.plan;
   if (!plan) return;
   const drawing = $("#plan-drawing");
   const box = $("#plan-box");
   const width = Number(drawing.dataset.width), height = Number(drawing.dataset.height);
-  const scale = Math.max((box.clientWidth - 2) / width, MIN_UNIT / plan.gridUnit);
+  const fit = Math.min((box.clientWidth - 2) / width, (box.clientHeight - 2) / height);
+  const scale = Math.max(fit, MIN_UNIT / plan.gridUnit);
   page.scale = scale;
   drawing.setAttribute("width", Math.floor(width * scale));
   drawing.setAttribute("height", Math.floor(height * scale));
