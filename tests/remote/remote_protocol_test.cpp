@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -523,6 +524,35 @@ private slots:
         QVERIFY(again.WaitClosed());
         Phone scanned(SocketUrl());
         QVERIFY(scanned.WaitReady());
+    }
+
+    // While a message box waits for the user at the window, the panel is in
+    // the middle of an operation: a phone's action is refused, not run inside it.
+    void busyWhileAMessageIsOpen() {
+        Open();
+        Phone phone(SocketUrl());
+        QVERIFY(phone.WaitReady());
+        QString reason;
+        bool boxWasOpen = false;
+        QTimer::singleShot(100, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            boxWasOpen = box != nullptr;
+            phone.Send("{\"action\":\"all-off\"}");
+            (void)QTest::qWaitFor([&] { return phone.Count("refused") > 0; }, 5000);
+            reason = phone.Last("refused").value("reason").toString();
+            if (box) box->accept();
+        });
+        window_->Run([](Panel& p) { p.ChooseLayoutFile("fehlt.txt"); });
+        QVERIFY(boxWasOpen);
+        QCOMPARE(reason, QStringLiteral("busy"));
+        // Afterwards the phone is heard again.
+        window_->Run([](Panel& p) { p.ChooseLayoutFile("anlage.txt"); });
+        // The failed load's empty plan, then the new load's.
+        QVERIFY(QTest::qWaitFor([&] { return phone.Count("plan") == 3; }));
+        QCOMPARE(phone.Last("plan").value("sections").toArray().size(), 1);
+        phone.Send(Element("section", 0));
+        QVERIFY(phone.WaitState(
+            [](const QJsonObject& s) { return s.value("sections").toArray().at(0).toObject().value("state").toInt() == 1; }));
     }
 
     // A dropped phone leaves trains running; the window and other phones go on.
