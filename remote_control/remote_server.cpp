@@ -81,17 +81,17 @@ void RemoteServer::SetCode(AccessCode code) {
     old.swap(clients_);
     for (auto& client : old) {
         client->socket->disconnect(this);
-        SendAway(std::move(client->socket), static_cast<int>(RefusalReason::WrongCode), kCloseWrongCode);
+        SendAway(std::move(client->socket), RefusalReason::WrongCode, kCloseWrongCode);
     }
     if (!old.empty()) emit ClientsChanged(0);
 }
 
 // The refusal goes out before the close, so the page can say why.
-void RemoteServer::SendAway(std::unique_ptr<QWebSocket> socket, int reason, int closeCode) {
+void RemoteServer::SendAway(std::unique_ptr<QWebSocket> socket, RefusalReason reason, int closeCode) {
     QWebSocket* s = socket.release();
     s->setParent(this);  // gone with the server at the latest
-    s->sendTextMessage(QString::fromUtf8(RefusalMessage(static_cast<RefusalReason>(reason))));
-    s->close(static_cast<QWebSocketProtocol::CloseCode>(closeCode), ReasonText(static_cast<RefusalReason>(reason)));
+    s->sendTextMessage(QString::fromUtf8(RefusalMessage(reason)));
+    s->close(static_cast<QWebSocketProtocol::CloseCode>(closeCode), ReasonText(reason));
     connect(s, &QWebSocket::disconnected, s, &QObject::deleteLater);
     // A peer that never answers the close is not kept for ever.
     QTimer::singleShot(2000, s, [s] {
@@ -106,11 +106,11 @@ void RemoteServer::Accept() {
         const QString path = socket->requestUrl().path();
         const QStringView code = PageServer::CodeIn(path);
         if (code.isEmpty() || !code_.Matches(code) || QStringView(path).mid(code.size() + 1) != QLatin1String("/ws")) {
-            SendAway(std::move(socket), static_cast<int>(RefusalReason::WrongCode), kCloseWrongCode);
+            SendAway(std::move(socket), RefusalReason::WrongCode, kCloseWrongCode);
             continue;
         }
         if (clientCount() >= kMaxRemoteClients) {
-            SendAway(std::move(socket), static_cast<int>(RefusalReason::TooManyConnections), kCloseTooMany);
+            SendAway(std::move(socket), RefusalReason::TooManyConnections, kCloseTooMany);
             continue;
         }
         socket->setMaxAllowedIncomingMessageSize(kMaxRemoteFrameBytes);

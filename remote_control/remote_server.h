@@ -11,6 +11,7 @@
 
 #include "access_code.h"
 #include "flood_gate.h"
+#include "remote_protocol.h"
 
 class QTcpServer;
 class QWebSocket;
@@ -49,7 +50,7 @@ private:
     void Drop(QWebSocket* socket);
     void Push();    // after every operation: what changed, to every phone
     void Update();  // the same, also with no phone connected
-    void SendAway(std::unique_ptr<QWebSocket> socket, int reason, int closeCode);
+    void SendAway(std::unique_ptr<QWebSocket> socket, RefusalReason reason, int closeCode);
 
     MainWindow& window_;
     AccessCode code_;

@@ -551,8 +551,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return phone.Count("plan") == 3; }));
         QCOMPARE(phone.Last("plan").value("sections").toArray().size(), 1);
         phone.Send(Element("section", 0));
-        QVERIFY(phone.WaitState(
-            [](const QJsonObject& s) { return s.value("sections").toArray().at(0).toObject().value("state").toInt() == 1; }));
+        QVERIFY(phone.WaitState([](const QJsonObject& s) {
+            return s.value("sections").toArray().at(0).toObject().value("state").toInt() == 1;
+        }));
     }
 
     // A dropped phone leaves trains running; the window and other phones go on.
