@@ -51,20 +51,24 @@ async function main() {
   for (const name of ["norvalde.txt", "paramet.txt"]) fs.copyFileSync(path.join(layoutDir, name), path.join(scratch, name));
   const trace = path.join(scratch, "spur.log");
   const port = await freePort();
-  const panel = spawn(program, [`--fernbedienung=${port}`], {
-    cwd: scratch,
-    env: {
-      ...process.env,
-      QT_QPA_PLATFORM: "offscreen",
-      STELLPULT_COM1: `sim:${trace}`,
-      STELLPULT_DELAY_US: "0",
-      XDG_CONFIG_HOME: path.join(scratch, "config"),
-      XDG_RUNTIME_DIR: scratch,
-    },
-    stdio: ["ignore", "pipe", "inherit"],
-  });
   let printed = "";
-  panel.stdout.on("data", (data) => (printed += data));
+  const start = () => {
+    const child = spawn(program, [`--fernbedienung=${port}`], {
+      cwd: scratch,
+      env: {
+        ...process.env,
+        QT_QPA_PLATFORM: "offscreen",
+        STELLPULT_COM1: `sim:${trace}`,
+        STELLPULT_DELAY_US: "0",
+        XDG_CONFIG_HOME: path.join(scratch, "config"),
+        XDG_RUNTIME_DIR: scratch,
+      },
+      stdio: ["ignore", "pipe", "inherit"],
+    });
+    child.stdout.on("data", (data) => (printed += data));
+    return child;
+  };
+  let panel = start();
   let browser;
   try {
     // The one line the panel prints once it listens.
@@ -150,9 +154,15 @@ async function main() {
       await other.close();
     }
 
-    // A panel that goes away shows as a lost connection.
+    // A panel that goes away shows as a lost connection; started again (the
+    // same code, kept per user), the page comes back by itself.
     panel.kill("SIGTERM");
     await waitFor("the lost connection", () => page.$eval("#connection", (e) => e.classList.contains("lost")));
+    await new Promise((resolve) => (panel.exitCode === null ? panel.on("exit", resolve) : resolve()));
+    printed = "";
+    panel = start();
+    await waitFor("the panel listening again", () => printed.includes(`/${code}/`), 20000);
+    await waitFor("the page connected again", () => page.$eval("#connection", (e) => e.classList.contains("online")), 10000);
     console.log("browser test passed");
   } finally {
     if (browser) await browser.close();
