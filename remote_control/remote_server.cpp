@@ -15,10 +15,6 @@
 namespace stellpult {
 namespace {
 
-// Close codes the page understands: do not come back with this code; come back later.
-constexpr int kCloseWrongCode = 4403;
-constexpr int kCloseTooMany = 4429;
-
 QByteArray Compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
 qint64 NowMs() {
@@ -81,17 +77,18 @@ void RemoteServer::SetCode(AccessCode code) {
     old.swap(clients_);
     for (auto& client : old) {
         client->socket->disconnect(this);
-        SendAway(std::move(client->socket), RefusalReason::WrongCode, kCloseWrongCode);
+        SendAway(std::move(client->socket), RefusalReason::WrongCode);
     }
     if (!old.empty()) emit ClientsChanged(0);
 }
 
-// The refusal goes out before the close, so the page can say why.
-void RemoteServer::SendAway(std::unique_ptr<QWebSocket> socket, RefusalReason reason, int closeCode) {
+// The refusal goes out before the close, so the page can say why and
+// knows whether to come back later (too many phones) or not (wrong code).
+void RemoteServer::SendAway(std::unique_ptr<QWebSocket> socket, RefusalReason reason) {
     QWebSocket* s = socket.release();
     s->setParent(this);  // gone with the server at the latest
     s->sendTextMessage(QString::fromUtf8(RefusalMessage(reason)));
-    s->close(static_cast<QWebSocketProtocol::CloseCode>(closeCode), ReasonText(reason));
+    s->close(QWebSocketProtocol::CloseCodePolicyViolated, ReasonText(reason));
     connect(s, &QWebSocket::disconnected, s, &QObject::deleteLater);
     // A peer that never answers the close is not kept for ever.
     QTimer::singleShot(2000, s, [s] {
@@ -106,11 +103,11 @@ void RemoteServer::Accept() {
         const QString path = socket->requestUrl().path();
         const QStringView code = PageServer::CodeIn(path);
         if (code.isEmpty() || !code_.Matches(code) || QStringView(path).mid(code.size() + 1) != QLatin1String("/ws")) {
-            SendAway(std::move(socket), RefusalReason::WrongCode, kCloseWrongCode);
+            SendAway(std::move(socket), RefusalReason::WrongCode);
             continue;
         }
         if (clientCount() >= kMaxRemoteClients) {
-            SendAway(std::move(socket), RefusalReason::TooManyConnections, kCloseTooMany);
+            SendAway(std::move(socket), RefusalReason::TooManyConnections);
             continue;
         }
         socket->setMaxAllowedIncomingMessageSize(kMaxRemoteFrameBytes);

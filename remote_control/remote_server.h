@@ -50,7 +50,7 @@ private:
     void Drop(QWebSocket* socket);
     void Push();    // after every operation: what changed, to every phone
     void Update();  // the same, also with no phone connected
-    void SendAway(std::unique_ptr<QWebSocket> socket, RefusalReason reason, int closeCode);
+    void SendAway(std::unique_ptr<QWebSocket> socket, RefusalReason reason);
 
     MainWindow& window_;
     AccessCode code_;

@@ -7,8 +7,6 @@ const SVG = "http://www.w3.org/2000/svg";
 const TWIPS_PER_PIXEL = 15;    // the window draws a line width of 7 as 7 pixels
 const FINGER = 28;             // smallest button, in CSS pixels
 const MIN_UNIT = 10;           // a grid unit is never drawn smaller, in CSS pixels
-const CLOSE_WRONG_CODE = 4403; // do not come back with this code
-const CLOSE_TOO_MANY = 4429;   // come back later
 
 const page = {
   socket: null,
@@ -17,6 +15,7 @@ const page = {
   retryMs: 1000,
   retryTimer: 0,
   sentAway: false,
+  refusal: "",  // the reason of the last refusal: says why the panel closed a connection
   elements: { sections: [], turnouts: [], tracks: [] },
 };
 
@@ -48,13 +47,15 @@ function connect() {
   page.socket = socket;
   socket.onopen = () => {
     page.retryMs = 1000;
+    page.refusal = "";
     setOnline(true, "verbunden");
   };
   socket.onmessage = (event) => receive(JSON.parse(event.data));
   socket.onclose = (event) => {
     if (page.socket !== socket) return;
     page.socket = null;
-    if (event.code === CLOSE_WRONG_CODE) {
+    // Sent away for a code that is no longer valid: only a new scan helps.
+    if (page.refusal === "wrong-code") {
       page.sentAway = true;
       setOnline(false, "abgewiesen");
       $("#sent-away-text").textContent =
@@ -63,7 +64,7 @@ function connect() {
       return;
     }
     setOnline(false, "Verbindung verloren – neuer Versuch …");
-    const wait = event.code === CLOSE_TOO_MANY ? 5000 : page.retryMs;
+    const wait = page.refusal === "too-many-connections" ? 5000 : page.retryMs;
     page.retryMs = Math.min(page.retryMs * 2, 5000);
     page.retryTimer = setTimeout(connect, wait);
   };
@@ -82,6 +83,7 @@ function receive(message) {
     page.state = message;
     showState();
   } else if (message.type === "refused") {
+    page.refusal = message.reason;
     notify(message.text);
   }
 }

@@ -58,7 +58,7 @@ public:
                 [this](const QString& m) { messages.push_back(Parse(m)); });
         connect(&socket, &QWebSocket::disconnected, this, [this] {
             closed = true;
-            closeCode = socket.closeCode();
+            closeCode = static_cast<int>(socket.closeCode());
         });
         socket.open(url);
     }
@@ -100,7 +100,7 @@ public:
     QWebSocket socket;
     std::vector<QJsonObject> messages;
     bool closed = false;
-    QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal;
+    int closeCode = 0;
 };
 
 QByteArray Json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
@@ -470,7 +470,7 @@ private slots:
         QVERIFY(extra.WaitClosed());
         QCOMPARE(extra.Count("state"), 0);
         QCOMPARE(extra.Last("refused").value("reason").toString(), QStringLiteral("too-many-connections"));
-        QCOMPARE(static_cast<int>(extra.closeCode), 4429);
+        QCOMPARE(extra.closeCode, static_cast<int>(QWebSocketProtocol::CloseCodePolicyViolated));
         QCOMPARE(remote_->server().clientCount(), kMaxRemoteClients);
         // The others still work, and so does the window.
         phones.front()->Send(Element("section", 0));
@@ -508,7 +508,7 @@ private slots:
             QVERIFY(phone.WaitClosed());
             QCOMPARE(phone.Count("plan") + phone.Count("state"), 0);
             QCOMPARE(phone.Last("refused").value("reason").toString(), QStringLiteral("wrong-code"));
-            QCOMPARE(static_cast<int>(phone.closeCode), 4403);
+            QCOMPARE(phone.closeCode, static_cast<int>(QWebSocketProtocol::CloseCodePolicyViolated));
         }
         QCOMPARE(remote_->server().clientCount(), 0);
 
@@ -517,7 +517,7 @@ private slots:
         QVERIFY(phone.WaitReady());
         remote_->NewCode();
         QVERIFY(phone.WaitClosed());
-        QCOMPARE(static_cast<int>(phone.closeCode), 4403);
+        QCOMPARE(phone.closeCode, static_cast<int>(QWebSocketProtocol::CloseCodePolicyViolated));
         QVERIFY(remote_->server().code().text() != code);
         QCOMPARE(get(QLatin1Char('/') + code + QLatin1Char('/')).first, 403);
         Phone again(SocketUrl(code));
