@@ -88,7 +88,7 @@ private:
     std::array<QSlider*, 2> sliders_{};
     std::array<QLabel*, 2> speedReadouts_{};
     std::array<QRadioButton*, 6> options_{};
-    int running_ = 0;      // depth of Run: above 1 inside a message box's event loop
+    int running_ = 0;      // depth of Run: not 0 while an operation, or its message box, is under way
     bool remote_ = false;  // the operation running came from a phone
 };
 
