@@ -88,6 +88,10 @@ async function main() {
     const page = await browser.newPage();
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
     const problems = [];
+    // Everything the page needs comes from the panel itself.
+    page.on("request", (request) => {
+      if (!request.url().startsWith(`http://127.0.0.1:${port}/${code}/`)) problems.push(`fetched ${request.url()}`);
+    });
     page.on("pageerror", (error) => problems.push(String(error)));
     page.on("console", (message) => message.type() === "error" && problems.push(message.text()));
 
