@@ -110,6 +110,13 @@ function setUpThrottles() {
     const slider = $(".slider", card);
     // As the window's slider: one step sent when the finger lets go.
     slider.addEventListener("pointerdown", () => (slider.dataset.held = "1"));
+    // A touch that moved nothing ends without a change: show the panel's step again.
+    const release = () => {
+      delete slider.dataset.held;
+      if (page.state) showThrottles();
+    };
+    slider.addEventListener("pointerup", () => setTimeout(release, 0));
+    slider.addEventListener("pointercancel", release);
     slider.addEventListener("input", () => ($(".stepvalue span", card).textContent = slider.value));
     slider.addEventListener("change", () => {
       delete slider.dataset.held;
