@@ -112,9 +112,14 @@ async function main() {
     await waitFor("the read-out 1 / 5", async () => (await text(`${throttle0} .readout`)) === "1 / 5");
     let image = await waitFor("the step's image", () => latched(trace).length > before && latched(trace).at(-1));
     assert.equal(image.slice(0, 8), "01010000", `throttle 0's bits: ${image}`);
+    // The slider, moved one step by its key: Curve[2] = 9.
+    await page.focus(`${throttle0} .slider`);
+    await page.keyboard.press("ArrowUp");
+    await waitFor("the read-out 2 / 9", async () => (await text(`${throttle0} .readout`)) === "2 / 9");
+    image = await waitFor("the slider's image", () => latched(trace).at(-1).slice(0, 8) === "01001000" && latched(trace).at(-1));
     if (process.env.SCREENSHOT_DIR) {
       await page.tap(`${throttle0} .step[data-by="1"]`);
-      await waitFor("step 2", async () => (await text(`${throttle0} .readout`)).startsWith("2 /"));
+      await waitFor("step 3", async () => (await text(`${throttle0} .readout`)).startsWith("3 /"));
       await page.tap(`${throttle0} .readout`);  // no button left pressed in the picture
       await page.screenshot({ path: path.join(process.env.SCREENSHOT_DIR, "fernbedienung-regler.png") });
     }
