@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "first_start.h"
@@ -16,6 +17,7 @@
 #include "port_devices_button.h"
 #include "port_line_library.h"
 #include "quit_signals.h"
+#include "remote_control.h"
 #include "simulated_layout_view.h"
 #include "single_instance.h"
 #include "working_folder.h"
@@ -66,6 +68,12 @@ int main(int argc, char** argv) {
     });
     if (stellpult::QuitSignalArrived()) return 0;
 
+    // --fernbedienung[=PORT]: the remote control on for this run (port 8413 by default).
+    const std::optional<quint16> remotePort = stellpult::RemoteOption(app.arguments());
+    if (remotePort == quint16{0}) {
+        std::fprintf(stderr, "stellpult: --fernbedienung=PORT erwartet einen Port von 1 bis 65535\n");
+        return 2;
+    }
     stellpult::SingleInstance instance;
     if (!instance.held()) {
         // Nothing else happens: no file is read and no port is opened.
@@ -120,6 +128,7 @@ int main(int argc, char** argv) {
     stellpult::ConnectPortDevicesDialog(window, environment, [&lines](const stellpult::PortDevices& effective) {
         lines.SetPortDevices(effective[0], effective[1]);
     });
+    stellpult::RemoteControl remote(window);
     if (!stellpult::QuitSignalArrived()) window.Start();
     // A signal during the first load (a send, its message) ends the program
     // before the window is ever shown.
@@ -128,6 +137,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     window.show();
+    if (remotePort) {
+        remote.SwitchOnForThisRun(*remotePort);
+    } else {
+        remote.StartAsStored();
+    }
     if (lines.simulated()) {
         simulated.PlaceBeside(window);
         simulated.show();

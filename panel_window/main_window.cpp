@@ -262,8 +262,18 @@ void MainWindow::Start() {
 }
 
 void MainWindow::Run(const std::function<void(Panel&)>& operation) {
+    ++running_;
     operation(panel_);
     Sync();
+    if (--running_ == 0) emit Synced();
+}
+
+bool MainWindow::RunRemote(const std::function<void(Panel&)>& operation) {
+    if (running_ != 0) return false;
+    remote_ = true;
+    Run(operation);
+    remote_ = false;
+    return true;
 }
 
 void MainWindow::Ende() {
@@ -328,10 +338,12 @@ void MainWindow::DrawPlan() {
 
 void MainWindow::ShowPage(Page page) { tabs_->setCurrentIndex(static_cast<int>(page)); }
 
-// A slider can take the focus only while its page is in front.
+// A slider can take the focus only while its page is in front; a phone's
+// action leaves the focus where the user at the window put it.
 void MainWindow::FocusSlider(int throttle) {
-    if (tabs_->currentIndex() == static_cast<int>(Page::Gleisplan))
+    if (tabs_->currentIndex() == static_cast<int>(Page::Gleisplan) && !remote_) {
         sliders_[static_cast<std::size_t>(throttle)]->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MainWindow::ShowMessage(const Message& message) {

@@ -39,6 +39,11 @@ public:
     // Runs one panel operation for a user's input, then brings every widget
     // up to date. The one path from input to the panel.
     void Run(const std::function<void(Panel&)>& operation);
+    // The same path for an action from a phone, except that the window's
+    // keyboard focus stays where it is. Refused (false, nothing runs) while
+    // another operation is still running, such as a message box of a load.
+    bool RunRemote(const std::function<void(Panel&)>& operation);
+
     // For a quit signal, at any moment: ends an open message, ends running
     // pulses and closes the port as closing the window does, and closes it.
     // No message is shown after this.
@@ -47,6 +52,9 @@ public:
 signals:
     // The button beside the port list: which device stands behind each entry.
     void portDevicesRequested();
+    // The widgets show the panel's state after an operation: told once per
+    // outermost Run, so that listeners never see a half-done operation.
+    void Synced();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -93,6 +101,8 @@ private:
     std::array<QRadioButton*, 6> directionOptions_{};  // Option3(3 t + d)
     QMessageBox* openMessage_ = nullptr;  // while ShowMessage waits for OK
     bool quitting_ = false;
+    int running_ = 0;      // depth of Run: not 0 while an operation, or its message box, is under way
+    bool remote_ = false;  // the operation running came from a phone
 };
 
 }  // namespace stellpult

@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include "colours.h"
+#include "twips.h"
+
 namespace stellpult {
 
 PlanButton::PlanButton(Look look, QWidget* parent) : QPushButton(parent), look_(look) {
@@ -18,8 +21,8 @@ void PlanButton::paintEvent(QPaintEvent* event) {
     if (look_ == Look::Face) return QPushButton::paintEvent(event);  // the style's own button
     // Flat, so that the colour shows as it is and not as the style's tint of it.
     const bool section = look_ == Look::Section;
-    const QColor fill = section ? (isDown() ? QColor(220, 220, 0) : QColor(255, 255, 0))
-                                : (isDown() ? QColor(210, 0, 0) : QColor(255, 0, 0));
+    const QColor fill = section ? (isDown() ? QColor(220, 220, 0) : ToQColor(kSectionButtonColour))
+                                : (isDown() ? QColor(210, 0, 0) : ToQColor(kRed));
     const QColor edge = hasFocus() ? QColor(0, 0, 0) : section ? QColor(96, 96, 0) : QColor(96, 0, 0);
     const int edgeWidth = hasFocus() ? 2 : 1;
     QPainter painter(this);

@@ -2,6 +2,8 @@
 # Builds the panel alone (no tests, no benchmarks) and opens it on the demo
 # layout, in a scratch folder, with "COM1:" mapped to the simulated register
 # chain: no hardware needed.
+# Arguments go to stellpult: "scripts/run-demo.sh --fernbedienung" switches the
+# remote control on for phones on the home network.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" -- stellpult
@@ -12,4 +14,4 @@ export STELLPULT_COM1="sim:$demo/spur.log"
 echo "Demo folder: $demo"
 echo "Every latched image is logged to: $demo/spur.log"
 cd "$demo"
-exec "$root/build/panel_window/stellpult"
+exec "$root/build/panel_window/stellpult" "$@"

@@ -1,0 +1,126 @@
+#include "panel_adapter.h"
+
+#include <QJsonArray>
+
+#include "panel.h"
+#include "plan_geometry.h"
+
+namespace stellpult {
+namespace {
+
+QString Hex(Rgb c) { return QString::asprintf("#%02x%02x%02x", c.r, c.g, c.b); }
+
+QJsonArray Line(const TwipLine& l) { return {l.x1, l.y1, l.x2, l.y2}; }
+QJsonArray Rect(const TwipRect& r) { return {r.left, r.top, r.width, r.height}; }
+QString Key(char32_t key) { return QString::fromUcs4(&key, 1); }
+
+const char* DirectionName(Direction d) {
+    switch (d) {
+        case Direction::Forward:
+            return "forward";
+        case Direction::Reverse:
+            return "reverse";
+        case Direction::Stop:
+            break;
+    }
+    return "stop";
+}
+
+}  // namespace
+
+PanelExtent ExtentOf(const PanelState& s) {
+    PanelExtent extent;
+    extent.sections = s.layout.SectionCount;
+    extent.turnouts = s.layout.TurnoutCount;
+    for (std::size_t t = 0; t < 2; ++t) extent.throttleShown[t] = s.throttles[t].shown;
+    return extent;
+}
+
+QJsonObject PlanJson(const PanelState& s) {
+    const PlanGeometry plan = ComputePlanGeometry(s.layout);
+    QJsonArray tracks, sections, turnouts;
+    for (const TwipLine& l : plan.tracks) tracks.append(Line(l));
+    for (std::size_t i = 0; i < plan.sections.size(); ++i) {
+        sections.append(QJsonObject{{QStringLiteral("line"), Line(plan.sections[i])},
+                                    {QStringLiteral("button"), Rect(plan.sectionButtons[i])},
+                                    {QStringLiteral("key"), Key(s.layout.Sections[i].key)}});
+    }
+    for (std::size_t i = 0; i < plan.legs1.size(); ++i) {
+        turnouts.append(QJsonObject{{QStringLiteral("leg1"), Line(plan.legs1[i])},
+                                    {QStringLiteral("leg2"), Line(plan.legs2[i])},
+                                    {QStringLiteral("button"), Rect(plan.turnoutButtons[i])},
+                                    {QStringLiteral("key"), Key(s.layout.Turnouts[i].key)}});
+    }
+    const auto colours = [](Rgb a, Rgb b) { return QJsonArray{Hex(a), Hex(b)}; };
+    return {{QStringLiteral("type"), QStringLiteral("plan")},
+            {QStringLiteral("title"), QString::fromStdString(s.WindowTitle())},
+            {QStringLiteral("width"), plan.windowWidth},
+            {QStringLiteral("height"), plan.windowHeight},
+            {QStringLiteral("gridUnit"), s.layout.Scale},
+            {QStringLiteral("tracks"), tracks},
+            {QStringLiteral("sections"), sections},
+            {QStringLiteral("turnouts"), turnouts},
+            {QStringLiteral("throttleColours"), colours(kThrottleColour[0], kThrottleColour[1])},
+            {QStringLiteral("captions"),
+             QJsonArray{QJsonArray{QStringLiteral("v"), QStringLiteral("s"), QStringLiteral("r")},
+                        QJsonArray{QStringLiteral("V"), QStringLiteral("S"), QStringLiteral("R")}}},
+            {QStringLiteral("sectionButton"), Hex(kSectionButtonColour)},
+            {QStringLiteral("pulsingButton"), Hex(kRed)}};
+}
+
+QJsonObject StateJson(const PanelState& s) {
+    QJsonArray throttles, sections, turnouts, tracks;
+    for (const ThrottleState& t : s.throttles) {
+        throttles.append(QJsonObject{{QStringLiteral("shown"), t.shown},
+                                     {QStringLiteral("step"), t.slider},
+                                     {QStringLiteral("direction"), QLatin1String(DirectionName(t.chosen))},
+                                     {QStringLiteral("readout"), QString::fromStdString(t.readout)}});
+    }
+    for (int i = 0; i < s.layout.SectionCount; ++i) {
+        sections.append(QJsonObject{{QStringLiteral("state"), static_cast<int>(s.Section(i).feed)},
+                                    {QStringLiteral("colour"), Hex(s.SectionColour(i))}});
+    }
+    for (int i = 0; i < s.layout.TurnoutCount; ++i) {
+        turnouts.append(
+            QJsonObject{{QStringLiteral("leg"), static_cast<int>(s.Turnout(i).leg)},
+                        {QStringLiteral("pulsing"), s.Pulsing(i)},
+                        {QStringLiteral("colours"), QJsonArray{Hex(s.LegColour(i, TurnoutLeg::Leg1)), Hex(s.LegColour(i, TurnoutLeg::Leg2))}},
+                        {QStringLiteral("widths"), QJsonArray{s.LegWidth(i, TurnoutLeg::Leg1), s.LegWidth(i, TurnoutLeg::Leg2)}}});
+    }
+    for (int i = 0; i < s.layout.TrackCount; ++i) tracks.append(Hex(s.trackColours[static_cast<std::size_t>(i)]));
+    return {{QStringLiteral("type"), QStringLiteral("state")},
+            {QStringLiteral("portOpen"), s.lamp == kGreen},
+            {QStringLiteral("throttles"), throttles},
+            {QStringLiteral("sections"), sections},
+            {QStringLiteral("turnouts"), turnouts},
+            {QStringLiteral("tracks"), tracks}};
+}
+
+std::function<void(Panel&)> OperationFor(const RemoteAction& action) {
+    struct Visitor {
+        std::function<void(Panel&)> operator()(const ChooseDirection& a) const {
+            const Direction d = a.direction == RemoteDirection::Forward ? Direction::Forward
+                                : a.direction == RemoteDirection::Stop  ? Direction::Stop
+                                                                        : Direction::Reverse;
+            return [t = a.throttle, d](Panel& p) { p.ChooseDirection(t, d); };
+        }
+        std::function<void(Panel&)> operator()(const SetStep& a) const {
+            return [a](Panel& p) { p.SetSlider(a.throttle, a.step); };
+        }
+        std::function<void(Panel&)> operator()(const CycleSectionAction& a) const {
+            return [a](Panel& p) { p.CycleSection(a.section); };
+        }
+        std::function<void(Panel&)> operator()(const ThrowTurnout& a) const {
+            return [a](Panel& p) { p.ToggleTurnout(a.turnout); };
+        }
+        std::function<void(Panel&)> operator()(AllOffAction) const {
+            return [](Panel& p) { p.AllOff(); };
+        }
+        std::function<void(Panel&)> operator()(ResetTurnoutsAction) const {
+            return [](Panel& p) { p.ResetTurnouts(); };
+        }
+    };
+    return std::visit(Visitor{}, action);
+}
+
+}  // namespace stellpult

@@ -1,0 +1,24 @@
+// The one place where the remote control reads the panel's state and names
+// its operations: the plan and the state as JSON for the page, and each
+// action as the panel operation its click in the window runs.
+#pragma once
+
+#include <QJsonObject>
+#include <functional>
+
+#include "remote_protocol.h"
+
+namespace stellpult {
+
+class Panel;
+struct PanelState;
+
+PanelExtent ExtentOf(const PanelState& state);
+// Where everything stands, in twips, with the keys on the buttons: changes
+// only with a load.
+QJsonObject PlanJson(const PanelState& state);
+// What every element shows now, in the window's colours.
+QJsonObject StateJson(const PanelState& state);
+std::function<void(Panel&)> OperationFor(const RemoteAction& action);
+
+}  // namespace stellpult

@@ -1,0 +1,96 @@
+#include "remote_control.h"
+
+#include <QStringList>
+#include <cstdio>
+
+#include "local_address.h"
+#include "main_window.h"
+#include "remote_box.h"
+
+namespace stellpult {
+
+RemoteControl::RemoteControl(MainWindow& window, QObject* parent)
+    : QObject(parent), settings_(LoadRemoteSettings()), server_(window) {
+    if (!AccessCode::WellFormed(settings_.code)) settings_.code.clear();
+    if (!settings_.code.isEmpty()) server_.SetCode(AccessCode(settings_.code));
+    connect(&server_, &RemoteServer::ClientsChanged, this, &RemoteControl::Changed);
+    if (QWidget* config = window.findChild<QWidget*>(QStringLiteral("tabframe0"))) box_ = new RemoteBox(*this, config);
+}
+
+RemoteControl::~RemoteControl() = default;
+
+const AccessCode& RemoteControl::EnsureCode() {
+    if (settings_.code.isEmpty()) {
+        settings_.code = AccessCode::Make();
+        server_.SetCode(AccessCode(settings_.code));
+        StoreRemoteSettings(settings_);
+    }
+    return server_.code();
+}
+
+bool RemoteControl::Listen(quint16 port) {
+    EnsureCode();
+    const bool listening = server_.Start(listenAddress_, port);
+    if (listening) {
+        // For scripts: one line, once the port is open.
+        std::printf("%s\n", address().toUtf8().constData());
+        std::fflush(stdout);
+    } else {
+        std::fprintf(stderr, "Fernbedienung: Port %u: %s\n", static_cast<unsigned>(port),
+                     server_.errorText().toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+    emit Changed();
+    return listening;
+}
+
+void RemoteControl::StartAsStored() {
+    if (settings_.on) Listen(settings_.port);
+}
+
+bool RemoteControl::SwitchOnForThisRun(quint16 port) { return Listen(port); }
+
+void RemoteControl::SetOn(bool on) {
+    settings_.on = on;
+    StoreRemoteSettings(settings_);
+    if (on) {
+        Listen(settings_.port);
+    } else {
+        server_.Stop();
+        emit Changed();
+    }
+}
+
+void RemoteControl::SetPort(quint16 port) {
+    if (port == 0 || port == settings_.port) return;
+    settings_.port = port;
+    StoreRemoteSettings(settings_);
+    if (server_.listening()) Listen(port);
+}
+
+void RemoteControl::NewCode() {
+    settings_.code = AccessCode::Make();
+    StoreRemoteSettings(settings_);
+    server_.SetCode(AccessCode(settings_.code));
+    emit Changed();
+}
+
+QString RemoteControl::address() const {
+    if (!server_.listening()) return {};
+    const QHostAddress host = listenAddress_.isLoopback() ? listenAddress_ : HomeNetworkAddress();
+    return QStringLiteral("http://%1:%2/%3/").arg(host.toString()).arg(server_.port()).arg(server_.code().text());
+}
+
+std::optional<quint16> RemoteOption(const QStringList& arguments) {
+    static const QString kOption = QStringLiteral("--fernbedienung");
+    for (const QString& argument : arguments) {
+        if (argument == kOption) return kDefaultRemotePort;
+        if (!argument.startsWith(kOption + QLatin1Char('='))) continue;
+        bool ok = false;
+        const uint port = argument.mid(kOption.size() + 1).toUInt(&ok);
+        return ok && port >= 1 && port <= 65535 ? static_cast<quint16>(port) : quint16{0};
+    }
+    return std::nullopt;
+}
+
+}  // namespace stellpult

@@ -1,0 +1,60 @@
+// The remote control as the user sees it: switched on and off from the
+// "Config" page or the command line, the stored choice, the address with
+// its code, and the server behind it.
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+#include <optional>
+
+#include "remote_server.h"
+#include "remote_settings.h"
+
+namespace stellpult {
+
+class MainWindow;
+class RemoteBox;
+
+class RemoteControl : public QObject {
+    Q_OBJECT
+public:
+    // Reads the stored choice and puts its box on the window's "Config" page.
+    explicit RemoteControl(MainWindow& window, QObject* parent = nullptr);
+    ~RemoteControl() override;
+
+    // At start-up: on when the user left it on.
+    void StartAsStored();
+    // On at this port for this run only; the stored choice stays as it is.
+    bool SwitchOnForThisRun(quint16 port);
+    // The box's switch and port; both are stored.
+    void SetOn(bool on);
+    void SetPort(quint16 port);
+    // A new code, stored; every phone must scan again.
+    void NewCode();
+
+    // Tests listen on the loopback only.
+    void SetListenAddress(const QHostAddress& address) { listenAddress_ = address; }
+    // "http://HOST:PORT/CODE/", empty while off.
+    QString address() const;
+    const RemoteSettings& settings() const { return settings_; }
+    RemoteServer& server() { return server_; }
+    RemoteBox* box() const { return box_; }
+
+signals:
+    void Changed();
+
+private:
+    bool Listen(quint16 port);
+    const AccessCode& EnsureCode();
+
+    RemoteSettings settings_;
+    QHostAddress listenAddress_{QHostAddress::Any};
+    RemoteServer server_;
+    RemoteBox* box_ = nullptr;
+};
+
+// The port of "--fernbedienung" or "--fernbedienung=PORT" among the
+// arguments; nothing when the option is absent; 0 when its port is invalid.
+std::optional<quint16> RemoteOption(const QStringList& arguments);
+
+}  // namespace stellpult

@@ -1,0 +1,127 @@
+#include "remote_protocol.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <cmath>
+#include <optional>
+
+#include "remote_limits.h"
+
+namespace stellpult {
+namespace {
+
+constexpr int kTopStep = 28;
+
+// A JSON number that is a whole number in int range, else nothing.
+std::optional<int> WholeNumber(const QJsonValue& value) {
+    if (!value.isDouble()) return std::nullopt;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > 1e9) return std::nullopt;
+    return static_cast<int>(d);
+}
+
+ParsedMessage ThrottleAction(const QJsonObject& message, const PanelExtent& extent, bool direction) {
+    const std::optional<int> throttle = WholeNumber(message.value(QLatin1String("throttle")));
+    if (!throttle) return Refusal{RefusalReason::Malformed};
+    if (*throttle < 0 || *throttle > 1 || !extent.throttleShown[static_cast<std::size_t>(*throttle)])
+        return Refusal{RefusalReason::UnknownElement};
+    if (direction) {
+        const QString name = message.value(QLatin1String("direction")).toString();
+        if (name == QLatin1String("forward")) return ChooseDirection{*throttle, RemoteDirection::Forward};
+        if (name == QLatin1String("stop")) return ChooseDirection{*throttle, RemoteDirection::Stop};
+        if (name == QLatin1String("reverse")) return ChooseDirection{*throttle, RemoteDirection::Reverse};
+        return Refusal{RefusalReason::Malformed};
+    }
+    const std::optional<int> step = WholeNumber(message.value(QLatin1String("step")));
+    if (!step) return Refusal{RefusalReason::Malformed};
+    if (*step < 0 || *step > kTopStep) return Refusal{RefusalReason::StepOutOfRange};
+    return SetStep{*throttle, *step};
+}
+
+std::optional<int> Element(const QJsonObject& message) { return WholeNumber(message.value(QLatin1String("index"))); }
+
+}  // namespace
+
+ParsedMessage ParseRemoteMessage(const QByteArray& bytes, const PanelExtent& extent) {
+    if (bytes.size() > kMaxRemoteMessageBytes) return Refusal{RefusalReason::TooLarge};
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) return Refusal{RefusalReason::Malformed};
+    const QJsonObject message = document.object();
+    const QJsonValue action = message.value(QLatin1String("action"));
+    if (!action.isString()) return Refusal{RefusalReason::Malformed};
+    const QString name = action.toString();
+
+    if (name == QLatin1String("direction")) return ThrottleAction(message, extent, true);
+    if (name == QLatin1String("step")) return ThrottleAction(message, extent, false);
+    if (name == QLatin1String("section") || name == QLatin1String("turnout")) {
+        const bool section = name == QLatin1String("section");
+        const std::optional<int> index = Element(message);
+        if (!index) return Refusal{RefusalReason::Malformed};
+        if (*index < 0 || *index >= (section ? extent.sections : extent.turnouts))
+            return Refusal{RefusalReason::UnknownElement};
+        if (section) return CycleSectionAction{*index};
+        return ThrowTurnout{*index};
+    }
+    if (name == QLatin1String("all-off")) return AllOffAction{};
+    if (name == QLatin1String("reset-turnouts")) return ResetTurnoutsAction{};
+    return Refusal{RefusalReason::UnknownAction};
+}
+
+const char* ReasonName(RefusalReason reason) {
+    switch (reason) {
+        case RefusalReason::Malformed:
+            return "malformed";
+        case RefusalReason::TooLarge:
+            return "too-large";
+        case RefusalReason::UnknownAction:
+            return "unknown-action";
+        case RefusalReason::UnknownElement:
+            return "unknown-element";
+        case RefusalReason::StepOutOfRange:
+            return "step-out-of-range";
+        case RefusalReason::Flood:
+            return "flood";
+        case RefusalReason::Busy:
+            return "busy";
+        case RefusalReason::TooManyConnections:
+            return "too-many-connections";
+        case RefusalReason::WrongCode:
+            return "wrong-code";
+    }
+    return "unknown";
+}
+
+QString ReasonText(RefusalReason reason) {
+    switch (reason) {
+        case RefusalReason::Malformed:
+            return QStringLiteral("Nachricht nicht verstanden");
+        case RefusalReason::TooLarge:
+            return QStringLiteral("Nachricht zu lang");
+        case RefusalReason::UnknownAction:
+            return QStringLiteral("Unbekannte Aktion");
+        case RefusalReason::UnknownElement:
+            return QStringLiteral("Dieses Element gibt es im Gleisplan nicht");
+        case RefusalReason::StepOutOfRange:
+            return QStringLiteral("Fahrstufe au\u00DFerhalb von 0 bis 28");
+        case RefusalReason::Flood:
+            return QStringLiteral("Zu viele Nachrichten, bitte langsamer");
+        case RefusalReason::Busy:
+            return QStringLiteral("Am Stellpult ist gerade eine Meldung offen");
+        case RefusalReason::TooManyConnections:
+            return QStringLiteral("Zu viele Ger\u00E4te verbunden");
+        case RefusalReason::WrongCode:
+            return QStringLiteral("Zugangscode ung\u00FCltig, bitte den QR-Code am Stellpult neu scannen");
+    }
+    return {};
+}
+
+QByteArray RefusalMessage(RefusalReason reason) {
+    const QJsonObject message{{QStringLiteral("type"), QStringLiteral("refused")},
+                              {QStringLiteral("reason"), QLatin1String(ReasonName(reason))},
+                              {QStringLiteral("text"), ReasonText(reason)}};
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace stellpult

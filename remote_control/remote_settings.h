@@ -1,0 +1,20 @@
+// The remote control's choices, stored per user (not in paramet.txt, which
+// belongs to the layout and may be shared).
+#pragma once
+
+#include <QString>
+
+#include "remote_limits.h"
+
+namespace stellpult {
+
+struct RemoteSettings {
+    bool on = false;
+    quint16 port = kDefaultRemotePort;
+    QString code;  // empty until the first switch-on made one
+};
+
+RemoteSettings LoadRemoteSettings();
+void StoreRemoteSettings(const RemoteSettings& settings);
+
+}  // namespace stellpult

@@ -1,0 +1,646 @@
+// The remote control against the real window: WebSocket clients on the
+// loopback, the simulated register chain as the port. What a phone's action
+// latches is compared with what the same click in the window latches.
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebSocket>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "bit_readout.h"
+#include "main_window.h"
+#include "port_line_library.h"
+#include "qr_code.h"
+#include "remote_control.h"
+#include "remote_limits.h"
+
+using namespace stellpult;
+
+namespace {
+
+constexpr const char* kLayout =
+    "titel Testanlage\n"
+    "bytes 4\n"
+    "weiche 1 2 10 5 14 5 14 7 a\n"
+    "weiche 9 10 20 5 24 5 24 7 c\n"
+    "agleis 3 4 2 2 8 2 b\n"
+    "gleis 8 2 12 2 1\n"
+    "freg 17 20 1\n"
+    "freg 25 20 6\n";
+
+void Write(const QString& path, const std::string& bytes) {
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+QJsonObject Parse(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
+
+// One phone's page, as far as the protocol goes.
+class Phone : public QObject {
+public:
+    explicit Phone(const QUrl& url) {
+        connect(&socket, &QWebSocket::textMessageReceived, this,
+                [this](const QString& m) { messages.push_back(Parse(m)); });
+        connect(&socket, &QWebSocket::disconnected, this, [this] {
+            closed = true;
+            closeCode = static_cast<int>(socket.closeCode());
+        });
+        socket.open(url);
+    }
+    // Connected, with the plan and the first state in hand.
+    bool WaitReady() {
+        return QTest::qWaitFor([this] { return Count("state") > 0 || closed; }, 5000) && !closed;
+    }
+    bool WaitClosed() {
+        return QTest::qWaitFor([this] { return closed; }, 5000);
+    }
+    void Send(const QByteArray& message) { socket.sendTextMessage(QString::fromUtf8(message)); }
+    int Count(const char* type) const {
+        return static_cast<int>(std::count_if(messages.begin(), messages.end(), [type](const QJsonObject& m) {
+            return m.value(QStringLiteral("type")).toString() == QLatin1String(type);
+        }));
+    }
+    QJsonObject Last(const char* type) const {
+        for (auto it = messages.rbegin(); it != messages.rend(); ++it) {
+            if (it->value(QStringLiteral("type")).toString() == QLatin1String(type)) return *it;
+        }
+        return {};
+    }
+    QJsonObject First(const char* type) const {
+        for (const QJsonObject& m : messages) {
+            if (m.value(QStringLiteral("type")).toString() == QLatin1String(type)) return m;
+        }
+        return {};
+    }
+    // Everything sent before has been handled once the answer to a refused message is back.
+    bool Barrier() {
+        const int before = Count("refused");
+        Send("{}");
+        return QTest::qWaitFor([&] { return Count("refused") > before; }, 5000);
+    }
+    bool WaitState(const std::function<bool(const QJsonObject&)>& holds) {
+        return QTest::qWaitFor([&] { return Count("state") > 0 && holds(Last("state")); }, 5000);
+    }
+
+    QWebSocket socket;
+    std::vector<QJsonObject> messages;
+    bool closed = false;
+    int closeCode = 0;
+};
+
+QByteArray Json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+QByteArray DirectionMessage(int t, const char* d) {
+    return Json({{"action", "direction"}, {"throttle", t}, {"direction", QLatin1String(d)}});
+}
+QByteArray Step(int t, int step) { return Json({{"action", "step"}, {"throttle", t}, {"step", step}}); }
+QByteArray Element(const char* kind, int index) { return Json({{"action", QLatin1String(kind)}, {"index", index}}); }
+
+}  // namespace
+
+class RemoteProtocolTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QTemporaryDir config_;
+    std::unique_ptr<PortLineLibrary> lines_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<RemoteControl> remote_;
+    std::vector<std::string> latched_;
+
+public:
+    template <typename T>
+    T* Find(const QString& name) {
+        auto* widget = window_->findChild<T*>(name);
+        if (!widget) qFatal("no widget %s", qPrintable(name));
+        return widget;
+    }
+    const PanelState& State() { return window_->panel().state(); }
+    QUrl SocketUrl(const QString& code) const {
+        return QUrl(QStringLiteral("ws://127.0.0.1:%1/%2/ws").arg(remote_->server().port()).arg(code));
+    }
+    QUrl SocketUrl() const { return SocketUrl(remote_->server().code().text()); }
+
+    void Open() {
+        Write(dir_.filePath(QStringLiteral("anlage.txt")), kLayout);
+        Write(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
+        lines_ = std::make_unique<PortLineLibrary>(LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 0});
+        latched_.clear();
+        lines_->SetLatchListener([this](const std::vector<bool>& outputs) {
+            std::string s;
+            for (bool b : outputs) s.push_back(b ? '1' : '0');
+            latched_.push_back(s);
+        });
+        window_ = std::make_unique<MainWindow>(*lines_, dir_.path().toStdString());
+        remote_ = std::make_unique<RemoteControl>(*window_);
+        remote_->SetListenAddress(QHostAddress(QHostAddress::LocalHost));
+        window_->Start();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY(remote_->SwitchOnForThisRun(0));
+        Settle();
+    }
+    void Close() {
+        remote_.reset();
+        window_.reset();
+        lines_.reset();
+    }
+    // Every pulse has ended and nothing more is on its way to the layout.
+    void Settle() {
+        QVERIFY(QTest::qWaitFor(
+            [this] {
+                for (int i = 0; i < State().layout.TurnoutCount; ++i)
+                    if (State().Pulsing(i)) return false;
+                return true;
+            },
+            3000));
+        QTest::qWait(20);
+    }
+    // What the window shows of the throttles, the read-out and the turnout buttons.
+    QString WindowShows() {
+        QString shown;
+        for (int t = 0; t < 2; ++t) {
+            shown +=
+                QStringLiteral("slider%1=%2 ").arg(t).arg(Find<QSlider>(QStringLiteral("VScroll1_%1").arg(t))->value());
+            shown += Find<QLabel>(QStringLiteral("Label2_%1").arg(t))->text() + QLatin1Char(' ');
+        }
+        for (int k = 0; k < 6; ++k)
+            shown += Find<QRadioButton>(QStringLiteral("Option3_%1").arg(k))->isChecked() ? '1' : '0';
+        shown += QLatin1Char(' ') + Find<BitReadout>(QStringLiteral("Label1"))->text();
+        for (int i = 0; i < 2; ++i) {
+            shown += Find<QPushButton>(QStringLiteral("Command1_%1").arg(i))
+                             ->styleSheet()
+                             .contains(QStringLiteral("255,0,0"))
+                         ? QStringLiteral(" red")
+                         : QStringLiteral(" face");
+        }
+        return shown;
+    }
+
+    bool WindowShowsPanel() {
+        const PanelState& s = State();
+        for (int t = 0; t < 2; ++t) {
+            const ThrottleState& throttle = s.throttles[static_cast<std::size_t>(t)];
+            if (Find<QSlider>(QStringLiteral("VScroll1_%1").arg(t))->value() != throttle.slider) return false;
+            if (Find<QLabel>(QStringLiteral("Label2_%1").arg(t))->text().toStdString() != throttle.readout)
+                return false;
+            const int chosen = 3 * t + static_cast<int>(throttle.chosen);
+            if (!Find<QRadioButton>(QStringLiteral("Option3_%1").arg(chosen))->isChecked()) return false;
+        }
+        return Find<BitReadout>(QStringLiteral("Label1"))->text().toStdString() == s.readout;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid() && config_.isValid());
+        // The stored choice and code go to a scratch folder, not the user's.
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    }
+    void cleanup() { Close(); }
+
+    void newPhoneGetsPlanAndState() {
+        Open();
+        Phone phone(SocketUrl());
+        QVERIFY(phone.WaitReady());
+        QCOMPARE(phone.messages.front().value("type").toString(), QStringLiteral("plan"));
+        const QJsonObject plan = phone.First("plan");
+        QCOMPARE(plan.value("title").toString(), QStringLiteral("Testanlage"));
+        QCOMPARE(plan.value("turnouts").toArray().size(), 2);
+        // The same places as the window's buttons: turnout a at 3412.5, 1612.5 twips; section b at 1612.5, 532.5.
+        const QJsonObject turnout = plan.value("turnouts").toArray().at(0).toObject();
+        QCOMPARE(turnout.value("key").toString(), QStringLiteral("a"));
+        QCOMPARE(turnout.value("button").toArray(), (QJsonArray{3412.5, 1612.5, 375, 375}));
+        QCOMPARE(turnout.value("leg2").toArray(), (QJsonArray{3600, 1800, 5040, 2520}));
+        const QJsonObject section = plan.value("sections").toArray().at(0).toObject();
+        QCOMPARE(section.value("button").toArray(), (QJsonArray{1612.5, 532.5, 375, 375}));
+        QCOMPARE(section.value("key").toString(), QStringLiteral("b"));
+        QCOMPARE(plan.value("tracks").toArray().size(), 1);
+
+        const QJsonObject state = phone.First("state");
+        QVERIFY(state.value("portOpen").toBool());
+        const QJsonArray throttles = state.value("throttles").toArray();
+        QCOMPARE(throttles.size(), 2);
+        for (const auto& t : throttles) {
+            QVERIFY(t.toObject().value("shown").toBool());
+            QCOMPARE(t.toObject().value("direction").toString(), QStringLiteral("stop"));
+            QCOMPARE(t.toObject().value("readout").toString(), QStringLiteral("0 / 0"));
+        }
+        QCOMPARE(state.value("sections").toArray().at(0).toObject().value("colour").toString(),
+                 QStringLiteral("#e0e0e0"));
+        const QJsonObject leg = state.value("turnouts").toArray().at(0).toObject();
+        QCOMPARE(leg.value("leg").toInt(), 1);
+        QCOMPARE(leg.value("colours").toArray(), (QJsonArray{"#000000", "#e0e0e0"}));
+        QCOMPARE(leg.value("widths").toArray(), (QJsonArray{7, 1}));
+        // The plain track takes the colour of its section, which is off.
+        QCOMPARE(state.value("tracks").toArray(), (QJsonArray{"#e0e0e0"}));
+        QCOMPARE(remote_->server().clientCount(), 1);
+    }
+
+    // Each action from a phone latches the same images, in the same order, as
+    // the same input in the window, and the window then shows the same.
+    void actionsLatchWhatTheWindowLatches() {
+        struct Row {
+            const char* name;
+            std::function<void(RemoteProtocolTest&)> window;
+            std::vector<QByteArray> phone;
+        };
+        const auto click = [](const char* name) {
+            return [name](RemoteProtocolTest& f) {
+                QTest::mouseClick(f.Find<QWidget>(QLatin1String(name)), Qt::LeftButton);
+            };
+        };
+        const Row rows[] = {
+            {"v, then one step up",
+             [&](RemoteProtocolTest& f) {
+                 click("Option3_0")(f);
+                 QTest::keyClick(f.Find<QSlider>(QStringLiteral("VScroll1_0")), Qt::Key_Up);
+             },
+             {DirectionMessage(0, "forward"), Step(0, 1)}},
+            {"R, then four large steps to 28",
+             [&](RemoteProtocolTest& f) {
+                 click("Option3_5")(f);
+                 for (int i = 0; i < 4; ++i)
+                     QTest::keyClick(f.Find<QSlider>(QStringLiteral("VScroll1_1")), Qt::Key_PageUp);
+             },
+             {DirectionMessage(1, "reverse"), Step(1, 7), Step(1, 14), Step(1, 21), Step(1, 28)}},
+            {"a step while on stop snaps back",
+             [&](RemoteProtocolTest& f) { f.Find<QSlider>(QStringLiteral("VScroll1_0"))->setValue(5); },
+             {Step(0, 5)}},
+            {"section b three times",
+             [&](RemoteProtocolTest& f) {
+                 for (int i = 0; i < 3; ++i) click("Command2_0")(f);
+             },
+             {Element("section", 0), Element("section", 0), Element("section", 0)}},
+            {"turnout c thrown, to the end of its pulse", click("Command1_1"), {Element("turnout", 1)}},
+            {"Alles aus with both throttles running",
+             [&](RemoteProtocolTest& f) {
+                 click("Option3_0")(f);
+                 f.Find<QSlider>(QStringLiteral("VScroll1_0"))->setValue(9);
+                 click("Option3_3")(f);
+                 f.Find<QSlider>(QStringLiteral("VScroll1_1"))->setValue(3);
+                 click("Command2_0")(f);
+                 click("Command3")(f);
+             },
+             {DirectionMessage(0, "forward"), Step(0, 9), DirectionMessage(1, "forward"), Step(1, 3),
+              Element("section", 0), "{\"action\":\"all-off\"}"}},
+            {"Weichen nochmal stellen", click("Command4"), {"{\"action\":\"reset-turnouts\"}"}},
+        };
+        for (const Row& row : rows) {
+            Open();
+            latched_.clear();
+            row.window(*this);
+            Settle();
+            const std::vector<std::string> byWindow = latched_;
+            const QString windowShows = WindowShows();
+            Close();
+
+            Open();
+            Phone phone(SocketUrl());
+            QVERIFY(phone.WaitReady());
+            latched_.clear();
+            // Without the pulse timer's ticks, only the action's own run can bring the window up to date.
+            auto* ticks = window_->findChild<QTimer*>(QStringLiteral("Timer1"));
+            ticks->stop();
+            for (const QByteArray& message : row.phone) phone.Send(message);
+            QVERIFY(phone.Barrier());
+            QVERIFY2(WindowShowsPanel(), row.name);
+            ticks->start();
+            Settle();
+            QVERIFY2(!byWindow.empty(), row.name);
+            QVERIFY2(latched_ == byWindow, row.name);
+            QVERIFY2(WindowShows() == windowShows,
+                     qPrintable(QLatin1String(row.name) + QLatin1String(": ") + WindowShows()));
+            QCOMPARE(phone.Count("refused"), 1);  // the barrier's only
+            Close();
+        }
+    }
+
+    // A phone's action leaves the window's keyboard focus where it was; the
+    // same choice in the window moves it to the slider.
+    void focusStaysInTheWindow() {
+        Open();
+        auto* section = Find<QPushButton>(QStringLiteral("Command2_0"));
+        section->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return section->hasFocus(); }));
+        Phone phone(SocketUrl());
+        QVERIFY(phone.WaitReady());
+        phone.Send(DirectionMessage(0, "forward"));
+        phone.Send(DirectionMessage(1, "reverse"));
+        phone.Send("{\"action\":\"all-off\"}");
+        QVERIFY(phone.Barrier());
+        QVERIFY(Find<QRadioButton>(QStringLiteral("Option3_1"))->isChecked());
+        QCOMPARE(QApplication::focusWidget(), section);
+
+        QTest::keyClick(section, Qt::Key_V);
+        QCOMPARE(QApplication::focusWidget(), Find<QSlider>(QStringLiteral("VScroll1_0")));
+    }
+
+    void phonesSeeEveryChange() {
+        Open();
+        Phone a(SocketUrl()), b(SocketUrl());
+        QVERIFY(a.WaitReady() && b.WaitReady());
+        const auto turnout0 = [](const QJsonObject& s) { return s.value("turnouts").toArray().at(0).toObject(); };
+
+        a.Send(Element("turnout", 0));
+        QVERIFY(b.WaitState([&](const QJsonObject& s) {
+            return turnout0(s).value("leg").toInt() == 2 && turnout0(s).value("pulsing").toBool();
+        }));
+        // The pulse ending is a change too.
+        QVERIFY(b.WaitState([&](const QJsonObject& s) { return !turnout0(s).value("pulsing").toBool(); }));
+        QVERIFY(a.WaitState([&](const QJsonObject& s) { return !turnout0(s).value("pulsing").toBool(); }));
+
+        // The window's click and key reach both phones.
+        QTest::mouseClick(Find<QPushButton>(QStringLiteral("Command2_0")), Qt::LeftButton);
+        QTest::keyClick(Find<QPushButton>(QStringLiteral("Command2_0")), Qt::Key_V);
+        for (Phone* phone : {&a, &b}) {
+            QVERIFY(phone->WaitState([](const QJsonObject& s) {
+                return s.value("sections").toArray().at(0).toObject().value("colour").toString() == "#00ffff" &&
+                       s.value("throttles").toArray().at(0).toObject().value("direction").toString() == "forward";
+            }));
+        }
+        b.Send(Step(0, 14));
+        QVERIFY(a.WaitState([](const QJsonObject& s) {
+            const QJsonObject t = s.value("throttles").toArray().at(0).toObject();
+            return t.value("step").toInt() == 14 && t.value("readout").toString() == "14 / 64";
+        }));
+        QCOMPARE(Find<QLabel>(QStringLiteral("Label2_0"))->text(), QStringLiteral("14 / 64"));
+    }
+
+    // Each refused message gets its reason, and nothing reaches the layout.
+    void refusals() {
+        Open();
+        Phone phone(SocketUrl());
+        QVERIFY(phone.WaitReady());
+        const struct {
+            QByteArray message;
+            const char* reason;
+        } rows[] = {
+            {"kein JSON", "malformed"},
+            {"[1,2]", "malformed"},
+            {"{\"index\":0}", "malformed"},
+            {"{\"action\":7}", "malformed"},
+            {"{\"action\":\"fly\"}", "unknown-action"},
+            {"{\"action\":\"section\",\"index\":1}", "unknown-element"},
+            {"{\"action\":\"turnout\",\"index\":-1}", "unknown-element"},
+            {"{\"action\":\"turnout\",\"index\":2}", "unknown-element"},
+            {"{\"action\":\"section\",\"index\":0.5}", "malformed"},
+            {"{\"action\":\"section\",\"index\":\"0\"}", "malformed"},
+            {"{\"action\":\"section\"}", "malformed"},
+            {"{\"action\":\"step\",\"throttle\":0,\"step\":29}", "step-out-of-range"},
+            {"{\"action\":\"step\",\"throttle\":0,\"step\":-1}", "step-out-of-range"},
+            {"{\"action\":\"step\",\"throttle\":0,\"step\":1e300}", "malformed"},
+            {"{\"action\":\"step\",\"throttle\":2,\"step\":3}", "unknown-element"},
+            {"{\"action\":\"direction\",\"throttle\":0,\"direction\":\"up\"}", "malformed"},
+            {"{\"action\":\"direction\",\"throttle\":-1,\"direction\":\"forward\"}", "unknown-element"},
+            {"{\"action\":\"all-off\",\"pad\":\"" + QByteArray(kMaxRemoteMessageBytes, 'x') + "\"}", "too-large"},
+        };
+        const OutputImage before = State().Outputs;
+        latched_.clear();
+        for (const auto& row : rows) {
+            const int refused = phone.Count("refused");
+            phone.Send(row.message);
+            QVERIFY2(QTest::qWaitFor([&] { return phone.Count("refused") > refused; }, 5000), row.message.constData());
+            QCOMPARE(phone.Last("refused").value("reason").toString(), QLatin1String(row.reason));
+            QVERIFY(!phone.Last("refused").value("text").toString().isEmpty());
+        }
+        // Binary frames are no messages of this protocol.
+        const int refused = phone.Count("refused");
+        phone.socket.sendBinaryMessage("{\"action\":\"all-off\"}");
+        QVERIFY(QTest::qWaitFor([&] { return phone.Count("refused") > refused; }, 5000));
+        QCOMPARE(phone.Last("refused").value("reason").toString(), QStringLiteral("malformed"));
+
+        QTest::qWait(150);
+        QVERIFY(latched_.empty());
+        QVERIFY(State().Outputs == before);
+        QVERIFY(!phone.closed);
+        // The connection still works.
+        phone.Send(Element("section", 0));
+        QVERIFY(phone.WaitState([](const QJsonObject& s) {
+            return s.value("sections").toArray().at(0).toObject().value("state").toInt() == 1;
+        }));
+    }
+
+    void floodIsCutToTheLimit() {
+        Open();
+        Phone phone(SocketUrl());
+        QVERIFY(phone.WaitReady());
+        latched_.clear();
+        constexpr int kBurst = 3 * kMaxRemoteMessagesPerSecond;
+        for (int i = 0; i < kBurst; ++i) phone.Send(Element("section", 0));
+        QVERIFY(QTest::qWaitFor([&] { return phone.Count("refused") + static_cast<int>(latched_.size()) >= kBurst; },
+                                5000));
+        const int run = static_cast<int>(latched_.size());
+        QVERIFY2(run >= kMaxRemoteMessagesPerSecond && run <= kMaxRemoteMessagesPerSecond + 3,
+                 qPrintable(QString::number(run)));
+        QCOMPARE(phone.Last("refused").value("reason").toString(), QStringLiteral("flood"));
+        QCOMPARE(phone.Count("refused"), kBurst - run);
+        QVERIFY(!phone.closed);
+        // A second later the phone is heard again.
+        QTest::qWait(1100);
+        phone.Send("{\"action\":\"all-off\"}");
+        QVERIFY(QTest::qWaitFor([&] { return static_cast<int>(latched_.size()) > run; }, 5000));
+    }
+
+    void tooManyPhonesAreTurnedAway() {
+        Open();
+        std::vector<std::unique_ptr<Phone>> phones;
+        for (int i = 0; i < kMaxRemoteClients; ++i) {
+            phones.push_back(std::make_unique<Phone>(SocketUrl()));
+            QVERIFY(phones.back()->WaitReady());
+        }
+        Phone extra(SocketUrl());
+        QVERIFY(extra.WaitClosed());
+        QCOMPARE(extra.Count("state"), 0);
+        QCOMPARE(extra.Last("refused").value("reason").toString(), QStringLiteral("too-many-connections"));
+        QCOMPARE(extra.closeCode, static_cast<int>(QWebSocketProtocol::CloseCodePolicyViolated));
+        QCOMPARE(remote_->server().clientCount(), kMaxRemoteClients);
+        // The others still work, and so does the window.
+        phones.front()->Send(Element("section", 0));
+        QVERIFY(phones.back()->WaitState([](const QJsonObject& s) {
+            return s.value("sections").toArray().at(0).toObject().value("state").toInt() == 1;
+        }));
+    }
+
+    // Without the current code: neither the page nor state nor action.
+    void codeIsRequired() {
+        Open();
+        const QString code = remote_->server().code().text();
+        QNetworkAccessManager network;
+        network.setProxy(QNetworkProxy::NoProxy);
+        const auto get = [&](const QString& path) {
+            std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(
+                QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(remote_->server().port()).arg(path)))));
+            if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 5000)) return std::make_pair(0, QByteArray());
+            return std::make_pair(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll());
+        };
+        const auto [status, page] = get(QLatin1Char('/') + code + QLatin1Char('/'));
+        QCOMPARE(status, 200);
+        QVERIFY(page.contains("Alles aus"));
+        QCOMPARE(get(QLatin1Char('/') + code + QStringLiteral("/stellpult.js")).first, 200);
+        for (const QString& path : {QStringLiteral("/"), QStringLiteral("/index.html"), QStringLiteral("/WRONGCODE2/"),
+                                    QLatin1Char('/') + code.left(code.size() - 1) + QLatin1Char('/'),
+                                    QLatin1Char('/') + code + QStringLiteral("X/"), QStringLiteral("/stellpult.js"),
+                                    QLatin1Char('/') + code.toLower() + QLatin1Char('/')}) {
+            const auto [refusedStatus, body] = get(path);
+            QVERIFY2(refusedStatus == 403, qPrintable(path));
+            QVERIFY2(!body.contains("Alles aus"), qPrintable(path));
+        }
+        for (const QString& wrong : {QStringLiteral("WRONGCODE2"), code.left(code.size() - 1), QString()}) {
+            Phone phone(SocketUrl(wrong));
+            QVERIFY(phone.WaitClosed());
+            QCOMPARE(phone.Count("plan") + phone.Count("state"), 0);
+            QCOMPARE(phone.Last("refused").value("reason").toString(), QStringLiteral("wrong-code"));
+            QCOMPARE(phone.closeCode, static_cast<int>(QWebSocketProtocol::CloseCodePolicyViolated));
+        }
+        QCOMPARE(remote_->server().clientCount(), 0);
+
+        // A new code sends every phone away, and the old one opens nothing.
+        Phone phone(SocketUrl());
+        QVERIFY(phone.WaitReady());
+        remote_->NewCode();
+        QVERIFY(phone.WaitClosed());
+        QCOMPARE(phone.closeCode, static_cast<int>(QWebSocketProtocol::CloseCodePolicyViolated));
+        QVERIFY(remote_->server().code().text() != code);
+        QCOMPARE(get(QLatin1Char('/') + code + QLatin1Char('/')).first, 403);
+        Phone again(SocketUrl(code));
+        QVERIFY(again.WaitClosed());
+        Phone scanned(SocketUrl());
+        QVERIFY(scanned.WaitReady());
+    }
+
+    // While a message box waits for the user at the window, the panel is in
+    // the middle of an operation: a phone's action is refused, not run inside it.
+    void busyWhileAMessageIsOpen() {
+        Open();
+        Phone phone(SocketUrl());
+        QVERIFY(phone.WaitReady());
+        QString reason;
+        bool boxWasOpen = false;
+        QTimer::singleShot(100, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            boxWasOpen = box != nullptr;
+            phone.Send("{\"action\":\"all-off\"}");
+            (void)QTest::qWaitFor([&] { return phone.Count("refused") > 0; }, 5000);
+            reason = phone.Last("refused").value("reason").toString();
+            if (box) box->accept();
+        });
+        window_->Run([](Panel& p) { p.ChooseLayoutFile("fehlt.txt"); });
+        QVERIFY(boxWasOpen);
+        QCOMPARE(reason, QStringLiteral("busy"));
+        // Afterwards the phone is heard again.
+        window_->Run([](Panel& p) { p.ChooseLayoutFile("anlage.txt"); });
+        // The failed load's empty plan, then the new load's.
+        QVERIFY(QTest::qWaitFor([&] { return phone.Count("plan") == 3; }));
+        QCOMPARE(phone.Last("plan").value("sections").toArray().size(), 1);
+        phone.Send(Element("section", 0));
+        QVERIFY(phone.WaitState([](const QJsonObject& s) {
+            return s.value("sections").toArray().at(0).toObject().value("state").toInt() == 1;
+        }));
+    }
+
+    // A dropped phone leaves trains running; the window and other phones go on.
+    void droppedPhoneLeavesTheLayout() {
+        Open();
+        auto dropping = std::make_unique<Phone>(SocketUrl());
+        Phone other(SocketUrl());
+        QVERIFY(dropping->WaitReady() && other.WaitReady());
+        dropping->Send(DirectionMessage(0, "forward"));
+        dropping->Send(Step(0, 10));
+        dropping->Send(Element("section", 0));
+        QVERIFY(dropping->Barrier());
+        const OutputImage running = State().Outputs;
+        latched_.clear();
+        dropping->socket.abort();
+        dropping.reset();
+        QVERIFY(QTest::qWaitFor([this] { return remote_->server().clientCount() == 1; }, 5000));
+        QTest::qWait(150);
+        QVERIFY(latched_.empty());
+        QVERIFY(State().Outputs == running);
+        other.Send("{\"action\":\"all-off\"}");
+        QVERIFY(other.WaitState([](const QJsonObject& s) {
+            return s.value("throttles").toArray().at(0).toObject().value("direction").toString() == "stop";
+        }));
+        QCOMPARE(latched_.back(), std::string(32, '0'));
+    }
+
+    // The box on the "Config" page: the address with its code, the phones, the switch.
+    void configBoxShowsAddressAndPhones() {
+        Open();
+        auto* box = Find<QGroupBox>(QStringLiteral("Fernbedienung"));
+        QVERIFY(box->isChecked());
+        QVERIFY(Find<QWidget>(QStringLiteral("tabframe0"))->isAncestorOf(box));
+        const QString address = Find<QLabel>(QStringLiteral("FernbedienungAdresse"))->text();
+        QCOMPARE(address, remote_->address());
+        QVERIFY(address.endsWith(QLatin1Char('/') + remote_->server().code().text() + QLatin1Char('/')));
+        QCOMPARE(Find<QrCodeView>(QStringLiteral("FernbedienungQr"))->text(), address);
+        auto* count = Find<QLabel>(QStringLiteral("FernbedienungVerbunden"));
+        QCOMPARE(count->text(), QStringLiteral("Verbunden: 0"));
+        {
+            Phone phone(SocketUrl());
+            QVERIFY(phone.WaitReady());
+            QCOMPARE(count->text(), QStringLiteral("Verbunden: 1"));
+            QTest::mouseClick(Find<QPushButton>(QStringLiteral("FernbedienungNeuerCode")), Qt::LeftButton);
+            QVERIFY(phone.WaitClosed());
+            QCOMPARE(count->text(), QStringLiteral("Verbunden: 0"));
+            QVERIFY(Find<QLabel>(QStringLiteral("FernbedienungAdresse"))->text() != address);
+        }
+        box->setChecked(false);  // as a click on its title does
+        QVERIFY(!remote_->server().listening());
+        QVERIFY(!remote_->settings().on);
+        QCOMPARE(Find<QLabel>(QStringLiteral("FernbedienungAdresse"))->text(), QStringLiteral("Aus: kein Port offen"));
+        QVERIFY(Find<QrCodeView>(QStringLiteral("FernbedienungQr"))->isHidden());
+    }
+
+    // No port is open while the remote control is off.
+    void offMeansNoPort() {
+        Open();
+        const quint16 port = remote_->server().port();
+        QVERIFY(port != 0);
+        remote_->SetOn(false);
+        QVERIFY(!remote_->server().listening());
+        QVERIFY(remote_->address().isEmpty());
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+        QVERIFY(!probe.waitForConnected(2000));
+        QCOMPARE(probe.error(), QAbstractSocket::ConnectionRefusedError);
+        // Off is the stored choice: a new start does not listen.
+        Close();
+        Open();
+        remote_->server().Stop();
+        remote_->StartAsStored();
+        QVERIFY(!remote_->server().listening());
+        QTcpServer free;
+        QVERIFY(free.listen(QHostAddress(QHostAddress::LocalHost)));
+        const quint16 freePort = free.serverPort();
+        free.close();
+        remote_->SetPort(freePort);
+        remote_->SetOn(true);
+        QCOMPARE(remote_->server().port(), freePort);
+        QVERIFY(remote_->server().listening());
+        Close();
+        Open();
+        remote_->server().Stop();
+        remote_->StartAsStored();
+        QCOMPARE(remote_->server().port(), freePort);
+        remote_->SetOn(false);
+    }
+};
+
+QTEST_MAIN(RemoteProtocolTest)
+#include "remote_protocol_test.moc"
