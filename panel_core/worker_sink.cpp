@@ -1,0 +1,86 @@
+#include "worker_sink.h"
+
+namespace stellpult {
+
+bool OnlySpeedChanged(const OutputFrame& frame, const OutputFrame& before) {
+    if (frame.kind != FrameKind::Update || frame.bitCount != before.bitCount) return false;
+    for (int k = 1; k <= frame.bitCount; ++k) {
+        if (frame.image.IsSet(k) == before.image.IsSet(k)) continue;
+        if (!frame.speedBits.IsSet(k) || !before.speedBits.IsSet(k)) return false;
+    }
+    return true;
+}
+
+WorkerSink::WorkerSink(LineLibrary& lines, Reporter report)
+    : lines_(lines), report_(std::move(report)), thread_([this] { Work(); }) {}
+
+WorkerSink::~WorkerSink() {
+    {
+        const std::lock_guard lock(mutex_);
+        quit_ = true;
+        waiting_.clear();
+        if (running_) abandon_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void WorkerSink::Send(const OutputFrame& frame) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (frame.kind == FrameKind::AllClear) {
+            waiting_.clear();
+            if (running_) abandon_ = true;
+        } else if (!waiting_.empty()) {
+            const OutputFrame* before = waiting_.size() > 1 ? &waiting_[waiting_.size() - 2]
+                                        : started_          ? &*started_
+                                                            : nullptr;
+            if (before && OnlySpeedChanged(waiting_.back(), *before)) waiting_.pop_back();
+        }
+        waiting_.push_back(frame);
+    }
+    changed_.notify_all();
+}
+
+void WorkerSink::UsePort(const std::function<void()>& operation) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_.empty() && !running_; });
+    // Held while the operation runs: the worker cannot start a send meanwhile.
+    operation();
+}
+
+bool WorkerSink::Waiting() const {
+    const std::lock_guard lock(mutex_);
+    return !waiting_.empty();
+}
+
+void WorkerSink::WaitIdle() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_.empty() && !running_; });
+}
+
+void WorkerSink::Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return quit_ || !waiting_.empty(); });
+        if (quit_) return;
+        started_ = waiting_.front();
+        waiting_.pop_front();
+        running_ = true;
+        abandon_ = false;
+        const OutputFrame frame = *started_;
+        lock.unlock();
+
+        const ShiftResult result = ShiftOut(lines_, frame, [this] { return abandon_.load(); });
+        if (result != ShiftResult::Abandoned) {
+            const bool ok = result == ShiftResult::Latched;
+            report_({frame.image, frame.bitCount, ok, ok ? std::string() : lines_.LastReason(), frame.port});
+        }
+
+        lock.lock();
+        running_ = false;
+        changed_.notify_all();
+    }
+}
+
+}  // namespace stellpult
