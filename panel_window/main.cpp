@@ -1,10 +1,12 @@
 // stellpult: the control panel of an analog model railway.
 #include <QApplication>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QMessageBox>
 #include <cstdio>
 #include <filesystem>
 
+#include "latch_delivery.h"
 #include "main_window.h"
 #include "port_line_library.h"
 #include "quit_signals.h"
@@ -26,7 +28,11 @@ int main(int argc, char** argv) {
     stellpult::PortLineLibrary lines;
     // While the simulated chain is the port, a second window shows what it latched.
     stellpult::SimulatedLayoutView simulated;
-    lines.SetLatchListener([&simulated](const std::vector<bool>& outputs) { simulated.ShowOutputs(outputs); });
+    // Latches happen on the send thread; the view is shown on this one.
+    lines.SetLatchListener([&simulated](const std::vector<bool>& outputs) {
+        QMetaObject::invokeMethod(&simulated, [&simulated, outputs] { simulated.ShowOutputs(outputs); },
+                                  Qt::QueuedConnection);
+    });
     lines.SetOpenListener([&simulated](bool open, bool isSimulated) {
         if (open && isSimulated) {
             simulated.ShowOutputs({});
@@ -36,6 +42,11 @@ int main(int argc, char** argv) {
         }
     });
     stellpult::MainWindow window(lines, std::filesystem::current_path());
+    // Sends run on a thread of their own, so the window stays live during a
+    // send and a stop never waits behind a queue. Declared after the window:
+    // it ends first, with the port already closed.
+    stellpult::WorkerSink sink(lines, stellpult::DeliverLatchesTo(window));
+    window.UseSink(sink);
     stellpult::CloseOnQuitSignals(&window, [&window] { window.close(); });
     window.Start();
     window.show();

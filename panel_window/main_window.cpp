@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,12 +13,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "bit_readout.h"
 #include "curve_area.h"
@@ -155,8 +160,19 @@ void MainWindow::BuildConfigPage(QWidget* page) {
 }
 
 void MainWindow::BuildPlanPage(QWidget* page) {
-    plan_ = new PlanView(panel_.state(), page);
+    // A plan larger than the screen is shown at its size and scrolls; the
+    // read-out and the two command buttons stay in view above it.
+    planArea_ = new QScrollArea(page);
+    planArea_->setObjectName(QStringLiteral("PlanArea"));
+    planArea_->setFrameShape(QFrame::NoFrame);
+    planArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    planArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* pageLayout = new QVBoxLayout(page);  // holds only the scroll area
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(planArea_);
+    plan_ = new PlanView(panel_.state(), planArea_);
     plan_->setGeometry(0, 0, Px(kDesignTabsWidth), Px(kDesignTabsHeight));
+    planArea_->setWidget(plan_);
     connect(plan_, &PlanView::buttonCreated, this, &MainWindow::RouteKeys);
     RouteKeys(plan_->turnoutButton(0));
     RouteKeys(plan_->sectionButton(0));
@@ -178,7 +194,7 @@ void MainWindow::BuildPlanPage(QWidget* page) {
     connect(reset_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.ResetTurnouts(); }); });
     RouteKeys(allOff_);
     RouteKeys(reset_);
-    for (int t = 0; t < 2; ++t) BuildThrottle(page, t);
+    for (int t = 0; t < 2; ++t) BuildThrottle(plan_, t);  // frames stand on the plan and scroll with it
 }
 
 void MainWindow::BuildThrottle(QWidget* page, int t) {
@@ -228,7 +244,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // Tab moves the focus and Esc is "Ende"; neither is a command character.
         const bool navigation =
             key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape;
-        if (!text.isEmpty() && !navigation) {
+        // A held key's repeats wait until the send before them is out, so
+        // that they never pile up behind it.
+        const bool stale = key->isAutoRepeat() && panel_.SendWaiting();
+        if (!text.isEmpty() && !navigation && !stale) {
             const char32_t c = text.toUcs4().value(0);
             Run([c](Panel& p) { p.HandleKey(c); });
             // From "Ende" the focus passes on to the tab strip once the key was handled there.
@@ -273,14 +292,23 @@ void MainWindow::DrawPlan() {
     const PanelState& s = panel_.state();
     const PlanGeometry plan = ComputePlanGeometry(s.layout);
     move(0, 0);
-    setFixedSize(Px(plan.windowWidth), Px(plan.windowHeight));
-    ende_->move(Px(plan.endeLeft), 0);
+    // Never beyond the screen's free area; a larger plan scrolls.
+    const QSize wanted(Px(plan.windowWidth), Px(plan.windowHeight));
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize room = shownOn ? shownOn->availableGeometry().size() - (frameGeometry().size() - size()) : wanted;
+    const bool scrolls = !room.isEmpty() && (wanted.width() > room.width() || wanted.height() > room.height());
+    setFixedSize(scrolls ? wanted.boundedTo(room) : wanted);
+    const Qt::ScrollBarPolicy bars = scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    planArea_->setHorizontalScrollBarPolicy(bars);
+    planArea_->setVerticalScrollBarPolicy(bars);
+    ende_->move(scrolls ? width() - ende_->width() : Px(plan.endeLeft), 0);
     tabs_->setGeometry(0, 0, width(), height());
     QWidget* page = tabs_->widget(1);
     const int pageWidth = tabs_->contentsRect().width();
     readout_->setGeometry(0, 0, pageWidth, std::min(Px(kReadoutHeight), readout_->heightFor(pageWidth)));
-    plan_->setGeometry(0, 0, std::max(pageWidth, Px(plan.windowWidth)),
-                       std::max(page->height(), Px(plan.windowHeight)));
+    plan_->resize(std::max(pageWidth, Px(plan.windowWidth)), std::max(page->height(), Px(plan.windowHeight)));
+    planArea_->horizontalScrollBar()->setValue(0);
+    planArea_->verticalScrollBar()->setValue(0);
     plan_->Draw(plan);
     for (std::size_t t = 0; t < plan.throttleFrames.size(); ++t) {
         frames_[t]->move(Px(plan.throttleFrames[t].x), Px(plan.throttleFrames[t].y));
@@ -288,8 +316,15 @@ void MainWindow::DrawPlan() {
     }
     const TwipPoint allOff = s.layout.allOffButton.value_or(kDesignAllOffButton);
     const TwipPoint reset = s.layout.resetButton.value_or(kDesignResetButton);
-    allOff_->move(Px(allOff.x), Px(allOff.y));
-    reset_->move(Px(reset.x), Px(reset.y));
+    // In a scrolling window both buttons are kept within the visible page.
+    const QPoint lastPlace(width() - allOff_->width(), height() - tabs_->tabBar()->sizeHint().height() - allOff_->height());
+    const auto place = [&](const TwipPoint& at) {
+        const QPoint p(Px(at.x), Px(at.y));
+        if (!scrolls) return p;
+        return QPoint(std::clamp(p.x(), 0, std::max(0, lastPlace.x())), std::clamp(p.y(), 0, std::max(0, lastPlace.y())));
+    };
+    allOff_->move(place(allOff));
+    reset_->move(place(reset));
     allOff_->raise();
     reset_->raise();
     readout_->raise();

@@ -16,6 +16,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSlider;
 class QTabWidget;
 
@@ -38,6 +39,9 @@ public:
     // Runs one panel operation for a user's input, then brings every widget
     // up to date. The one path from input to the panel.
     void Run(const std::function<void(Panel&)>& operation);
+    // Sends go to `sink` from now on (before Start); its latch reports come
+    // back through Run.
+    void UseSink(OutputSink& sink) { panel_.UseSink(sink); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -71,6 +75,7 @@ private:
     QLabel* curveReadout_ = nullptr;
     QListWidget* files_ = nullptr;
     QFileSystemWatcher* watcher_ = nullptr;
+    QScrollArea* planArea_ = nullptr;  // the plan scrolls when the screen is smaller
     PlanView* plan_ = nullptr;
     BitReadout* readout_ = nullptr;
     QPushButton* allOff_ = nullptr;
