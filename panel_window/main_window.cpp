@@ -37,6 +37,8 @@ namespace {
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int kReadoutHeight = 2535;  // twips, the design height of the read-out
+// Title bar and borders a window manager usually adds, in pixels.
+constexpr QSize kUsualWindowFrame(16, 48);
 
 void SetBackground(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
@@ -295,7 +297,10 @@ void MainWindow::DrawPlan() {
     // Never beyond the screen's free area; a larger plan scrolls.
     const QSize wanted(Px(plan.windowWidth), Px(plan.windowHeight));
     const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QSize room = shownOn ? shownOn->availableGeometry().size() - (frameGeometry().size() - size()) : wanted;
+    // Before the window is first shown its frame is not known yet: allow for a usual one.
+    const QSize knownFrame = frameGeometry().size() - size();
+    const QSize frame = knownFrame.isEmpty() ? kUsualWindowFrame : knownFrame;
+    const QSize room = shownOn ? shownOn->availableGeometry().size() - frame : wanted;
     const bool scrolls = !room.isEmpty() && (wanted.width() > room.width() || wanted.height() > room.height());
     setFixedSize(scrolls ? wanted.boundedTo(room) : wanted);
     const Qt::ScrollBarPolicy bars = scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
