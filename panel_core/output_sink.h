@@ -12,6 +12,7 @@ namespace stellpult {
 
 enum class FrameKind {
     Update,    // any change
+    PulseEnd,  // clears the coil bits of pulses that ran their time
     AllClear,  // the last image of "Alles aus": every bit clear, it supersedes all before it
 };
 
@@ -48,10 +49,11 @@ public:
 };
 
 // Shifts a frame out bit by bit and latches it: DTR carries the data, RTS
-// clocks it in, TXD latches. `abandon` is asked after every bit; when it says
-// yes the send stops before its latch, so the outputs keep what they had.
+// clocks it in, TXD latches. `abandon` is asked after every bit with the
+// number of bits still to go; when it says yes the send stops before its
+// latch, so the outputs keep what they had.
 enum class ShiftResult { Latched, Failed, Abandoned };
-ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame, const std::function<bool()>& abandon = {});
+ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame, const std::function<bool(int bitsToGo)>& abandon = {});
 
 // Shifts out on the calling thread and reports at once: a send runs to its
 // end before the operation that asked for it goes on.

@@ -3,7 +3,7 @@
 
 namespace stellpult {
 
-ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame, const std::function<bool()>& abandon) {
+ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame, const std::function<bool(int bitsToGo)>& abandon) {
     // Every call runs even after one failed, so the send keeps its shape.
     bool ok = true;
     for (int k = frame.bitCount; k >= 1; --k) {  // bit 0 is never sent
@@ -12,7 +12,7 @@ ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame, const std::fu
         ok &= lines.RTS(1);
         lines.DELAY(1);
         ok &= lines.RTS(0);
-        if (abandon && abandon()) return ShiftResult::Abandoned;
+        if (abandon && abandon(k - 1)) return ShiftResult::Abandoned;
     }
     ok &= lines.DTR(0);
     lines.DELAY(10);

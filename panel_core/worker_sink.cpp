@@ -30,12 +30,20 @@ void WorkerSink::Send(const OutputFrame& frame) {
         const std::lock_guard lock(mutex_);
         if (frame.kind == FrameKind::AllClear) {
             waiting_.clear();
-            if (running_) abandon_ = true;
-        } else if (!waiting_.empty()) {
-            const OutputFrame* before = waiting_.size() > 1 ? &waiting_[waiting_.size() - 2]
-                                        : started_          ? &*started_
-                                                            : nullptr;
-            if (before && OnlySpeedChanged(waiting_.back(), *before)) waiting_.pop_back();
+            if (running_) {
+                stopping_ = true;
+                abandon_ = true;
+            }
+        } else {
+            if (!waiting_.empty()) {
+                const OutputFrame* before = waiting_.size() > 1 ? &waiting_[waiting_.size() - 2]
+                                            : started_          ? &*started_
+                                                                : nullptr;
+                if (before && OnlySpeedChanged(waiting_.back(), *before)) waiting_.pop_back();
+            }
+            const OutputFrame* before = !waiting_.empty() ? &waiting_.back() : started_ ? &*started_ : nullptr;
+            const bool onlySpeed = before && OnlySpeedChanged(frame, *before);
+            if (!onlySpeed && running_ && latched_ && OnlySpeedChanged(*started_, *latched_)) abandon_ = true;
         }
         waiting_.push_back(frame);
     }
@@ -68,16 +76,22 @@ void WorkerSink::Work() {
         waiting_.pop_front();
         running_ = true;
         abandon_ = false;
+        stopping_ = false;
         const OutputFrame frame = *started_;
         lock.unlock();
 
-        const ShiftResult result = ShiftOut(lines_, frame, [this] { return abandon_.load(); });
+        const ShiftResult result = ShiftOut(lines_, frame, [this, &frame](int bitsToGo) {
+            if (!abandon_) return false;
+            const bool pastHalf = 2 * bitsToGo < frame.bitCount;
+            return !(stopping_ && frame.kind == FrameKind::PulseEnd && pastHalf);
+        });
         if (result != ShiftResult::Abandoned) {
             const bool ok = result == ShiftResult::Latched;
             report_({frame.image, frame.bitCount, ok, ok ? std::string() : lines_.LastReason(), frame.port});
         }
 
         lock.lock();
+        if (result != ShiftResult::Abandoned) latched_ = frame;
         running_ = false;
         changed_.notify_all();
     }

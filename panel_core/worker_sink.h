@@ -6,12 +6,16 @@
 //   differs from its own predecessor only in throttle speed bits: a speed step
 //   that a later step supersedes may be skipped. Every image that changes a
 //   coil, a section or a direction goes out, in order.
+// - Such an image also ends a running send that only changes speed bits: it
+//   carries a newer speed itself, and its change reaches the layout sooner.
 // - The all-clear image of "Alles aus" drops every waiting image and ends the
 //   running send before its latch. A register chain with a latch keeps its
 //   outputs until the latch, so a partial shift changes nothing at the
 //   layout; the all-clear image then shifts through in full and latches.
 //   It clears every bit, so nothing it supersedes is lost but a coil pulse
-//   not yet latched.
+//   not yet latched. One exception keeps coils short: a send that ends coil
+//   pulses and is past its half is let latch first, so that neither the coil
+//   nor the stop waits more than one and a half sends.
 // - Port operations wait until every image before them is latched, and never
 //   run beside a send: the lines are only ever driven from one thread at a
 //   time.
@@ -54,9 +58,11 @@ private:
     std::condition_variable changed_;
     std::deque<OutputFrame> waiting_;
     std::optional<OutputFrame> started_;  // the image last taken for a send
+    std::optional<OutputFrame> latched_;  // the image the outputs hold
     bool running_ = false;
     bool quit_ = false;
     std::atomic<bool> abandon_{false};
+    std::atomic<bool> stopping_{false};  // the abandon is for a stop
     std::thread thread_;
 };
 

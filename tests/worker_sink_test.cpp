@@ -73,6 +73,7 @@ public:
             return 0;
         });
         std::unique_lock lock(gateMutex_);
+        if (shutAt_ > 0 && --shutAt_ == 0) shut_ = true;
         if (shut_) {
             held_ = true;
             gate_.notify_all();
@@ -86,6 +87,11 @@ public:
     void Shut() {
         const std::lock_guard lock(gateMutex_);
         shut_ = true;
+    }
+    // Shuts at the n-th pause from now: two pauses to a bit.
+    void ShutAt(int pause) {
+        const std::lock_guard lock(gateMutex_);
+        shutAt_ = pause;
     }
     void WaitHeld() {
         std::unique_lock lock(gateMutex_);
@@ -127,6 +133,7 @@ private:
     std::mutex gateMutex_;
     std::condition_variable gate_;
     bool shut_ = false;
+    int shutAt_ = 0;
     bool held_ = false;
 };
 
@@ -228,6 +235,41 @@ TEST_F(WorkerSinkTest, AStopIsNeverSkippedForALaterSpeedStep) {
     lines.Open();
     sink.WaitIdle();
     EXPECT_EQ(lines.Latched(), (std::vector<std::string>{Bits(Frame({})), Bits(Frame({1}))}));
+}
+
+// A coil, section or direction change ends a running send that only changes
+// speed, never one that changes more.
+TEST_F(WorkerSinkTest, AChangeEndsARunningSpeedStepOnly) {
+    sink.Send(Frame({}));
+    sink.WaitIdle();
+    HoldFirst({1});
+    sink.Send(Frame({1, true}));  // ends the speed step
+    sink.Send(Frame({1, false}));  // a coil change: never ends the coil image
+    lines.Open();
+    sink.WaitIdle();
+    EXPECT_EQ(lines.Latched(), (std::vector<std::string>{Bits(Frame({})), Bits(Frame({1, true})), Bits(Frame({1}))}));
+}
+
+// A stop ends a send that ends coil pulses only in its first half; past the
+// half, the coil goes off at its latch and the stop follows.
+TEST_F(WorkerSinkTest, AStopLetsAPulseEndPastItsHalfLatch) {
+    for (const int pause : {1, 2 * 12 - 1}) {
+        const bool pastHalf = pause > kBits;
+        GatedLines gated;
+        WorkerSink worker(gated, [](const LatchReport&) {});
+        worker.Send(Frame({0, true}));
+        worker.WaitIdle();
+        gated.ShutAt(pause);
+        worker.Send(Frame({}, FrameKind::PulseEnd));
+        gated.WaitHeld();
+        worker.Send(Frame({}, FrameKind::AllClear));
+        gated.Open();
+        worker.WaitIdle();
+        std::vector<std::string> expected{Bits(Frame({0, true}))};
+        if (pastHalf) expected.push_back(Bits(Frame({})));
+        expected.push_back(std::string(kBits, '0'));
+        EXPECT_EQ(gated.Latched(), expected) << "held at pause " << pause;
+    }
 }
 
 // "Ende": the port closes only after the all-clear latch, and never while a
