@@ -35,6 +35,7 @@ void WorkerSink::Send(const OutputFrame& frame) {
                 abandon_ = true;
             }
         } else {
+            if (frame.kind == FrameKind::PulseEnd) EndPulsesInWaiting(frame);
             if (!waiting_.empty()) {
                 const OutputFrame* before = waiting_.size() > 1 ? &waiting_[waiting_.size() - 2]
                                             : started_          ? &*started_
@@ -48,6 +49,30 @@ void WorkerSink::Send(const OutputFrame& frame) {
         waiting_.push_back(frame);
     }
     changed_.notify_all();
+}
+
+// A pulse that ran its time ends in the images still waiting too: each one
+// that would only keep a coil on (the image before it has the coil bit set
+// already) sends it clear. The image that switches a coil on keeps it, so
+// every pulse still reaches the coil, for at least one send.
+void WorkerSink::EndPulsesInWaiting(const OutputFrame& pulseEnd) {
+    const OutputFrame* before = started_ ? &*started_ : nullptr;
+    const OutputFrame* last = !waiting_.empty() ? &waiting_.back() : before;
+    if (!last || last->bitCount != pulseEnd.bitCount) return;
+    std::vector<int> ended;
+    for (int k = 1; k <= pulseEnd.bitCount; ++k) {
+        if (last->image.IsSet(k) && !pulseEnd.image.IsSet(k)) ended.push_back(k);
+    }
+    for (int k : ended) {
+        bool on = before && before->bitCount == pulseEnd.bitCount && before->image.IsSet(k);
+        for (OutputFrame& frame : waiting_) {
+            if (frame.bitCount != pulseEnd.bitCount) continue;
+            if (on)
+                frame.image.Clear(k);
+            else
+                on = frame.image.IsSet(k);  // this image switches the coil on: it keeps it
+        }
+    }
 }
 
 void WorkerSink::UsePort(const std::function<void()>& operation) {

@@ -16,6 +16,10 @@
 //   not yet latched. One exception keeps coils short: a send that ends coil
 //   pulses and is past its half is let latch first, so that neither the coil
 //   nor the stop waits more than one and a half sends.
+// - An image that ends coil pulses clears those coils in the images waiting
+//   before it, except in the one that switches a coil on: with a queue of
+//   section changes behind a turnout throw, the coil still goes off at the
+//   next latch after its own.
 // - Port operations wait until every image before them is latched, and never
 //   run beside a send: the lines are only ever driven from one thread at a
 //   time.
@@ -27,6 +31,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "output_sink.h"
 
@@ -51,6 +56,7 @@ public:
 
 private:
     void Work();
+    void EndPulsesInWaiting(const OutputFrame& pulseEnd);
 
     LineLibrary& lines_;
     Reporter report_;

@@ -250,6 +250,22 @@ TEST_F(WorkerSinkTest, AChangeEndsARunningSpeedStepOnly) {
     EXPECT_EQ(lines.Latched(), (std::vector<std::string>{Bits(Frame({})), Bits(Frame({1, true})), Bits(Frame({1}))}));
 }
 
+// A throw waiting behind a send, then section changes, then its pulse's end:
+// the throw's own image switches the coil on, the section images behind it
+// already have it off.
+TEST_F(WorkerSinkTest, APulseEndReachesTheImagesWaitingAfterItsThrow) {
+    HoldFirst({});
+    sink.Send(Frame({0, true}));
+    sink.Send(Frame({0, true, true}));
+    sink.Send(Frame({0, true, false}));
+    sink.Send(Frame({}, FrameKind::PulseEnd));
+    lines.Open();
+    sink.WaitIdle();
+    EXPECT_EQ(lines.Latched(), (std::vector<std::string>{Bits(Frame({})), Bits(Frame({0, true})),
+                                                         Bits(Frame({0, false, true})), Bits(Frame({})),
+                                                         Bits(Frame({}))}));
+}
+
 // A stop ends a send that ends coil pulses only in its first half; past the
 // half, the coil goes off at its latch and the stop follows.
 TEST_F(WorkerSinkTest, AStopLetsAPulseEndPastItsHalfLatch) {
