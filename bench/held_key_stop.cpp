@@ -57,11 +57,15 @@ std::vector<TraceLine> ReadTrace(const QString& path) {
 
 bool Set(const TraceLine& t, int bit) { return t.bits.size() >= std::size_t(bit) && t.bits[bit - 1] == '1'; }
 
-bool OnlySpeedDiffers(const TraceLine& a, const TraceLine& b) {
+// A speed step: the image differs from the one before it in speed bits only.
+bool SpeedStep(const TraceLine& a, const TraceLine& b) {
+    bool speed = false;
     for (int k = 1; k <= kBits; ++k) {
-        if (Set(a, k) != Set(b, k) && (k < kFirstSpeedBit || k > kLastSpeedBit)) return false;
+        if (Set(a, k) == Set(b, k)) continue;
+        if (k < kFirstSpeedBit || k > kLastSpeedBit) return false;
+        speed = true;
     }
-    return true;
+    return speed;
 }
 
 void Key(QWidget* to, int key, const QString& text, bool repeat, QEvent::Type type = QEvent::KeyPress) {
@@ -133,7 +137,7 @@ int main(int argc, char** argv) {
         const TraceLine& t = latches[i];
         const bool clear = t.bits.substr(0, kBits) == std::string(kBits, '0');
         if (t.ms > minusMs && clear && clearMs < 0) clearMs = t.ms;
-        if (t.ms > releaseMs && !clear && i > 0 && OnlySpeedDiffers(t, latches[i - 1])) ++speedAfterRelease;
+        if (t.ms > releaseMs && !clear && i > 0 && SpeedStep(t, latches[i - 1])) ++speedAfterRelease;
     }
     double longestCoil = 0;
     int pulses = 0;

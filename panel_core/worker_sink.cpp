@@ -11,6 +11,19 @@ bool OnlySpeedChanged(const OutputFrame& frame, const OutputFrame& before) {
     return true;
 }
 
+namespace {
+
+// True when `frame` clears a bit, other than a speed bit, that `latched` has set.
+bool ClearsAnyCoil(const OutputFrame& frame, const OutputFrame& latched) {
+    if (frame.bitCount != latched.bitCount) return false;
+    for (int k = 1; k <= frame.bitCount; ++k) {
+        if (latched.image.IsSet(k) && !frame.image.IsSet(k) && !frame.speedBits.IsSet(k)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 WorkerSink::WorkerSink(LineLibrary& lines, Reporter report)
     : lines_(lines), report_(std::move(report)), thread_([this] { Work(); }) {}
 
@@ -103,12 +116,13 @@ void WorkerSink::Work() {
         abandon_ = false;
         stopping_ = false;
         const OutputFrame frame = *started_;
+        const bool endsCoil = frame.kind == FrameKind::PulseEnd && latched_ && ClearsAnyCoil(frame, *latched_);
         lock.unlock();
 
-        const ShiftResult result = ShiftOut(lines_, frame, [this, &frame](int bitsToGo) {
+        const ShiftResult result = ShiftOut(lines_, frame, [this, &frame, endsCoil](int bitsToGo) {
             if (!abandon_) return false;
             const bool pastHalf = 2 * bitsToGo < frame.bitCount;
-            return !(stopping_ && frame.kind == FrameKind::PulseEnd && pastHalf);
+            return !(stopping_ && endsCoil && pastHalf);
         });
         if (result != ShiftResult::Abandoned) {
             const bool ok = result == ShiftResult::Latched;

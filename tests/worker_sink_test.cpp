@@ -267,24 +267,29 @@ TEST_F(WorkerSinkTest, APulseEndReachesTheImagesWaitingAfterItsThrow) {
 }
 
 // A stop ends a send that ends coil pulses only in its first half; past the
-// half, the coil goes off at its latch and the stop follows.
+// half, the coil goes off at its latch and the stop follows. A pulse end whose
+// coil is off already (a later image cleared it) is ended like any send.
 TEST_F(WorkerSinkTest, AStopLetsAPulseEndPastItsHalfLatch) {
-    for (const int pause : {1, 2 * 12 - 1}) {
-        const bool pastHalf = pause > kBits;
+    struct Case {
+        int pause;
+        bool coilOn;
+        bool letLatch;
+    };
+    for (const Case c : {Case{1, true, false}, Case{2 * 12 - 1, true, true}, Case{2 * 12 - 1, false, false}}) {
         GatedLines gated;
         WorkerSink worker(gated, [](const LatchReport&) {});
-        worker.Send(Frame({0, true}));
+        worker.Send(Frame({0, c.coilOn}));
         worker.WaitIdle();
-        gated.ShutAt(pause);
+        gated.ShutAt(c.pause);
         worker.Send(Frame({}, FrameKind::PulseEnd));
         gated.WaitHeld();
         worker.Send(Frame({}, FrameKind::AllClear));
         gated.Open();
         worker.WaitIdle();
-        std::vector<std::string> expected{Bits(Frame({0, true}))};
-        if (pastHalf) expected.push_back(Bits(Frame({})));
+        std::vector<std::string> expected{Bits(Frame({0, c.coilOn}))};
+        if (c.letLatch) expected.push_back(Bits(Frame({})));
         expected.push_back(std::string(kBits, '0'));
-        EXPECT_EQ(gated.Latched(), expected) << "held at pause " << pause;
+        EXPECT_EQ(gated.Latched(), expected) << "held at pause " << c.pause << ", coil " << c.coilOn;
     }
 }
 
