@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
         }
     }
     double shortestSend = 1e9;
-    for (std::size_t i = 1; i < latches.size(); ++i) shortestSend = std::min(shortestSend, latches[i].ms - latches[i - 1].ms);
+    for (std::size_t i = 1; i < latches.size(); ++i)
+        shortestSend = std::min(shortestSend, latches[i].ms - latches[i - 1].ms);
 
     std::printf("%d bits, default delay unit; one send (shortest latch to latch): %.0f ms; %zu latches\n", kBits,
                 shortestSend, latches.size());

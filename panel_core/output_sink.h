@@ -53,7 +53,8 @@ public:
 // number of bits still to go; when it says yes the send stops before its
 // latch, so the outputs keep what they had.
 enum class ShiftResult { Latched, Failed, Abandoned };
-ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame, const std::function<bool(int bitsToGo)>& abandon = {});
+ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame,
+                     const std::function<bool(int bitsToGo)>& abandon = {});
 
 // Shifts out on the calling thread and reports at once: a send runs to its
 // end before the operation that asked for it goes on.

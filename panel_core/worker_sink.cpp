@@ -74,7 +74,7 @@ void WorkerSink::EndPulsesInWaiting(const OutputFrame& pulseEnd) {
     if (!last || last->bitCount != pulseEnd.bitCount) return;
     std::vector<int> ended;
     for (int k = 1; k <= pulseEnd.bitCount; ++k) {
-        if (last->image.IsSet(k) && !pulseEnd.image.IsSet(k)) ended.push_back(k);
+        if (last->image.IsSet(k) && !pulseEnd.image.IsSet(k) && !pulseEnd.speedBits.IsSet(k)) ended.push_back(k);
     }
     for (int k : ended) {
         bool on = before && before->bitCount == pulseEnd.bitCount && before->image.IsSet(k);

@@ -1,8 +1,8 @@
 // stellpult: the control panel of an analog model railway.
 #include <QApplication>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <cstdio>
 #include <filesystem>
 
@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     stellpult::SimulatedLayoutView simulated;
     // Latches happen on the send thread; the view is shown on this one.
     lines.SetLatchListener([&simulated](const std::vector<bool>& outputs) {
-        QMetaObject::invokeMethod(&simulated, [&simulated, outputs] { simulated.ShowOutputs(outputs); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &simulated, [&simulated, outputs] { simulated.ShowOutputs(outputs); }, Qt::QueuedConnection);
     });
     lines.SetOpenListener([&simulated](bool open, bool isSimulated) {
         if (open && isSimulated) {

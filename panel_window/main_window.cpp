@@ -321,12 +321,17 @@ void MainWindow::DrawPlan() {
     }
     const TwipPoint allOff = s.layout.allOffButton.value_or(kDesignAllOffButton);
     const TwipPoint reset = s.layout.resetButton.value_or(kDesignResetButton);
-    // In a scrolling window both buttons are kept within the visible page.
-    const QPoint lastPlace(width() - allOff_->width(), height() - tabs_->tabBar()->sizeHint().height() - allOff_->height());
+    // In a scrolling window both buttons are kept within the visible page,
+    // clear of the scroll bars.
+    const int barWidth = planArea_->verticalScrollBar()->sizeHint().width();
+    const int barHeight = planArea_->horizontalScrollBar()->sizeHint().height();
+    const int pageHeight = height() - tabs_->tabBar()->sizeHint().height();
+    const QPoint lastPlace(std::max(0, width() - barWidth - allOff_->width()),
+                           std::max(0, pageHeight - barHeight - allOff_->height()));
     const auto place = [&](const TwipPoint& at) {
         const QPoint p(Px(at.x), Px(at.y));
         if (!scrolls) return p;
-        return QPoint(std::clamp(p.x(), 0, std::max(0, lastPlace.x())), std::clamp(p.y(), 0, std::max(0, lastPlace.y())));
+        return QPoint(std::clamp(p.x(), 0, lastPlace.x()), std::clamp(p.y(), 0, lastPlace.y()));
     };
     allOff_->move(place(allOff));
     reset_->move(place(reset));

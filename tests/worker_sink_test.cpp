@@ -57,16 +57,24 @@ std::string Bits(const OutputFrame& frame) { return Bits(frame.image, frame.bitC
 // threads drive the lines at once.
 class GatedLines : public LineLibrary {
 public:
-    int OPENCOM(std::string_view name) override { return Guarded([&] { return inner.OPENCOM(name); }); }
+    int OPENCOM(std::string_view name) override {
+        return Guarded([&] { return inner.OPENCOM(name); });
+    }
     void CLOSECOM() override {
         Guarded([&] {
             inner.CLOSECOM();
             return 0;
         });
     }
-    bool DTR(int level) override { return Guarded([&] { return inner.DTR(level); }); }
-    bool RTS(int level) override { return Guarded([&] { return inner.RTS(level); }); }
-    bool TXD(int level) override { return Guarded([&] { return inner.TXD(level); }); }
+    bool DTR(int level) override {
+        return Guarded([&] { return inner.DTR(level); });
+    }
+    bool RTS(int level) override {
+        return Guarded([&] { return inner.RTS(level); });
+    }
+    bool TXD(int level) override {
+        return Guarded([&] { return inner.TXD(level); });
+    }
     void DELAY(double units) override {
         Guarded([&] {
             inner.DELAY(units);
@@ -186,18 +194,18 @@ TEST_P(Coalescing, SkipsOnlySpeedStepsThatALaterImageSupersedes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Coalescing,
-    ::testing::Values(
-        QueueCase{"speed_steps_end_at_the_last", {{1}, {2}, {3}}, {{3}}},
-        QueueCase{"coil_goes_out_between_speed_steps",
-                  {{1}, {1, true}, {2, true}, {3, true}, {3, false}, {4}},
-                  {{1, true}, {3, false}, {4}}},
-        QueueCase{"section_goes_out_between_speed_steps",
-                  {{1}, {2, false, true}, {3, false, true}},
-                  {{2, false, true}, {3, false, true}}},
-        QueueCase{"direction_change_goes_out", {{5}, {0, false, false, true}, {1, false, false, true}},
-                  {{0, false, false, true}, {1, false, false, true}}},
-        QueueCase{"coil_on_and_off_both_go_out", {{0, true}, {0, false}}, {{0, true}, {0, false}}},
-        QueueCase{"single_image_waits_and_goes_out", {{7}}, {{7}}}),
+    ::testing::Values(QueueCase{"speed_steps_end_at_the_last", {{1}, {2}, {3}}, {{3}}},
+                      QueueCase{"coil_goes_out_between_speed_steps",
+                                {{1}, {1, true}, {2, true}, {3, true}, {3, false}, {4}},
+                                {{1, true}, {3, false}, {4}}},
+                      QueueCase{"section_goes_out_between_speed_steps",
+                                {{1}, {2, false, true}, {3, false, true}},
+                                {{2, false, true}, {3, false, true}}},
+                      QueueCase{"direction_change_goes_out",
+                                {{5}, {0, false, false, true}, {1, false, false, true}},
+                                {{0, false, false, true}, {1, false, false, true}}},
+                      QueueCase{"coil_on_and_off_both_go_out", {{0, true}, {0, false}}, {{0, true}, {0, false}}},
+                      QueueCase{"single_image_waits_and_goes_out", {{7}}, {{7}}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WorkerSinkTest, ImagesOfAnotherBitCountAreNeverSkipped) {
@@ -243,7 +251,7 @@ TEST_F(WorkerSinkTest, AChangeEndsARunningSpeedStepOnly) {
     sink.Send(Frame({}));
     sink.WaitIdle();
     HoldFirst({1});
-    sink.Send(Frame({1, true}));  // ends the speed step
+    sink.Send(Frame({1, true}));   // ends the speed step
     sink.Send(Frame({1, false}));  // a coil change: never ends the coil image
     lines.Open();
     sink.WaitIdle();
@@ -261,9 +269,9 @@ TEST_F(WorkerSinkTest, APulseEndReachesTheImagesWaitingAfterItsThrow) {
     sink.Send(Frame({}, FrameKind::PulseEnd));
     lines.Open();
     sink.WaitIdle();
-    EXPECT_EQ(lines.Latched(), (std::vector<std::string>{Bits(Frame({})), Bits(Frame({0, true})),
-                                                         Bits(Frame({0, false, true})), Bits(Frame({})),
-                                                         Bits(Frame({}))}));
+    EXPECT_EQ(lines.Latched(),
+              (std::vector<std::string>{Bits(Frame({})), Bits(Frame({0, true})), Bits(Frame({0, false, true})),
+                                        Bits(Frame({})), Bits(Frame({}))}));
 }
 
 // A stop ends a send that ends coil pulses only in its first half; past the
