@@ -100,7 +100,7 @@ private slots:
     // collapse into the send behind the running one, and the stop supersedes
     // that and the running send, so nothing of the burst follows the stop.
     void heldSliderKeyEndsWithTheStop() {
-        Open("bytes 32\nfreg 1 20 1\n", 200);  // 256 bits: about 0.1 s a send
+        Open("bytes 32\nfreg 1 20 1\n", 1000);  // 256 bits at the default unit: about 0.5 s a send
         Settle();
         auto* slider = Find<QSlider>("VScroll1_0");
         QTest::keyClick(slider, Qt::Key_V);
@@ -131,7 +131,7 @@ private slots:
     // A held section key: its repeats are dropped while a send waits, so the
     // section does not go on cycling for seconds after the key is let go.
     void heldCommandKeyDoesNotPileUp() {
-        Open("bytes 32\nagleis 3 4 2 2 8 2 b\n", 200);
+        Open("bytes 32\nagleis 3 4 2 2 8 2 b\n", 1000);
         Settle();
         const std::size_t before = Latches().size();
         auto* allOff = Find<QPushButton>("Command3");
@@ -146,7 +146,7 @@ private slots:
 
     // "Ende" during a queue of sends: the port closes after the all-clear latch.
     void endeClosesAfterTheAllClearLatch() {
-        Open("bytes 32\nagleis 3 4 2 2 8 2 b\n", 200);
+        Open("bytes 32\nagleis 3 4 2 2 8 2 b\n", 1000);
         Settle();
         QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
         QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
