@@ -5,6 +5,7 @@
 #include <string>
 
 #include "line_library.h"
+#include "output_sink.h"
 #include "panel_host.h"
 #include "panel_state.h"
 
@@ -26,8 +27,16 @@ public:
     // The user picked an entry of the port list (again).
     void ChoosePort(int index);
 
-    // Clocks the output image out and latches it.
+    // Hands the output image to the sink, which clocks it out and latches it.
     void SendOutputs();
+    // From now on images go to `sink` instead of straight to the lines; its
+    // reports must come back through ShowLatched, on this panel's thread.
+    void UseSink(OutputSink& sink) { sink_ = &sink; }
+    // A latch happened: the read-out shows its image, a failed line call
+    // turns the lamp red.
+    void ShowLatched(const LatchReport& report);
+    // An image waits behind the send that is running.
+    bool SendWaiting() const { return sink_->Waiting(); }
 
     // Turnouts.
     void ToggleTurnout(int turnout);
@@ -76,6 +85,8 @@ private:
     void ChoosePortEntry(int index, bool fromSettings);
     void SelectPort();
     void ClosePort();
+    void Send(FrameKind kind);
+    OutputImage SpeedOnlyBits() const;
 
     // Throttle handlers (panel_throttles.cpp).
     void SelectDirection(int throttle);
@@ -93,6 +104,9 @@ private:
     PanelHost& host_;
     std::filesystem::path directory_;
     PanelState state_;
+    DirectSink direct_;
+    OutputSink* sink_ = &direct_;
+    int portOpening_ = 0;  // counts the port's openings and closings
     bool closed_ = false;
 };
 

@@ -6,7 +6,10 @@
 namespace stellpult {
 
 Panel::Panel(LineLibrary& lines, PanelHost& host, std::filesystem::path workingDirectory)
-    : lines_(lines), host_(host), directory_(std::move(workingDirectory)) {}
+    : lines_(lines),
+      host_(host),
+      directory_(std::move(workingDirectory)),
+      direct_(lines, [this](const LatchReport& report) { ShowLatched(report); }) {}
 
 void Panel::ChoosePort(int index) { ChoosePortEntry(index, false); }
 
@@ -21,52 +24,78 @@ void Panel::ChoosePortEntry(int index, bool fromSettings) {
 }
 
 void Panel::SelectPort() {
-    lines_.CLOSECOM();
-    const char* entry = kPortEntries[state_.portIndex];
-    const bool open = lines_.OPENCOM(entry) != 0;
+    bool open = false;
+    sink_->UsePort([&] {
+        lines_.CLOSECOM();
+        open = lines_.OPENCOM(kPortEntries[state_.portIndex]) != 0;
+        state_.portReason = open ? std::string() : lines_.LastReason();
+    });
+    ++portOpening_;
     state_.lamp = open ? kGreen : kRed;
     state_.readoutColour = open ? ReadoutColour::Black : ReadoutColour::Red;
-    state_.portReason = open ? std::string() : lines_.LastReason();
 }
 
-void Panel::ClosePort() { lines_.CLOSECOM(); }
+// Waits for every image handed over before: "Ende" closes only after its
+// all-clear image is latched.
+void Panel::ClosePort() {
+    sink_->UsePort([this] { lines_.CLOSECOM(); });
+    ++portOpening_;
+}
 
-void Panel::SendOutputs() {
+void Panel::SendOutputs() { Send(FrameKind::Update); }
+
+void Panel::Send(FrameKind kind) {
     PanelState& s = state_;
     for (int i = 0; i < s.layout.TrackCount; ++i) {
         const int section = s.layout.Tracks[static_cast<std::size_t>(i)].FeedingSectionIndex();
         s.trackColours[static_cast<std::size_t>(i)] =
             section >= 0 && section < s.layout.SectionCount ? s.SectionColour(section) : kTrackColour;
     }
+    sink_->Send({s.Outputs, s.layout.BitCount, SpeedOnlyBits(), kind, portOpening_});
+}
 
-    // Every call runs even after one failed, so the send keeps its shape.
-    bool ok = true;
-    std::string text;
-    text.reserve(static_cast<std::size_t>(s.layout.BitCount) * 9 / 8);
-    for (int k = s.layout.BitCount; k >= 1; --k) {  // bit 0 is never sent
-        const bool set = s.Outputs.IsSet(k);
-        ok &= lines_.DTR(set ? 1 : 0);
-        lines_.DELAY(1);
-        ok &= lines_.RTS(1);
-        lines_.DELAY(1);
-        ok &= lines_.RTS(0);
-        // Built back to front: bit 1 ends up first, a blank after every eight.
-        if (k % 8 == 0) text.push_back(' ');
-        text.push_back(set ? '1' : '0');
+// The speed bits of the shown throttles, less every bit that a turnout, a
+// section or a direction also drives: a change there is never only speed.
+OutputImage Panel::SpeedOnlyBits() const {
+    const Layout& layout = state_.layout;
+    OutputImage speed;
+    for (std::size_t t = 0; t < state_.throttles.size(); ++t) {
+        if (!state_.throttles[t].shown) continue;
+        const int base = layout.Throttles[t].baseBit;
+        for (int m = 1; m <= kSpeedBits && base + m <= OutputImage::kLastBit; ++m) speed.Set(base + m);
     }
-    ok &= lines_.DTR(0);
-    lines_.DELAY(10);
-    ok &= lines_.TXD(1);
-    lines_.DELAY(10);
-    ok &= lines_.TXD(0);
-    s.readout.assign(text.rbegin(), text.rend());
+    for (std::size_t t = 0; t < state_.throttles.size(); ++t) {
+        if (state_.throttles[t].shown) speed.Clear(layout.Throttles[t].baseBit);
+    }
+    for (std::size_t i = 0; i < layout.TurnoutCount; ++i) {
+        speed.Clear(layout.Turnouts[i].leg1Bit);
+        speed.Clear(layout.Turnouts[i].leg2Bit);
+    }
+    for (std::size_t i = 0; i < layout.SectionCount; ++i) {
+        speed.Clear(layout.Sections[i].throttle0Bit);
+        speed.Clear(layout.Sections[i].throttle1Bit);
+    }
+    return speed;
+}
+
+void Panel::ShowLatched(const LatchReport& report) {
+    PanelState& s = state_;
+    // Bit 1 first, a blank after every eight.
+    std::string text;
+    text.reserve(static_cast<std::size_t>(report.bitCount) * 9 / 8);
+    for (int k = 1; k <= report.bitCount; ++k) {
+        text.push_back(report.image.IsSet(k) ? '1' : '0');
+        if (k % 8 == 0) text.push_back(' ');
+    }
+    s.readout = std::move(text);
 
     // A port that stops working must not stay green. (With no port open the
-    // lines go nowhere and never fail.)
-    if (!ok && s.lamp == kGreen) {
+    // lines go nowhere and never fail.) A report from a port since closed
+    // says nothing about the one open now.
+    if (!report.ok && report.port == portOpening_ && s.lamp == kGreen) {
         s.lamp = kRed;
         s.readoutColour = ReadoutColour::Red;
-        s.portReason = lines_.LastReason();
+        s.portReason = report.reason;
     }
 }
 

@@ -43,7 +43,7 @@ void Panel::AllOff() {
     for (int t = 0; t < kThrottleCapacity; ++t) {
         if (Throttle(t).shown) ChooseDirection(t, Direction::Stop);
     }
-    SendOutputs();
+    Send(FrameKind::AllClear);
 }
 
 }  // namespace stellpult

@@ -40,7 +40,7 @@ void Panel::PulseTick() {
         SetBit(state_.layout.Turnouts[i].leg1Bit, false);
         ended = true;
     }
-    if (ended) SendOutputs();
+    if (ended) Send(FrameKind::PulseEnd);
 }
 
 void Panel::EndPulses() {
@@ -53,7 +53,7 @@ void Panel::EndPulses() {
         SetBit(state_.layout.Turnouts[i].leg1Bit, false);
         ended = true;
     }
-    if (ended) SendOutputs();
+    if (ended) Send(FrameKind::PulseEnd);
 }
 
 }  // namespace stellpult

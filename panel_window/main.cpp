@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPointer>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <system_error>
 
 #include "first_start.h"
+#include "latch_delivery.h"
 #include "main_window.h"
 #include "port_devices.h"
 #include "port_devices_button.h"
@@ -112,7 +114,11 @@ int main(int argc, char** argv) {
     // While the simulated chain is the port, a second window shows what it
     // latched. It is placed beside the panel, so it shows only once the panel does.
     stellpult::SimulatedLayoutView simulated;
-    lines.SetLatchListener([&simulated](const std::vector<bool>& outputs) { simulated.ShowOutputs(outputs); });
+    // Latches happen on the send thread; the view is shown on this one.
+    lines.SetLatchListener([&simulated](const std::vector<bool>& outputs) {
+        QMetaObject::invokeMethod(
+            &simulated, [&simulated, outputs] { simulated.ShowOutputs(outputs); }, Qt::QueuedConnection);
+    });
     lines.SetOpenListener([&simulated, &panelWindow](bool open, bool isSimulated) {
         if (open && isSimulated) {
             simulated.ShowOutputs({});
@@ -125,6 +131,11 @@ int main(int argc, char** argv) {
     });
     stellpult::MainWindow window(lines, folder);
     panelWindow = &window;
+    // Sends run on a thread of their own, so the window stays live during a
+    // send and a stop never waits behind a queue. Declared after the window:
+    // it ends first, with the port already closed.
+    stellpult::WorkerSink sink(lines, stellpult::DeliverLatchesTo(window));
+    window.UseSink(sink);
     stellpult::ConnectPortDevicesDialog(window, environment, [&lines](const stellpult::PortDevices& effective) {
         lines.SetPortDevices(effective[0], effective[1]);
     });

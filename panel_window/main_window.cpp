@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,12 +13,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "bit_readout.h"
 #include "curve_area.h"
@@ -34,6 +39,8 @@ namespace {
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int kReadoutHeight = 2535;  // twips, the design height of the read-out
+// Title bar and borders a window manager usually adds, in pixels.
+constexpr QSize kUsualWindowFrame(16, 48);
 
 void SetBackground(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
@@ -167,8 +174,19 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
 }
 
 void MainWindow::BuildPlanPage(QWidget* planPage) {
-    planView_ = new PlanView(panel_.state(), planPage);
+    // A plan larger than the screen is shown at its size and scrolls; the
+    // read-out and the two command buttons stay in view above it.
+    planArea_ = new QScrollArea(planPage);
+    planArea_->setObjectName(QStringLiteral("PlanArea"));
+    planArea_->setFrameShape(QFrame::NoFrame);
+    planArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    planArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* pageLayout = new QVBoxLayout(planPage);  // holds only the scroll area
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(planArea_);
+    planView_ = new PlanView(panel_.state(), planArea_);
     planView_->setGeometry(0, 0, Px(kDesignTabsWidth), Px(kDesignTabsHeight));
+    planArea_->setWidget(planView_);
     connect(planView_, &PlanView::ButtonCreated, this, &MainWindow::RouteKeys);
     RouteKeys(planView_->turnoutButton(0));
     RouteKeys(planView_->sectionButton(0));
@@ -184,14 +202,13 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
                        "QPushButton:pressed { background-color: rgb(210,0,0); }"
                        "QPushButton:focus { border: 2px solid rgb(0,0,0); }"));
     connect(allOffButton_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.AllOff(); }); });
-    resetButton_ =
-        Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), planPage), QStringLiteral("Command4"),
-              kDesignResetButton.x, kDesignResetButton.y, kCommandButtonWidth, kCommandButtonHeight);
+    resetButton_ = Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), planPage), QStringLiteral("Command4"),
+                   kDesignResetButton.x, kDesignResetButton.y, kCommandButtonWidth, kCommandButtonHeight);
     FitCaption(resetButton_);
     connect(resetButton_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.ResetTurnouts(); }); });
     RouteKeys(allOffButton_);
     RouteKeys(resetButton_);
-    for (int t = 0; t < 2; ++t) BuildThrottle(planPage, t);
+    for (int t = 0; t < 2; ++t) BuildThrottle(planView_, t);  // frames stand on the plan and scroll with it
 }
 
 void MainWindow::BuildThrottle(QWidget* planPage, int t) {
@@ -240,7 +257,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // Tab moves the focus and Esc is "Ende"; neither is a command character.
         const bool navigation =
             key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape;
-        if (!text.isEmpty() && !navigation) {
+        // A held key's repeats wait until the send before them is out, so
+        // that they never pile up behind it.
+        const bool stale = key->isAutoRepeat() && panel_.SendWaiting();
+        if (!text.isEmpty() && !navigation && !stale) {
             const char32_t c = text.toUcs4().value(0);
             Run([c](Panel& p) { p.HandleKey(c); });
         }
@@ -314,14 +334,26 @@ void MainWindow::DrawPlan() {
     const PanelState& s = panel_.state();
     const PlanGeometry plan = ComputePlanGeometry(s.layout);
     move(0, 0);
-    setFixedSize(Px(plan.windowWidth), Px(plan.windowHeight));
-    endeButton_->move(Px(plan.endeLeft), 0);
+    // Never beyond the screen's free area; a larger plan scrolls.
+    const QSize wanted(Px(plan.windowWidth), Px(plan.windowHeight));
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    // Before the window is first shown its frame is not known yet: allow for a usual one.
+    const QSize knownFrame = frameGeometry().size() - size();
+    const QSize frame = knownFrame.isEmpty() ? kUsualWindowFrame : knownFrame;
+    const QSize room = shownOn ? shownOn->availableGeometry().size() - frame : wanted;
+    const bool scrolls = !room.isEmpty() && (wanted.width() > room.width() || wanted.height() > room.height());
+    setFixedSize(scrolls ? wanted.boundedTo(room) : wanted);
+    const Qt::ScrollBarPolicy bars = scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    planArea_->setHorizontalScrollBarPolicy(bars);
+    planArea_->setVerticalScrollBarPolicy(bars);
+    endeButton_->move(scrolls ? width() - endeButton_->width() : Px(plan.endeLeft), 0);
     tabs_->setGeometry(0, 0, width(), height());
     QWidget* planPage = tabs_->widget(static_cast<int>(Page::Gleisplan));
     const int pageWidth = tabs_->contentsRect().width();
     bitReadout_->setGeometry(0, 0, pageWidth, std::min(Px(kReadoutHeight), bitReadout_->HeightFor(pageWidth)));
-    planView_->setGeometry(0, 0, std::max(pageWidth, Px(plan.windowWidth)),
-                           std::max(planPage->height(), Px(plan.windowHeight)));
+    planView_->resize(std::max(pageWidth, Px(plan.windowWidth)), std::max(planPage->height(), Px(plan.windowHeight)));
+    planArea_->horizontalScrollBar()->setValue(0);
+    planArea_->verticalScrollBar()->setValue(0);
     planView_->Draw(plan);
     for (std::size_t t = 0; t < plan.throttleFrames.size(); ++t) {
         throttleFrames_[t]->move(Px(plan.throttleFrames[t].x), Px(plan.throttleFrames[t].y));
@@ -329,8 +361,20 @@ void MainWindow::DrawPlan() {
     }
     const TwipPoint allOff = s.layout.allOffButton.value_or(kDesignAllOffButton);
     const TwipPoint reset = s.layout.resetButton.value_or(kDesignResetButton);
-    allOffButton_->move(Px(allOff.x), Px(allOff.y));
-    resetButton_->move(Px(reset.x), Px(reset.y));
+    // In a scrolling window both buttons are kept within the visible page,
+    // clear of the scroll bars.
+    const int barWidth = planArea_->verticalScrollBar()->sizeHint().width();
+    const int barHeight = planArea_->horizontalScrollBar()->sizeHint().height();
+    const int pageHeight = height() - tabs_->tabBar()->sizeHint().height();
+    const QPoint lastPlace(std::max(0, width() - barWidth - allOffButton_->width()),
+                           std::max(0, pageHeight - barHeight - allOffButton_->height()));
+    const auto place = [&](const TwipPoint& at) {
+        const QPoint p(Px(at.x), Px(at.y));
+        if (!scrolls) return p;
+        return QPoint(std::clamp(p.x(), 0, lastPlace.x()), std::clamp(p.y(), 0, lastPlace.y()));
+    };
+    allOffButton_->move(place(allOff));
+    resetButton_->move(place(reset));
     allOffButton_->raise();
     resetButton_->raise();
     bitReadout_->raise();

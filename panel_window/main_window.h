@@ -17,6 +17,7 @@ class QListWidget;
 class QMessageBox;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSlider;
 class QTabWidget;
 
@@ -48,6 +49,9 @@ public:
     // pulses and closes the port as closing the window does, and closes it.
     // No message is shown after this.
     void Quit();
+    // Sends go to `sink` from now on (before Start); its latch reports come
+    // back through Run.
+    void UseSink(OutputSink& sink) { panel_.UseSink(sink); }
 
 signals:
     // The button beside the port list: which device stands behind each entry.
@@ -91,6 +95,7 @@ private:
     QListWidget* fileList_ = nullptr;    // File1
     QFileSystemWatcher* folderWatcher_ = nullptr;
     bool fileHighlightStale_ = true;              // a load happened since the highlight was last put on the loaded file
+    QScrollArea* planArea_ = nullptr;             // the plan scrolls when the screen is smaller
     PlanView* planView_ = nullptr;                // Line1 to Line4, Command1, Command2
     BitReadout* bitReadout_ = nullptr;            // Label1
     QPushButton* allOffButton_ = nullptr;         // Command3, "Alles aus"

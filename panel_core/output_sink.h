@@ -1,0 +1,74 @@
+// Where a finished output image goes: straight out on the lines, or to a
+// worker that shifts it out while the window stays live.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "line_library.h"
+#include "output_image.h"
+
+namespace stellpult {
+
+enum class FrameKind {
+    Update,    // any change
+    PulseEnd,  // clears the coil bits of pulses that ran their time
+    AllClear,  // the last image of "Alles aus": every bit clear, it supersedes all before it
+};
+
+// One image as it is to be latched.
+struct OutputFrame {
+    OutputImage image;
+    int bitCount = 0;
+    // Bits that only carry a throttle's speed: an image that differs from the
+    // one before it in these bits alone may be replaced by a later image.
+    OutputImage speedBits;
+    FrameKind kind = FrameKind::Update;
+    int port = 0;  // which opening of the port the image was made for
+};
+
+// What a latch did, reported back to the panel in the order of the latches.
+struct LatchReport {
+    OutputImage image;
+    int bitCount = 0;
+    bool ok = true;      // every line call succeeded
+    std::string reason;  // why one failed
+    int port = 0;
+};
+
+class OutputSink {
+public:
+    virtual ~OutputSink() = default;
+    // Shifts the frame out and latches it, now or later.
+    virtual void Send(const OutputFrame& frame) = 0;
+    // Runs a port operation (opening, closing) once every frame handed over
+    // before it is latched or superseded, never beside a line call of a send.
+    virtual void UsePort(const std::function<void()>& operation) = 0;
+    // A frame waits behind the one being shifted out.
+    virtual bool Waiting() const { return false; }
+};
+
+// Shifts a frame out bit by bit and latches it: DTR carries the data, RTS
+// clocks it in, TXD latches. `abandon` is asked after every bit with the
+// number of bits still to go; when it says yes the send stops before its
+// latch, so the outputs keep what they had.
+enum class ShiftResult { Latched, Failed, Abandoned };
+ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame,
+                     const std::function<bool(int bitsToGo)>& abandon = {});
+
+// Shifts out on the calling thread and reports at once: a send runs to its
+// end before the operation that asked for it goes on.
+class DirectSink : public OutputSink {
+public:
+    using Reporter = std::function<void(const LatchReport&)>;
+    DirectSink(LineLibrary& lines, Reporter report) : lines_(lines), report_(std::move(report)) {}
+    void Send(const OutputFrame& frame) override;
+    void UsePort(const std::function<void()>& operation) override { operation(); }
+
+private:
+    LineLibrary& lines_;
+    Reporter report_;
+};
+
+}  // namespace stellpult

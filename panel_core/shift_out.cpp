@@ -1,0 +1,30 @@
+// The shift-out of one image, shared by both sinks.
+#include "output_sink.h"
+
+namespace stellpult {
+
+ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame, const std::function<bool(int bitsToGo)>& abandon) {
+    // Every call runs even after one failed, so the send keeps its shape.
+    bool ok = true;
+    for (int k = frame.bitCount; k >= 1; --k) {  // bit 0 is never sent
+        ok &= lines.DTR(frame.image.IsSet(k) ? 1 : 0);
+        lines.DELAY(1);
+        ok &= lines.RTS(1);
+        lines.DELAY(1);
+        ok &= lines.RTS(0);
+        if (abandon && abandon(k - 1)) return ShiftResult::Abandoned;
+    }
+    ok &= lines.DTR(0);
+    lines.DELAY(10);
+    ok &= lines.TXD(1);
+    lines.DELAY(10);
+    ok &= lines.TXD(0);
+    return ok ? ShiftResult::Latched : ShiftResult::Failed;
+}
+
+void DirectSink::Send(const OutputFrame& frame) {
+    const bool ok = ShiftOut(lines_, frame) == ShiftResult::Latched;
+    report_({frame.image, frame.bitCount, ok, ok ? std::string() : lines_.LastReason(), frame.port});
+}
+
+}  // namespace stellpult

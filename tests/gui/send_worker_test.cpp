@@ -1,0 +1,197 @@
+// The window as the program wires it: sends on the worker thread. Held
+// keys, stops, "Ende" and a plan far larger than the screen; what reached
+// the layout is read from the simulated register chain.
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <mutex>
+
+#include "latch_delivery.h"
+#include "main_window.h"
+#include "port_line_library.h"
+#include "worker_sink.h"
+
+using namespace stellpult;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Latch {
+    Clock::time_point at;
+    std::string bits;  // output 1 first
+};
+
+void Write(const QString& path, const std::string& bytes) {
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+class SendWorkerTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<PortLineLibrary> lines_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<WorkerSink> sink_;
+    std::mutex mutex_;
+    std::vector<Latch> latches_;  // written on the worker thread
+
+    template <typename T>
+    T* Find(const char* name) {
+        auto* widget = window_->findChild<T*>(QString::fromLatin1(name));
+        if (!widget) qFatal("no widget %s", name);
+        return widget;
+    }
+    std::vector<Latch> Latches() {
+        const std::lock_guard lock(mutex_);
+        return latches_;
+    }
+    // Every send handed over is out and its report has reached the panel.
+    void Settle() {
+        sink_->WaitIdle();
+        QCoreApplication::processEvents();
+    }
+
+    void Open(const std::string& layout, double delayMicroseconds) {
+        Write(dir_.filePath(QStringLiteral("anlage.txt")), layout);
+        Write(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
+        lines_ = std::make_unique<PortLineLibrary>(
+            LineSettings{.com1Device = "sim", .delayUnitMicroseconds = delayMicroseconds});
+        lines_->SetLatchListener([this](const std::vector<bool>& outputs) {
+            Latch latch{Clock::now(), {}};
+            for (bool b : outputs) latch.bits.push_back(b ? '1' : '0');
+            const std::lock_guard lock(mutex_);
+            latches_.push_back(latch);
+        });
+        window_ = std::make_unique<MainWindow>(*lines_, dir_.path().toStdString());
+        sink_ = std::make_unique<WorkerSink>(*lines_, DeliverLatchesTo(*window_));
+        window_->UseSink(*sink_);
+        window_->Start();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        latches_.clear();
+    }
+    void cleanup() {
+        sink_.reset();  // before the window it reports to
+        window_.reset();
+        lines_.reset();
+    }
+
+    // A burst of slider repeats while a send runs, then "-": the repeats
+    // collapse into the send behind the running one, and the stop supersedes
+    // that and the running send, so nothing of the burst follows the stop.
+    void heldSliderKeyEndsWithTheStop() {
+        Open("bytes 32\nfreg 1 20 1\n", 1000);  // 256 bits at the default unit: about 0.5 s a send
+        Settle();
+        auto* slider = Find<QSlider>("VScroll1_0");
+        QTest::keyClick(slider, Qt::Key_V);
+        Settle();
+        const std::size_t before = Latches().size();
+
+        for (int i = 0; i < 20; ++i) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), i > 0);
+            QApplication::sendEvent(slider, &press);
+        }
+        QCOMPARE(slider->value(), 20);  // the window kept up with every repeat
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(slider, &release);
+        QTest::keyClick(slider, Qt::Key_Minus);
+        Settle();
+
+        const std::vector<Latch> latches = Latches();
+        QVERIFY(latches.size() > before);
+        QCOMPARE(latches.back().bits, std::string(256, '0'));
+        // At most the first repeat's send, if it latched before the stop came.
+        QVERIFY2(latches.size() - before <= 2, std::to_string(latches.size() - before).c_str());
+        QCOMPARE(slider->value(), 0);
+        std::string clear;
+        for (int group = 0; group < 32; ++group) clear += "00000000 ";
+        QCOMPARE(window_->panel().state().readout, clear);  // the image last latched
+    }
+
+    // A held section key: its repeats are dropped while a send waits, so the
+    // section does not go on cycling for seconds after the key is let go.
+    void heldCommandKeyDoesNotPileUp() {
+        Open("bytes 32\nagleis 3 4 2 2 8 2 b\n", 1000);
+        Settle();
+        const std::size_t before = Latches().size();
+        auto* allOff = Find<QPushButton>("Command3");
+        for (int i = 0; i < 20; ++i) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"), i > 0);
+            QApplication::sendEvent(allOff, &press);
+        }
+        Settle();
+        const std::size_t sends = Latches().size() - before;
+        QVERIFY2(sends >= 1 && sends <= 3, std::to_string(sends).c_str());
+    }
+
+    // "Ende" during a queue of sends: the port closes after the all-clear latch.
+    void endeClosesAfterTheAllClearLatch() {
+        Open("bytes 32\nagleis 3 4 2 2 8 2 b\n", 1000);
+        Settle();
+        QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
+        QTest::keyClick(Find<QPushButton>("Command3"), Qt::Key_Escape);
+        QVERIFY(!window_->isVisible());
+        QVERIFY(!lines_->simulated());  // closed
+        const std::vector<Latch> latches = Latches();
+        QVERIFY(!latches.empty());
+        QCOMPARE(latches.back().bits, std::string(256, '0'));
+    }
+
+    // A plan of 32767 twips to the grid step on a 255 x 255 grid: the window
+    // fits the screen, the plan scrolls, and the load's coil pulse ends on
+    // time while the window is first shown.
+    void hugePlanFitsTheScreenAndItsPulseIsShort() {
+        Open("ma\xC3\x9Fstab 32767\nbreit 255\nhoch 255\nbytes 1\nweiche 1 2 250 250 252 250 252 252 a\n", 0);
+        QCOMPARE(int{window_->panel().state().layout.Scale}, 32767);
+        const QSize room = window_->screen()->availableGeometry().size();
+        QVERIFY(window_->frameGeometry().width() <= room.width());
+        QVERIFY(window_->frameGeometry().height() <= room.height());
+        auto* area = Find<QScrollArea>("PlanArea");
+        QVERIFY(area->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(area->verticalScrollBar()->maximum() > 0);
+
+        // Leg 1 (bit 2) is pulsed by the load, then cleared by the timer.
+        const auto coilOff = [this] {
+            const std::vector<Latch> l = Latches();
+            return l.size() >= 2 && l.back().bits.substr(0, 2) == "00";
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(coilOff(), 20000);
+        const std::vector<Latch> latches = Latches();
+        QCOMPARE(latches.front().bits.substr(0, 2), std::string("01"));
+        const auto on = std::chrono::duration_cast<std::chrono::milliseconds>(latches.back().at - latches.front().at);
+        QVERIFY2(on.count() < 1000, (std::to_string(on.count()) + " ms").c_str());
+
+        // The far turnout is reachable by scrolling to it.
+        auto* button = Find<QPushButton>("Command1_0");
+        area->ensureWidgetVisible(button);
+        QVERIFY(button->visibleRegion().boundingRect().size() == button->size());
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    SendWorkerTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "send_worker_test.moc"
