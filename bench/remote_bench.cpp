@@ -135,12 +135,3 @@ BENCHMARK(BM_ChangeToTwentyPages)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1
 
 }  // namespace
 }  // namespace stellpult
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

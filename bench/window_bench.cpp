@@ -93,12 +93,3 @@ BENCHMARK(BM_UpdateOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace stellpult
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -102,8 +102,12 @@ function notify(text) {
 const DIRECTIONS = ["forward", "stop", "reverse"];
 
 function setUpThrottles() {
-  for (const card of $$(".throttle")) {
-    const throttle = Number(card.dataset.throttle);
+  const template = $("#throttle-card");
+  for (const throttle of [0, 1]) {
+    const card = template.content.firstElementChild.cloneNode(true);
+    card.dataset.throttle = String(throttle);
+    if (throttle === 1) for (const button of $$(".directions button", card)) button.textContent = button.textContent.toUpperCase();
+    template.before(card);
     for (const button of $$(".directions button", card)) {
       button.addEventListener("click", () => send({ action: "direction", throttle, direction: button.dataset.direction }));
     }

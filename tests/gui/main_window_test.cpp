@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "bit_readout.h"
-#include "gui_test_files.h"
+#include "gui_test_support.h"
 #include "main_window.h"
 #include "port_line_library.h"
 #include "simulated_layout_view.h"
@@ -149,11 +149,8 @@ private:
         if (withSettings) Write("paramet.txt", " 0 \r\nanlage.txt\r\n");
         lines_ = MakeLines();
         latched_.clear();
-        lines_->SetLatchListener([this](const std::vector<bool>& outputs) {
-            std::string s;
-            for (bool b : outputs) s.push_back(b ? '1' : '0');
-            latched_.push_back(s);
-        });
+        lines_->SetLatchListener(
+            [this](const std::vector<bool>& outputs) { latched_.push_back(testing::LatchText(outputs)); });
         window_ = std::make_unique<MainWindow>(*lines_, dir_.path().toStdString());
         window_->Start();
         window_->show();
@@ -506,9 +503,7 @@ private slots:
         Open();
         SimulatedLayoutView view;
         lines_->SetLatchListener([&](const std::vector<bool>& outputs) {
-            std::string s;
-            for (bool b : outputs) s.push_back(b ? '1' : '0');
-            latched_.push_back(s);
+            latched_.push_back(testing::LatchText(outputs));
             view.ShowOutputs(outputs);
         });
         view.show();

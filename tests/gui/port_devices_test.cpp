@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "main_window.h"
+#include "gui_test_support.h"
 #include "port_devices.h"
 #include "port_devices_button.h"
 #include "port_devices_dialog.h"
@@ -43,9 +44,7 @@ class PortDevicesTest : public QObject {
 
 private slots:
     void initTestCase() {
-        // Never the user's own settings.
-        QVERIFY(settings_.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+        QVERIFY(testing::UseScratchSettings(settings_));
     }
     void init() { QSettings(QSettings::NativeFormat, QSettings::UserScope, "stellpult", "stellpult").clear(); }
 

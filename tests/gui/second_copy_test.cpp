@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "gui_test_files.h"
+#include "gui_test_support.h"
 
 using stellpult::testing::kTestLayout;
 using stellpult::testing::WriteFile;

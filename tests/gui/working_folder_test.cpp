@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <fstream>
 
+#include "gui_test_support.h"
 #include "first_start.h"
 #include "main_window.h"
 #include "port_line_library.h"
@@ -48,8 +49,7 @@ class WorkingFolderTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(settings_.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+        QVERIFY(testing::UseScratchSettings(settings_));
     }
 
     void theRuleDecidesInOrder() {

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+#include "../gui/gui_test_support.h"
 #include "bit_readout.h"
 #include "main_window.h"
 #include "port_line_library.h"
@@ -140,11 +141,8 @@ public:
         Write(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
         lines_ = std::make_unique<PortLineLibrary>(LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 0});
         latched_.clear();
-        lines_->SetLatchListener([this](const std::vector<bool>& outputs) {
-            std::string s;
-            for (bool b : outputs) s.push_back(b ? '1' : '0');
-            latched_.push_back(s);
-        });
+        lines_->SetLatchListener(
+            [this](const std::vector<bool>& outputs) { latched_.push_back(testing::LatchText(outputs)); });
         window_ = std::make_unique<MainWindow>(*lines_, dir_.path().toStdString());
         remote_ = std::make_unique<RemoteControl>(*window_);
         remote_->SetListenAddress(QHostAddress(QHostAddress::LocalHost));

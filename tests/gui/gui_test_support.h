@@ -1,0 +1,45 @@
+// What the GUI test programs share: the test layout, writing files, latched
+// images as text, and settings kept away from the user's own.
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QTemporaryDir>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace stellpult::testing {
+
+// A turnout on bits 1 and 2, a section on 3 and 4 feeding a plain track, one
+// throttle from bit 17; the two command buttons placed by the file.
+inline constexpr const char* kTestLayout =
+    "titel Testanlage\n"
+    "bytes 4\n"
+    "weiche 1 2 10 5 14 5 14 7 a\n"
+    "agleis 3 4 2 2 8 2 b\n"
+    "gleis 8 2 12 2 1\n"
+    "freg 17 20 1\n"
+    "skaus 1 20\n"
+    "skwei 8 20\n";
+
+inline void WriteFile(const QString& path, const std::string& bytes) {
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+// Latched outputs 1 to N as '0'/'1', output 1 first, as the trace file has them.
+inline std::string LatchText(const std::vector<bool>& outputs) {
+    std::string text;
+    for (bool set : outputs) text.push_back(set ? '1' : '0');
+    return text;
+}
+
+// Per-user settings (QSettings) go to `folder`, never to the user's own;
+// false when the folder could not be made.
+inline bool UseScratchSettings(const QTemporaryDir& folder) {
+    if (!folder.isValid()) return false;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    return true;
+}
+
+}  // namespace stellpult::testing
