@@ -179,6 +179,8 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
     planArea_ = new QScrollArea(planPage);
     planArea_->setObjectName(QStringLiteral("PlanArea"));
     planArea_->setFrameShape(QFrame::NoFrame);
+    // The page shows through, as without the scroll area: an inactive leg or
+    // a section that is off (light grey) must stand out from it.
     planArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     planArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* pageLayout = new QVBoxLayout(planPage);  // holds only the scroll area
@@ -187,6 +189,11 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
     planView_ = new PlanView(panel_.state(), planArea_);
     planView_->setGeometry(0, 0, Px(kDesignTabsWidth), Px(kDesignTabsHeight));
     planArea_->setWidget(planView_);
+    // The page shows through, as without the scroll area: an inactive leg or
+    // a section that is off (light grey) must stand out from it. (setWidget
+    // turned filling on.)
+    planArea_->viewport()->setAutoFillBackground(false);
+    planView_->setAutoFillBackground(false);
     connect(planView_, &PlanView::ButtonCreated, this, &MainWindow::RouteKeys);
     RouteKeys(planView_->turnoutButton(0));
     RouteKeys(planView_->sectionButton(0));

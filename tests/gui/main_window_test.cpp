@@ -578,6 +578,9 @@ private slots:
         QCOMPARE(page.pixelColor(330, 164), QColor(224, 224, 224));
         // The plain track from (192, 48) to (288, 48) is fed by that section: cyan.
         QCOMPARE(page.pixelColor(240, 48), QColor(0, 255, 255));
+        // The page around the plan is not that light grey, or nothing off would show.
+        const QImage window = window_->grab().toImage();
+        QVERIFY(window.pixelColor(PlanView()->mapTo(window_.get(), QPoint(600, 300))) != QColor(224, 224, 224));
         // Kept for a look after the run, in a folder of this run's own.
         QTemporaryDir pictures(QDir::temp().filePath(QStringLiteral("stellpult-gui-XXXXXX")));
         pictures.setAutoRemove(false);
