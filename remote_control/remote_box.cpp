@@ -19,7 +19,7 @@ RemoteBox::RemoteBox(RemoteControl& control, QWidget* parent)
     setObjectName(QStringLiteral("Fernbedienung"));
     setCheckable(true);
     // Beside the port frame, above the curve and file frames.
-    setGeometry(PxRect(3240, 0, 6855, 1380));
+    setGeometry(PxRect(3750, 0, 6345, 1380));
 
     address_ = new QLabel(this);
     address_->setObjectName(QStringLiteral("FernbedienungAdresse"));
