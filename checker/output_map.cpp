@@ -1,6 +1,7 @@
 #include "output_map.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "record_access.h"
 #include "throttle_state.h"
@@ -41,46 +42,15 @@ OutputMap BuildOutputMap(const Layout& layout) {
     return map;
 }
 
-const char* KindToken(DriverKind kind) {
-    switch (kind) {
-        case DriverKind::Turnout:
-            return "turnout";
-        case DriverKind::Section:
-            return "section";
-        case DriverKind::Throttle:
-            return "throttle";
-    }
-    return "";
-}
+// JSON tokens, in the order of the enums.
+constexpr const char* kKindTokens[] = {"turnout", "section", "throttle"};
+constexpr const char* kRoleTokens[] = {"leg1",   "leg2",   "throttle0", "throttle1", "direction", "speed1",
+                                       "speed2", "speed3", "speed4",    "speed5",    "speed6",    "speed7"};
+static_assert(std::size(kKindTokens) == static_cast<std::size_t>(DriverKind::Throttle) + 1);
+static_assert(std::size(kRoleTokens) == static_cast<std::size_t>(DriverRole::Speed7) + 1);
 
-const char* RoleToken(DriverRole role) {
-    switch (role) {
-        case DriverRole::Leg1:
-            return "leg1";
-        case DriverRole::Leg2:
-            return "leg2";
-        case DriverRole::Throttle0:
-            return "throttle0";
-        case DriverRole::Throttle1:
-            return "throttle1";
-        case DriverRole::Direction:
-            return "direction";
-        case DriverRole::Speed1:
-            return "speed1";
-        case DriverRole::Speed2:
-            return "speed2";
-        case DriverRole::Speed3:
-            return "speed3";
-        case DriverRole::Speed4:
-            return "speed4";
-        case DriverRole::Speed5:
-            return "speed5";
-        case DriverRole::Speed6:
-            return "speed6";
-        case DriverRole::Speed7:
-            return "speed7";
-    }
-    return "";
-}
+const char* KindToken(DriverKind kind) { return kKindTokens[static_cast<std::size_t>(kind)]; }
+
+const char* RoleToken(DriverRole role) { return kRoleTokens[static_cast<std::size_t>(role)]; }
 
 }  // namespace stellpult

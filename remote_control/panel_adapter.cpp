@@ -14,17 +14,9 @@ QJsonArray Line(const TwipLine& l) { return {l.x1, l.y1, l.x2, l.y2}; }
 QJsonArray Rect(const TwipRect& r) { return {r.left, r.top, r.width, r.height}; }
 QString Key(char32_t key) { return QString::fromUcs4(&key, 1); }
 
-const char* DirectionName(Direction d) {
-    switch (d) {
-        case Direction::Forward:
-            return "forward";
-        case Direction::Reverse:
-            return "reverse";
-        case Direction::Stop:
-            break;
-    }
-    return "stop";
-}
+// The page's names of the directions, in the order of the enum.
+constexpr const char* kDirectionNames[] = {"forward", "stop", "reverse"};
+const char* DirectionName(Direction d) { return kDirectionNames[static_cast<std::size_t>(d)]; }
 
 }  // namespace
 
@@ -81,11 +73,12 @@ QJsonObject StateJson(const PanelState& s) {
                                     {QStringLiteral("colour"), Hex(s.SectionColour(i))}});
     }
     for (int i = 0; i < s.layout.TurnoutCount; ++i) {
-        turnouts.append(
-            QJsonObject{{QStringLiteral("leg"), static_cast<int>(s.Turnout(i).leg)},
-                        {QStringLiteral("pulsing"), s.Pulsing(i)},
-                        {QStringLiteral("colours"), QJsonArray{Hex(s.LegColour(i, TurnoutLeg::Leg1)), Hex(s.LegColour(i, TurnoutLeg::Leg2))}},
-                        {QStringLiteral("widths"), QJsonArray{s.LegWidth(i, TurnoutLeg::Leg1), s.LegWidth(i, TurnoutLeg::Leg2)}}});
+        turnouts.append(QJsonObject{
+            {QStringLiteral("leg"), static_cast<int>(s.Turnout(i).leg)},
+            {QStringLiteral("pulsing"), s.Pulsing(i)},
+            {QStringLiteral("colours"),
+             QJsonArray{Hex(s.LegColour(i, TurnoutLeg::Leg1)), Hex(s.LegColour(i, TurnoutLeg::Leg2))}},
+            {QStringLiteral("widths"), QJsonArray{s.LegWidth(i, TurnoutLeg::Leg1), s.LegWidth(i, TurnoutLeg::Leg2)}}});
     }
     for (int i = 0; i < s.layout.TrackCount; ++i) tracks.append(Hex(s.trackColours[static_cast<std::size_t>(i)]));
     return {{QStringLiteral("type"), QStringLiteral("state")},

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "remote_limits.h"
@@ -69,52 +70,29 @@ ParsedMessage ParseRemoteMessage(const QByteArray& bytes, const PanelExtent& ext
     return Refusal{RefusalReason::UnknownAction};
 }
 
-const char* ReasonName(RefusalReason reason) {
-    switch (reason) {
-        case RefusalReason::Malformed:
-            return "malformed";
-        case RefusalReason::TooLarge:
-            return "too-large";
-        case RefusalReason::UnknownAction:
-            return "unknown-action";
-        case RefusalReason::UnknownElement:
-            return "unknown-element";
-        case RefusalReason::StepOutOfRange:
-            return "step-out-of-range";
-        case RefusalReason::Flood:
-            return "flood";
-        case RefusalReason::Busy:
-            return "busy";
-        case RefusalReason::TooManyConnections:
-            return "too-many-connections";
-        case RefusalReason::WrongCode:
-            return "wrong-code";
-    }
-    return "unknown";
-}
+// Each refusal's name for scripts and its German text for the phone, in the
+// order of the enum.
+struct RefusalWords {
+    const char* name;
+    const char16_t* text;
+};
+constexpr RefusalWords kRefusalWords[] = {
+    {"malformed", u"Nachricht nicht verstanden"},
+    {"too-large", u"Nachricht zu lang"},
+    {"unknown-action", u"Unbekannte Aktion"},
+    {"unknown-element", u"Dieses Element gibt es im Gleisplan nicht"},
+    {"step-out-of-range", u"Fahrstufe au\u00DFerhalb von 0 bis 28"},
+    {"flood", u"Zu viele Nachrichten, bitte langsamer"},
+    {"busy", u"Am Stellpult ist gerade eine Meldung offen"},
+    {"too-many-connections", u"Zu viele Ger\u00E4te verbunden"},
+    {"wrong-code", u"Zugangscode ung\u00FCltig, bitte den QR-Code am Stellpult neu scannen"},
+};
+static_assert(std::size(kRefusalWords) == static_cast<std::size_t>(RefusalReason::WrongCode) + 1);
+
+const char* ReasonName(RefusalReason reason) { return kRefusalWords[static_cast<std::size_t>(reason)].name; }
 
 QString ReasonText(RefusalReason reason) {
-    switch (reason) {
-        case RefusalReason::Malformed:
-            return QStringLiteral("Nachricht nicht verstanden");
-        case RefusalReason::TooLarge:
-            return QStringLiteral("Nachricht zu lang");
-        case RefusalReason::UnknownAction:
-            return QStringLiteral("Unbekannte Aktion");
-        case RefusalReason::UnknownElement:
-            return QStringLiteral("Dieses Element gibt es im Gleisplan nicht");
-        case RefusalReason::StepOutOfRange:
-            return QStringLiteral("Fahrstufe au\u00DFerhalb von 0 bis 28");
-        case RefusalReason::Flood:
-            return QStringLiteral("Zu viele Nachrichten, bitte langsamer");
-        case RefusalReason::Busy:
-            return QStringLiteral("Am Stellpult ist gerade eine Meldung offen");
-        case RefusalReason::TooManyConnections:
-            return QStringLiteral("Zu viele Ger\u00E4te verbunden");
-        case RefusalReason::WrongCode:
-            return QStringLiteral("Zugangscode ung\u00FCltig, bitte den QR-Code am Stellpult neu scannen");
-    }
-    return {};
+    return QString::fromUtf16(kRefusalWords[static_cast<std::size_t>(reason)].text);
 }
 
 QByteArray RefusalMessage(RefusalReason reason) {
