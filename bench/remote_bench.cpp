@@ -12,12 +12,12 @@
 #include <memory>
 #include <vector>
 
-#include "test_support.h"
 #include "largest_layout.h"
 #include "main_window.h"
 #include "port_line_library.h"
 #include "remote_control.h"
 #include "remote_limits.h"
+#include "test_support.h"
 
 namespace stellpult {
 namespace {

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "test_support.h"
 #include "largest_layout.h"
 #include "panel.h"
 #include "port_line_library.h"
 #include "posix_port.h"
 #include "precise_delay.h"
+#include "test_support.h"
 
 namespace stellpult {
 namespace {
@@ -22,7 +22,8 @@ using testing::ScratchDirectory;
 
 // A panel on `device` with a chain of `bytes` bytes, every other section fed.
 struct Bench {
-    Bench(const std::string& device, int bytes) : lines(LineSettings{.com1Device = device, .delayUnitMicroseconds = 0}) {
+    Bench(const std::string& device, int bytes)
+        : lines(LineSettings{.com1Device = device, .delayUnitMicroseconds = 0}) {
         std::string layout = LargestLayout();
         layout.replace(0, layout.find('\n'), "bytes " + std::to_string(bytes));
         dir.Write("gross.txt", layout);

@@ -25,9 +25,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr const char* kNotARegularFile = "keine normale Datei (ein Ger\u00E4t, eine FIFO oder ein Socket)";
 
-std::string TooLarge() {
-    return "zu gro\u00DF (mehr als " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB)";
-}
+std::string TooLarge() { return "zu gro\u00DF (mehr als " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB)"; }
 
 std::optional<std::string> Refuse(std::string* reason, std::string text) {
     if (reason) *reason = std::move(text);

@@ -10,7 +10,7 @@ namespace stellpult {
 inline constexpr int kElementButtonSize = 375;  // turnout and section buttons, square
 inline constexpr int kEndeWidth = 1095;
 inline constexpr int kEndeHeight = 295;
-inline constexpr int kDesignEndeLeft = 10560;  // until a load puts it at the right edge
+inline constexpr int kDesignEndeLeft = 10560;     // until a load puts it at the right edge
 inline constexpr int kCommandButtonWidth = 2415;  // "Alles aus", "Weichen nochmal stellen"
 inline constexpr int kCommandButtonHeight = 615;
 inline constexpr int kThrottleFrameWidth = 1455;

@@ -1,6 +1,5 @@
 #include "main_window.h"
 
-#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -23,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "bit_readout.h"
 #include "curve_area.h"
@@ -156,9 +156,9 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
     const QString folder = QDir::toNativeSeparators(QFile::decodeName(panel_.workingDirectory().string().c_str()));
     fileFrame->setToolTip(folder);
     auto* folderLabel = Place(new QLabel(configPage), QStringLiteral("workingFolder"), 6600, 6300, 3495, 255);
-    folderLabel->setText(QFontMetrics(folderLabel->font())
-                             .elidedText(QStringLiteral("Ordner: ") + ShortFolderName(folder), Qt::ElideMiddle,
-                                         folderLabel->width()));
+    folderLabel->setText(
+        QFontMetrics(folderLabel->font())
+            .elidedText(QStringLiteral("Ordner: ") + ShortFolderName(folder), Qt::ElideMiddle, folderLabel->width()));
     folderLabel->setToolTip(folder);
     const auto choose = [this](QListWidgetItem* item) {
         const std::string name = QFile::encodeName(item->text()).toStdString();
@@ -209,8 +209,9 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
                        "QPushButton:pressed { background-color: rgb(210,0,0); }"
                        "QPushButton:focus { border: 2px solid rgb(0,0,0); }"));
     connect(allOffButton_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.AllOff(); }); });
-    resetButton_ = Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), planPage), QStringLiteral("Command4"),
-                   kDesignResetButton.x, kDesignResetButton.y, kCommandButtonWidth, kCommandButtonHeight);
+    resetButton_ =
+        Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), planPage), QStringLiteral("Command4"),
+              kDesignResetButton.x, kDesignResetButton.y, kCommandButtonWidth, kCommandButtonHeight);
     FitCaption(resetButton_);
     connect(resetButton_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.ResetTurnouts(); }); });
     RouteKeys(allOffButton_);

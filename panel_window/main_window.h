@@ -104,7 +104,7 @@ private:
     std::array<QSlider*, 2> sliders_{};           // VScroll1(t)
     std::array<QLabel*, 2> speedReadouts_{};      // Label2(t)
     std::array<QRadioButton*, 6> directionOptions_{};  // Option3(3 t + d)
-    QMessageBox* openMessage_ = nullptr;  // while ShowMessage waits for OK
+    QMessageBox* openMessage_ = nullptr;               // while ShowMessage waits for OK
     bool quitting_ = false;
     int running_ = 0;      // depth of Run: not 0 while an operation, or its message box, is under way
     bool remote_ = false;  // the operation running came from a phone

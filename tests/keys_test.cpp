@@ -17,7 +17,8 @@ TEST_F(Keys, ThrottleCommandsWorkOnlyForAShownThrottle) {
     for (const CommandCase& c : cases) {
         for (bool shown : {true, false}) {
             Load(shown ? "freg 1 1 1\nfreg 9 5 1\n" : "");
-            panel.ChooseDirection(c.throttle, c.chosenOption == 1 ? Direction::Forward : Direction::Stop);  // start elsewhere
+            panel.ChooseDirection(c.throttle,
+                                  c.chosenOption == 1 ? Direction::Forward : Direction::Stop);  // start elsewhere
             host.events.clear();
             panel.HandleKey(c.key);
             if (!shown) {

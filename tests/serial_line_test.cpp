@@ -92,8 +92,12 @@ TEST(LineSettings, DelayUnitTakesOnlyAWholeNonNegativeNumber) {
         const char* text;
         double unit;
     } cases[] = {
-        {"250", 250}, {"0", 0}, {"0.5", 0.5}, {"", kDefaultDelayUnitMicroseconds},
-        {"-5", kDefaultDelayUnitMicroseconds}, {"12us", kDefaultDelayUnitMicroseconds},
+        {"250", 250},
+        {"0", 0},
+        {"0.5", 0.5},
+        {"", kDefaultDelayUnitMicroseconds},
+        {"-5", kDefaultDelayUnitMicroseconds},
+        {"12us", kDefaultDelayUnitMicroseconds},
         {"schnell", kDefaultDelayUnitMicroseconds},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseDelayUnit(c.text), c.unit) << '"' << c.text << '"';

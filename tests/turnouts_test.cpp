@@ -27,19 +27,20 @@ TEST_P(TurnoutThrow, SetsTheNewLegsCoilAndClearsTheOther) {
     EXPECT_EQ(state().Turnout(0).pulseLeft, kPulseTicks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TurnoutThrow,
-                         ::testing::Values(ThrowCase{"to leg 2", "weiche 1 2 5 5 9 5 9 7 a", 1, TurnoutLeg::Leg2, "1000"},
-                                           ThrowCase{"back to leg 1", "weiche 1 2 5 5 9 5 9 7 a", 2, TurnoutLeg::Leg1, "0100"},
-                                           // Leg 2 not wired: only the clearing of leg 1's bit reaches the layout.
-                                           ThrowCase{"bit0 is 0", "weiche 0 2 5 5 9 5 9 7 a", 1, TurnoutLeg::Leg2, "0000"},
-                                           // A shared bit ends clear both ways: the clear is written last.
-                                           ThrowCase{"shared bit to leg 2", "weiche 3 3 5 5 9 5 9 7 a", 1, TurnoutLeg::Leg2, "0000"},
-                                           ThrowCase{"shared bit to leg 1", "weiche 3 3 5 5 9 5 9 7 a", 2, TurnoutLeg::Leg1, "0000"}),
-                         [](const auto& param) {
-                             std::string n = param.param.name;
-                             for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TurnoutThrow,
+    ::testing::Values(ThrowCase{"to leg 2", "weiche 1 2 5 5 9 5 9 7 a", 1, TurnoutLeg::Leg2, "1000"},
+                      ThrowCase{"back to leg 1", "weiche 1 2 5 5 9 5 9 7 a", 2, TurnoutLeg::Leg1, "0100"},
+                      // Leg 2 not wired: only the clearing of leg 1's bit reaches the layout.
+                      ThrowCase{"bit0 is 0", "weiche 0 2 5 5 9 5 9 7 a", 1, TurnoutLeg::Leg2, "0000"},
+                      // A shared bit ends clear both ways: the clear is written last.
+                      ThrowCase{"shared bit to leg 2", "weiche 3 3 5 5 9 5 9 7 a", 1, TurnoutLeg::Leg2, "0000"},
+                      ThrowCase{"shared bit to leg 1", "weiche 3 3 5 5 9 5 9 7 a", 2, TurnoutLeg::Leg1, "0000"}),
+    [](const auto& param) {
+        std::string n = param.param.name;
+        for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return n;
+    });
 
 TEST_F(Turnouts, APulseEndsAfterExactlyFiveTicksWithOneSend) {
     Load("bytes 1\nweiche 1 2 5 5 9 5 9 7 a\n");

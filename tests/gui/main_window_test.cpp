@@ -134,8 +134,8 @@ private:
     // The line library as the program makes it: COM1 is the simulated chain,
     // COM2 a device that cannot be opened; no delay between line changes.
     static std::unique_ptr<PortLineLibrary> MakeLines() {
-        return std::make_unique<PortLineLibrary>(LineSettings{
-            .com1Device = "sim", .com2Device = "/nonexistent/stellpult-port", .delayUnitMicroseconds = 0});
+        return std::make_unique<PortLineLibrary>(
+            LineSettings{.com1Device = "sim", .com2Device = "/nonexistent/stellpult-port", .delayUnitMicroseconds = 0});
     }
 
     void Write(const char* name, const std::string& bytes) {

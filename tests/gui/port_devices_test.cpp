@@ -11,8 +11,8 @@
 #include <fstream>
 #include <memory>
 
-#include "main_window.h"
 #include "gui_test_support.h"
+#include "main_window.h"
 #include "port_devices.h"
 #include "port_devices_button.h"
 #include "port_devices_dialog.h"
@@ -43,9 +43,7 @@ class PortDevicesTest : public QObject {
     QTemporaryDir settings_;
 
 private slots:
-    void initTestCase() {
-        QVERIFY(testing::UseScratchSettings(settings_));
-    }
+    void initTestCase() { QVERIFY(testing::UseScratchSettings(settings_)); }
     void init() { QSettings(QSettings::NativeFormat, QSettings::UserScope, "stellpult", "stellpult").clear(); }
 
     void aChoiceIsStoredAndReadBack() {

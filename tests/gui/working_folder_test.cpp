@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <fstream>
 
-#include "gui_test_support.h"
 #include "first_start.h"
+#include "gui_test_support.h"
 #include "main_window.h"
 #include "port_line_library.h"
 #include "working_folder.h"
@@ -48,9 +48,7 @@ class WorkingFolderTest : public QObject {
     QTemporaryDir settings_;
 
 private slots:
-    void initTestCase() {
-        QVERIFY(testing::UseScratchSettings(settings_));
-    }
+    void initTestCase() { QVERIFY(testing::UseScratchSettings(settings_)); }
 
     void theRuleDecidesInOrder() {
         QTemporaryDir root;

@@ -30,7 +30,8 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
 }
 
 PanelProcess::PanelProcess(const ScratchDirectory& folder, const std::string& trace, const Environment& environment)
-    : trace_(folder.path() / trace), errorOutput_(folder.path() / std::filesystem::path(trace).replace_extension(".fehler")) {
+    : trace_(folder.path() / trace),
+      errorOutput_(folder.path() / std::filesystem::path(trace).replace_extension(".fehler")) {
     const std::filesystem::path runtime = folder.path() / "laufzeit";
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);

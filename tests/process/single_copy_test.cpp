@@ -83,44 +83,46 @@ using std::filesystem::perms;
 
 INSTANTIATE_TEST_SUITE_P(
     RuntimeFolder, LoneCopy,
-    ::testing::Values(
-        LockCase{"Unset", [](const ScratchDirectory&) { return Prepared{{{"XDG_RUNTIME_DIR", std::nullopt}}}; }},
-        LockCase{"Missing",
-                 [](const ScratchDirectory& f) {
-                     return Prepared{{{"XDG_RUNTIME_DIR", (f.path() / "fehlt").string()}}};
-                 }},
-        LockCase{"AFile",
-                 [](const ScratchDirectory& f) {
-                     f.Write("datei", "");
-                     return Prepared{{{"XDG_RUNTIME_DIR", (f.path() / "datei").string()}}};
-                 }},
-        LockCase{"WritableByAll",
-                 [](const ScratchDirectory& f) {
-                     return Prepared{{{"XDG_RUNTIME_DIR", MakeFolder(f, "offen", perms::all)}}};
-                 }},
-        LockCase{"ALink",
-                 [](const ScratchDirectory& f) {
-                     std::filesystem::create_directory_symlink(MakeFolder(f, "ziel", perms::owner_all),
-                                                               f.path() / "link");
-                     return Prepared{{{"XDG_RUNTIME_DIR", (f.path() / "link").string()}}};
-                 }},
-        LockCase{"AnotherUsersWithItsLockHeld", AnotherUsersFolder, true, true},
-        // Neither the runtime folder nor a cache folder: it starts unprotected.
-        LockCase{"NowhereToLock",
-                 [](const ScratchDirectory&) {
-                     return Prepared{{{"XDG_RUNTIME_DIR", std::nullopt},
-                                      {"XDG_CACHE_HOME", std::nullopt},
-                                      {"HOME", "/nonexistent"}}};
-                 },
-                 false},
-        // Another user made the cache folder first: it is not used.
-        LockCase{"CacheFolderOfAnotherUser",
-                 [](const ScratchDirectory& f) {
-                     const std::string cache = MakeFolder(f, "cache/stellpult", perms::all);
-                     EXPECT_EQ(::chown(cache.c_str(), kOtherUser, kOtherUser), 0);
-                     return Prepared{{{"XDG_RUNTIME_DIR", std::nullopt}}};
-                 },
-                 false, true}),
+    ::testing::Values(LockCase{"Unset",
+                               [](const ScratchDirectory&) {
+                                   return Prepared{{{"XDG_RUNTIME_DIR", std::nullopt}}};
+                               }},
+                      LockCase{"Missing",
+                               [](const ScratchDirectory& f) {
+                                   return Prepared{{{"XDG_RUNTIME_DIR", (f.path() / "fehlt").string()}}};
+                               }},
+                      LockCase{"AFile",
+                               [](const ScratchDirectory& f) {
+                                   f.Write("datei", "");
+                                   return Prepared{{{"XDG_RUNTIME_DIR", (f.path() / "datei").string()}}};
+                               }},
+                      LockCase{"WritableByAll",
+                               [](const ScratchDirectory& f) {
+                                   return Prepared{{{"XDG_RUNTIME_DIR", MakeFolder(f, "offen", perms::all)}}};
+                               }},
+                      LockCase{"ALink",
+                               [](const ScratchDirectory& f) {
+                                   std::filesystem::create_directory_symlink(MakeFolder(f, "ziel", perms::owner_all),
+                                                                             f.path() / "link");
+                                   return Prepared{{{"XDG_RUNTIME_DIR", (f.path() / "link").string()}}};
+                               }},
+                      LockCase{"AnotherUsersWithItsLockHeld", AnotherUsersFolder, true, true},
+                      // Neither the runtime folder nor a cache folder: it starts unprotected.
+                      LockCase{"NowhereToLock",
+                               [](const ScratchDirectory&) {
+                                   return Prepared{{{"XDG_RUNTIME_DIR", std::nullopt},
+                                                    {"XDG_CACHE_HOME", std::nullopt},
+                                                    {"HOME", "/nonexistent"}}};
+                               },
+                               false},
+                      // Another user made the cache folder first: it is not used.
+                      LockCase{"CacheFolderOfAnotherUser",
+                               [](const ScratchDirectory& f) {
+                                   const std::string cache = MakeFolder(f, "cache/stellpult", perms::all);
+                                   EXPECT_EQ(::chown(cache.c_str(), kOtherUser, kOtherUser), 0);
+                                   return Prepared{{{"XDG_RUNTIME_DIR", std::nullopt}}};
+                               },
+                               false, true}),
     [](const auto& row) { return std::string(row.param.what); });
 
 }  // namespace
