@@ -179,7 +179,10 @@ private slots:
         const std::vector<Latch> latches = Latches();
         QCOMPARE(latches.front().bits.substr(0, 2), std::string("01"));
         const auto on = std::chrono::duration_cast<std::chrono::milliseconds>(latches.back().at - latches.front().at);
-        QVERIFY2(on.count() < 1000, (std::to_string(on.count()) + " ms").c_str());
+        // Half a second when all is well; a window that paints the whole plan
+        // held it for 15 s. The bound leaves room for a busy test machine: the
+        // 1 s guarantee itself is measured by bench/held_key_stop.
+        QVERIFY2(on.count() < 5000, (std::to_string(on.count()) + " ms").c_str());
 
         // The far turnout is reachable by scrolling to it.
         auto* button = Find<QPushButton>("Command1_0");
