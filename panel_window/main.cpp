@@ -34,7 +34,7 @@ stellpult::LineSettings LineSettingsFromEnvironment() {
         const char* value = std::getenv(name);
         return std::string(value ? value : "");
     };
-    return {variable("STELLPULT_COM1"), variable("STELLPULT_COM2"),
+    return {variable(stellpult::kPortVariables[0]), variable(stellpult::kPortVariables[1]),
             stellpult::ParseDelayUnit(variable("STELLPULT_DELAY_US"))};
 }
 

@@ -179,8 +179,6 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
     planArea_ = new QScrollArea(planPage);
     planArea_->setObjectName(QStringLiteral("PlanArea"));
     planArea_->setFrameShape(QFrame::NoFrame);
-    // The page shows through, as without the scroll area: an inactive leg or
-    // a section that is off (light grey) must stand out from it.
     planArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     planArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* pageLayout = new QVBoxLayout(planPage);  // holds only the scroll area
@@ -312,8 +310,7 @@ void MainWindow::Ende() {
 void MainWindow::Quit() {
     quitting_ = true;
     if (openMessage_) openMessage_->done(QMessageBox::Ok);  // its event loop ends once this returns
-    Run([](Panel& p) { p.WindowClosing(); });
-    close();
+    close();                                                // the close event ends the pulses and closes the port
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -92,10 +92,7 @@ QJsonObject StateJson(const PanelState& s) {
 std::function<void(Panel&)> OperationFor(const RemoteAction& action) {
     struct Visitor {
         std::function<void(Panel&)> operator()(const ChooseDirection& a) const {
-            const Direction d = a.direction == RemoteDirection::Forward ? Direction::Forward
-                                : a.direction == RemoteDirection::Stop  ? Direction::Stop
-                                                                        : Direction::Reverse;
-            return [t = a.throttle, d](Panel& p) { p.ChooseDirection(t, d); };
+            return [a](Panel& p) { p.ChooseDirection(a.throttle, a.direction); };
         }
         std::function<void(Panel&)> operator()(const SetStep& a) const {
             return [a](Panel& p) { p.SetSlider(a.throttle, a.step); };

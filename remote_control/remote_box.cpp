@@ -85,7 +85,6 @@ void RemoteBox::Refresh() {
     const int phones = control_.server().clientCount();
     count_->setText(QStringLiteral("Verbunden: %1").arg(phones));
     // The port changes only while no port is open; the rest only matters while one is.
-    address_->setEnabled(true);
     port_->setEnabled(!on);
     newCode_->setEnabled(on);
     count_->setEnabled(on);

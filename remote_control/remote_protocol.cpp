@@ -7,12 +7,11 @@
 #include <iterator>
 #include <optional>
 
+#include "curve.h"
 #include "remote_limits.h"
 
 namespace stellpult {
 namespace {
-
-constexpr int kTopStep = 28;
 
 // A JSON number that is a whole number in int range, else nothing.
 std::optional<int> WholeNumber(const QJsonValue& value) {
@@ -29,14 +28,14 @@ ParsedMessage ThrottleAction(const QJsonObject& message, const PanelExtent& exte
         return Refusal{RefusalReason::UnknownElement};
     if (direction) {
         const QString name = message.value(QLatin1String("direction")).toString();
-        if (name == QLatin1String("forward")) return ChooseDirection{*throttle, RemoteDirection::Forward};
-        if (name == QLatin1String("stop")) return ChooseDirection{*throttle, RemoteDirection::Stop};
-        if (name == QLatin1String("reverse")) return ChooseDirection{*throttle, RemoteDirection::Reverse};
+        if (name == QLatin1String("forward")) return ChooseDirection{*throttle, Direction::Forward};
+        if (name == QLatin1String("stop")) return ChooseDirection{*throttle, Direction::Stop};
+        if (name == QLatin1String("reverse")) return ChooseDirection{*throttle, Direction::Reverse};
         return Refusal{RefusalReason::Malformed};
     }
     const std::optional<int> step = WholeNumber(message.value(QLatin1String("step")));
     if (!step) return Refusal{RefusalReason::Malformed};
-    if (*step < 0 || *step > kTopStep) return Refusal{RefusalReason::StepOutOfRange};
+    if (*step < 0 || *step > kSpeedSteps) return Refusal{RefusalReason::StepOutOfRange};
     return SetStep{*throttle, *step};
 }
 

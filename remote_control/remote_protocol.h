@@ -7,13 +7,13 @@
 #include <array>
 #include <variant>
 
-namespace stellpult {
+#include "throttle_state.h"
 
-enum class RemoteDirection { Forward, Stop, Reverse };
+namespace stellpult {
 
 struct ChooseDirection {
     int throttle;
-    RemoteDirection direction;
+    Direction direction;
 };
 struct SetStep {
     int throttle;

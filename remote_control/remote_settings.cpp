@@ -1,25 +1,23 @@
 #include "remote_settings.h"
 
-#include <QSettings>
+#include "user_settings.h"
 
 namespace stellpult {
 RemoteSettings LoadRemoteSettings() {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("stellpult"),
-                       QStringLiteral("stellpult"));
+    const auto settings = OpenUserSettings();
     RemoteSettings remote;
-    remote.on = settings.value(QStringLiteral("Fernbedienung/an"), false).toBool();
-    const int port = settings.value(QStringLiteral("Fernbedienung/port"), kDefaultRemotePort).toInt();
+    remote.on = settings->value(QStringLiteral("Fernbedienung/an"), false).toBool();
+    const int port = settings->value(QStringLiteral("Fernbedienung/port"), kDefaultRemotePort).toInt();
     if (port > 0 && port <= 65535) remote.port = static_cast<quint16>(port);
-    remote.code = settings.value(QStringLiteral("Fernbedienung/code")).toString();
+    remote.code = settings->value(QStringLiteral("Fernbedienung/code")).toString();
     return remote;
 }
 
 void StoreRemoteSettings(const RemoteSettings& remote) {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("stellpult"),
-                       QStringLiteral("stellpult"));
-    settings.setValue(QStringLiteral("Fernbedienung/an"), remote.on);
-    settings.setValue(QStringLiteral("Fernbedienung/port"), remote.port);
-    settings.setValue(QStringLiteral("Fernbedienung/code"), remote.code);
+    const auto settings = OpenUserSettings();
+    settings->setValue(QStringLiteral("Fernbedienung/an"), remote.on);
+    settings->setValue(QStringLiteral("Fernbedienung/port"), remote.port);
+    settings->setValue(QStringLiteral("Fernbedienung/code"), remote.code);
 }
 
 }  // namespace stellpult
