@@ -37,6 +37,9 @@ struct LatchReport {
     int port = 0;
 };
 
+// Told of every latch, in their order.
+using LatchReporter = std::function<void(const LatchReport&)>;
+
 class OutputSink {
 public:
     virtual ~OutputSink() = default;
@@ -56,19 +59,20 @@ public:
 enum class ShiftResult { Latched, Failed, Abandoned };
 ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame,
                      const std::function<bool(int bitsToGo)>& abandon = {});
+// What a finished send of `frame` reports; the reason is asked of the lines.
+LatchReport ReportOf(const LineLibrary& lines, const OutputFrame& frame, ShiftResult result);
 
 // Shifts out on the calling thread and reports at once: a send runs to its
 // end before the operation that asked for it goes on.
 class DirectSink : public OutputSink {
 public:
-    using Reporter = std::function<void(const LatchReport&)>;
-    DirectSink(LineLibrary& lines, Reporter report) : lines_(lines), report_(std::move(report)) {}
+    DirectSink(LineLibrary& lines, LatchReporter report) : lines_(lines), report_(std::move(report)) {}
     void Send(const OutputFrame& frame) override;
     void UsePort(const std::function<void()>& operation) override { operation(); }
 
 private:
     LineLibrary& lines_;
-    Reporter report_;
+    LatchReporter report_;
 };
 
 }  // namespace stellpult

@@ -95,7 +95,6 @@ private:
     void DrawCurve();  // curve_editor.cpp
 
     // Load steps (panel_load.cpp, panel_settings.cpp).
-    bool LayoutNamePasses(const std::string& name) const;
     void StartClean();
     void StopLoad();
     std::string ReadSettings();  // yields the stored layout name

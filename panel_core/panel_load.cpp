@@ -29,7 +29,7 @@ void Panel::LoadPanel() {
     DrawCurve();
     if (state_.LayoutFile.empty()) state_.LayoutFile = storedName;
 
-    if (!LayoutNamePasses(state_.LayoutFile)) return StopLoad();
+    if (!LayoutNamePasses(directory_, state_.LayoutFile)) return StopLoad();
     const std::optional<std::string> bytes = ReadWholeFile(directory_ / state_.LayoutFile);
     if (!bytes) return StopLoad();
     ReadLayoutText(*bytes, state_.layout);
@@ -74,7 +74,5 @@ void Panel::ChooseLayoutFile(const std::string& name) {
     state_.LayoutFile = name;
     LoadPanel();
 }
-
-bool Panel::LayoutNamePasses(const std::string& name) const { return stellpult::LayoutNamePasses(directory_, name); }
 
 }  // namespace stellpult

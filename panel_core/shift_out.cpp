@@ -22,9 +22,11 @@ ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame, const std::fu
     return ok ? ShiftResult::Latched : ShiftResult::Failed;
 }
 
-void DirectSink::Send(const OutputFrame& frame) {
-    const bool ok = ShiftOut(lines_, frame) == ShiftResult::Latched;
-    report_({frame.image, frame.bitCount, ok, ok ? std::string() : lines_.LastReason(), frame.port});
+LatchReport ReportOf(const LineLibrary& lines, const OutputFrame& frame, ShiftResult result) {
+    const bool ok = result == ShiftResult::Latched;
+    return {frame.image, frame.bitCount, ok, ok ? std::string() : lines.LastReason(), frame.port};
 }
+
+void DirectSink::Send(const OutputFrame& frame) { report_(ReportOf(lines_, frame, ShiftOut(lines_, frame))); }
 
 }  // namespace stellpult

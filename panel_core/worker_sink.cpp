@@ -1,7 +1,9 @@
 #include "worker_sink.h"
 
 namespace stellpult {
+namespace {
 
+// True when `frame` differs from `before` only in bits both call speed bits.
 bool OnlySpeedChanged(const OutputFrame& frame, const OutputFrame& before) {
     if (frame.kind != FrameKind::Update || frame.bitCount != before.bitCount) return false;
     for (int k = 1; k <= frame.bitCount; ++k) {
@@ -11,20 +13,23 @@ bool OnlySpeedChanged(const OutputFrame& frame, const OutputFrame& before) {
     return true;
 }
 
-namespace {
+// True when `frame` clears bit k, not a speed bit, that `before` has set.
+bool ClearsCoilBit(const OutputFrame& frame, const OutputFrame& before, int k) {
+    return before.image.IsSet(k) && !frame.image.IsSet(k) && !frame.speedBits.IsSet(k);
+}
 
 // True when `frame` clears a bit, other than a speed bit, that `latched` has set.
 bool ClearsAnyCoil(const OutputFrame& frame, const OutputFrame& latched) {
     if (frame.bitCount != latched.bitCount) return false;
     for (int k = 1; k <= frame.bitCount; ++k) {
-        if (latched.image.IsSet(k) && !frame.image.IsSet(k) && !frame.speedBits.IsSet(k)) return true;
+        if (ClearsCoilBit(frame, latched, k)) return true;
     }
     return false;
 }
 
 }  // namespace
 
-WorkerSink::WorkerSink(LineLibrary& lines, Reporter report)
+WorkerSink::WorkerSink(LineLibrary& lines, LatchReporter report)
     : lines_(lines), report_(std::move(report)), thread_([this] { Work(); }) {}
 
 WorkerSink::~WorkerSink() {
@@ -72,11 +77,8 @@ void WorkerSink::EndPulsesInWaiting(const OutputFrame& pulseEnd) {
     const OutputFrame* before = started_ ? &*started_ : nullptr;
     const OutputFrame* last = !waiting_.empty() ? &waiting_.back() : before;
     if (!last || last->bitCount != pulseEnd.bitCount) return;
-    std::vector<int> ended;
     for (int k = 1; k <= pulseEnd.bitCount; ++k) {
-        if (last->image.IsSet(k) && !pulseEnd.image.IsSet(k) && !pulseEnd.speedBits.IsSet(k)) ended.push_back(k);
-    }
-    for (int k : ended) {
+        if (!ClearsCoilBit(pulseEnd, *last, k)) continue;
         bool on = before && before->bitCount == pulseEnd.bitCount && before->image.IsSet(k);
         for (OutputFrame& frame : waiting_) {
             if (frame.bitCount != pulseEnd.bitCount) continue;
@@ -124,10 +126,7 @@ void WorkerSink::Work() {
             const bool pastHalf = 2 * bitsToGo < frame.bitCount;
             return !(stopping_ && endsCoil && pastHalf);
         });
-        if (result != ShiftResult::Abandoned) {
-            const bool ok = result == ShiftResult::Latched;
-            report_({frame.image, frame.bitCount, ok, ok ? std::string() : lines_.LastReason(), frame.port});
-        }
+        if (result != ShiftResult::Abandoned) report_(ReportOf(lines_, frame, result));
 
         lock.lock();
         if (result != ShiftResult::Abandoned) latched_ = frame;

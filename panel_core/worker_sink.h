@@ -31,7 +31,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
 
 #include "output_sink.h"
 
@@ -39,9 +38,8 @@ namespace stellpult {
 
 class WorkerSink : public OutputSink {
 public:
-    using Reporter = std::function<void(const LatchReport&)>;
     // `report` is called on the worker thread after every latch.
-    WorkerSink(LineLibrary& lines, Reporter report);
+    WorkerSink(LineLibrary& lines, LatchReporter report);
     // Images still waiting are dropped; the running send ends first.
     ~WorkerSink() override;
     WorkerSink(const WorkerSink&) = delete;
@@ -59,7 +57,7 @@ private:
     void EndPulsesInWaiting(const OutputFrame& pulseEnd);
 
     LineLibrary& lines_;
-    Reporter report_;
+    LatchReporter report_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<OutputFrame> waiting_;
@@ -71,8 +69,5 @@ private:
     std::atomic<bool> stopping_{false};  // the abandon is for a stop
     std::thread thread_;
 };
-
-// True when `frame` differs from `before` only in bits both call speed bits.
-bool OnlySpeedChanged(const OutputFrame& frame, const OutputFrame& before);
 
 }  // namespace stellpult

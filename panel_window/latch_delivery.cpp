@@ -6,7 +6,7 @@
 
 namespace stellpult {
 
-WorkerSink::Reporter DeliverLatchesTo(MainWindow& window) {
+LatchReporter DeliverLatchesTo(MainWindow& window) {
     return [&window](const LatchReport& report) {
         QMetaObject::invokeMethod(
             &window, [&window, report] { window.Run([&report](Panel& p) { p.ShowLatched(report); }); },

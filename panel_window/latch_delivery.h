@@ -10,6 +10,6 @@ class MainWindow;
 
 // The reporter to give a WorkerSink that serves `window`. The window must
 // outlive the sink.
-WorkerSink::Reporter DeliverLatchesTo(MainWindow& window);
+LatchReporter DeliverLatchesTo(MainWindow& window);
 
 }  // namespace stellpult
