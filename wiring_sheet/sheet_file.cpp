@@ -1,0 +1,54 @@
+// The sheet as a file, for a caller without a window of its own.
+#include <QGuiApplication>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "system_reason.h"
+#include "wiring_sheet.h"
+
+namespace stellpult {
+namespace {
+
+// Fonts need a QGuiApplication; without a display the offscreen platform
+// serves them. A platform named by the user wins.
+std::unique_ptr<QGuiApplication> StartFonts() {
+    if (QGuiApplication::instance() != nullptr) return nullptr;
+#ifndef _WIN32
+    const auto unset = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value == nullptr || *value == '\0';
+    };
+    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#endif
+    static int argc = 1;
+    static char name[] = "stellpult-check";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+}  // namespace
+
+bool WriteWiringSheet(const LayoutCheck& check, const std::string& layoutName, const std::string& path,
+                      std::string* reason, int* pages) {
+    const std::unique_ptr<QGuiApplication> app = StartFonts();
+    const WiringSheet sheet = MakeWiringSheet(check, QString::fromStdString(layoutName));
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        if (reason) *reason = SystemReason(errno);
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(sheet.pdf.size());
+    const bool written = std::fwrite(sheet.pdf.constData(), 1, size, file) == size;
+    const int writeError = errno;
+    if (std::fclose(file) != 0 || !written) {
+        if (reason) *reason = SystemReason(written ? errno : writeError);
+        return false;
+    }
+    if (pages) *pages = sheet.pages;
+    return true;
+}
+
+}  // namespace stellpult
