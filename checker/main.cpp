@@ -1,11 +1,13 @@
 // stellpult-check: shows what the panel would read from a layout file, and
 // every line it would skip or read with doubts.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 
 #include "file_io.h"
 #include "layout_report.h"
+#include "wiring_sheet.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -15,12 +17,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Aufruf: stellpult-check [--json] GLEISPLANDATEI\n"
+    "Aufruf: stellpult-check [--json | --blatt PDFDATEI] GLEISPLANDATEI\n"
     "Zeigt, was das Stellpult aus der Gleisplandatei liest, und jede Zeile, die es\n"
     "\u00FCberspringt oder nur mit Zweifeln liest.\n"
     "\n"
     "  GLEISPLANDATEI  die Datei; - liest die Standardeingabe\n"
     "  --json          der Bericht als JSON, f\u00FCr Skripte\n"
+    "  --blatt PDFDATEI  schreibt statt des Berichts das Verdrahtungsblatt zum\n"
+    "                  Ausdrucken (A4); braucht kein Fenster\n"
     "  --help          nur diese Hilfe\n"
     "\n"
     "Exit-Status: 0 nichts \u00FCbersprungen, 1 eine Zeile \u00FCbersprungen,\n"
@@ -32,6 +36,7 @@ int main(int argc, char** argv) {
     using namespace stellpult;
     bool asJson = false;
     const char* path = nullptr;
+    const char* sheetPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help") {
@@ -40,12 +45,14 @@ int main(int argc, char** argv) {
         }
         if (arg == "--json")
             asJson = true;
+        else if (arg == "--blatt" && i + 1 < argc && sheetPath == nullptr)
+            sheetPath = argv[++i];
         else if (path == nullptr && (arg == "-" || !arg.starts_with("-")))
             path = argv[i];
         else
             path = nullptr, i = argc;
     }
-    if (path == nullptr) {
+    if (path == nullptr || (asJson && sheetPath != nullptr)) {
         std::cerr << kUsage;
         return 2;
     }
@@ -66,6 +73,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const LayoutCheck check = CheckLayout(*bytes);
+    if (sheetPath != nullptr) {
+        const std::string layoutName =
+            fromInput ? std::string("Standardeingabe") : std::filesystem::path(path).filename().string();
+        int pages = 0;
+        if (!WriteWiringSheet(check, layoutName, sheetPath, &reason, &pages)) {
+            std::cerr << "stellpult-check: " << sheetPath << " l\u00E4sst sich nicht schreiben: " << reason << "\n";
+            return 2;
+        }
+        std::cout << "Verdrahtungsblatt " << sheetPath << " geschrieben, " << pages << " Seiten.\n";
+        return check.diagnostics.skipped.empty() ? 0 : 1;
+    }
     std::cout << (asJson ? LayoutReportJson(check) : LayoutReportText(check));
     return check.diagnostics.skipped.empty() ? 0 : 1;
 }
