@@ -21,14 +21,15 @@ constexpr const char* kUsage =
     "Zeigt, was das Stellpult aus der Gleisplandatei liest, und jede Zeile, die es\n"
     "\u00FCberspringt oder nur mit Zweifeln liest.\n"
     "\n"
-    "  GLEISPLANDATEI  die Datei; - liest die Standardeingabe\n"
-    "  --json          der Bericht als JSON, f\u00FCr Skripte\n"
-    "  --blatt PDFDATEI  schreibt statt des Berichts das Verdrahtungsblatt zum\n"
-    "                  Ausdrucken (A4); braucht kein Fenster\n"
-    "  --help          nur diese Hilfe\n"
+    "  GLEISPLANDATEI    die Datei; - liest die Standardeingabe\n"
+    "  --json            der Bericht als JSON, f\u00FCr Skripte\n"
+    "  --blatt PDFDATEI  statt des Berichts das Verdrahtungsblatt zum Ausdrucken\n"
+    "                    (A4), ohne Fenster\n"
+    "  --help            nur diese Hilfe\n"
     "\n"
     "Exit-Status: 0 nichts \u00FCbersprungen, 1 eine Zeile \u00FCbersprungen,\n"
-    "2 die Datei l\u00E4sst sich nicht lesen (oder ein falscher Aufruf).\n";
+    "2 die Datei l\u00E4sst sich nicht lesen, das Blatt nicht schreiben (oder ein\n"
+    "falscher Aufruf).\n";
 
 }  // namespace
 
