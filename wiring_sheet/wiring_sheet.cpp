@@ -7,6 +7,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "element_names.h"
@@ -175,13 +177,9 @@ QString Legend(const Layout& layout) {
         "Weiche Wn: am Ende jedes Zweigs das Bit, dessen Spule ihn stellt (Zweig 1 durchgezogen, Zweig 2 "
         "gestrichelt). Abschnitt An: Bit an Fahrregler 1 / Bit an Fahrregler 2. Fahrregler: das Richtungsbit und "
         "die sieben Tempo-Bits. \u2013 nicht verdrahtet.");
-    const auto beyond = [&](int bit) { return bit > layout.BitCount; };
-    for (const OutputDriver& d : ListDrivers(layout)) {
-        if (beyond(d.bit)) {
-            legend += QStringLiteral(" * au\u00DFerhalb der Kette: wirkt nur am Bildschirm.");
-            break;
-        }
-    }
+    const std::vector<OutputDriver> drivers = ListDrivers(layout);
+    if (std::any_of(drivers.begin(), drivers.end(), [&](const OutputDriver& d) { return d.bit > layout.BitCount; }))
+        legend += QStringLiteral(" * au\u00DFerhalb der Kette: wirkt nur am Bildschirm.");
     return legend;
 }
 
