@@ -17,7 +17,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Aufruf: stellpult-check [--json | --blatt PDFDATEI] GLEISPLANDATEI\n"
+    "Aufruf: stellpult-check [--json] GLEISPLANDATEI\n"
+    "        stellpult-check --blatt PDFDATEI GLEISPLANDATEI\n"
     "Zeigt, was das Stellpult aus der Gleisplandatei liest, und jede Zeile, die es\n"
     "\u00FCberspringt oder nur mit Zweifeln liest.\n"
     "\n"
