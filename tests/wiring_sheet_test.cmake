@@ -57,6 +57,12 @@ foreach(register RANGE 1 32)
     expect_match("${text}" "\n *8 +${last} +frei" "register ${register}, stage 8")
 endforeach()
 
+# A display that is named but gone (a closed ssh session) is not needed either.
+set(ENV{DISPLAY} ":4711")
+sheet_text(${dir}/probe.txt ${dir}/gone.pdf text)
+expect_match("${text}" "Verdrahtungsblatt: Probebahnhof" "display gone")
+unset(ENV{DISPLAY})
+
 # A file that cannot be written: exit status 2 and the reason.
 execute_process(COMMAND ${CHECKER} --blatt ${dir}/nirgends/x.pdf ${dir}/probe.txt ERROR_VARIABLE err
                 RESULT_VARIABLE status)

@@ -2,7 +2,7 @@
 #include <QGuiApplication>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstdlib>  // setenv
 #include <memory>
 
 #include "system_reason.h"
@@ -11,17 +11,13 @@
 namespace stellpult {
 namespace {
 
-// Fonts need a QGuiApplication; without a display the offscreen platform
-// serves them. A platform named by the user wins.
+// Fonts need a QGuiApplication, but a PDF needs no screen: the offscreen
+// platform serves the fonts, also where DISPLAY names an X server that is
+// gone (a closed ssh session). A platform named by the user wins.
 std::unique_ptr<QGuiApplication> StartFonts() {
     if (QGuiApplication::instance() != nullptr) return nullptr;
 #ifndef _WIN32
-    const auto unset = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value == nullptr || *value == '\0';
-    };
-    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 #endif
     static int argc = 1;
     static char name[] = "stellpult-check";

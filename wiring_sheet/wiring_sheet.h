@@ -21,8 +21,8 @@ struct WiringSheet {
 WiringSheet MakeWiringSheet(const LayoutCheck& check, const QString& layoutName);
 
 // Writes the sheet to `path`. Starts a QGuiApplication when none runs, on the
-// offscreen platform when no display is set, so that it works from a terminal
-// without one. False, with the reason in German, when the file cannot be written.
+// offscreen platform, so that it works from a terminal without a display.
+// False, with the reason in German, when the file cannot be written.
 bool WriteWiringSheet(const LayoutCheck& check, const std::string& layoutName, const std::string& path,
                       std::string* reason, int* pages = nullptr);
 
