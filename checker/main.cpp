@@ -1,11 +1,13 @@
 // stellpult-check: shows what the panel would read from a layout file, and
 // every line it would skip or read with doubts.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 
 #include "file_io.h"
 #include "layout_report.h"
+#include "wiring_sheet.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -16,15 +18,19 @@ namespace {
 
 constexpr const char* kUsage =
     "Aufruf: stellpult-check [--json] GLEISPLANDATEI\n"
+    "        stellpult-check --blatt PDFDATEI GLEISPLANDATEI\n"
     "Zeigt, was das Stellpult aus der Gleisplandatei liest, und jede Zeile, die es\n"
     "\u00FCberspringt oder nur mit Zweifeln liest.\n"
     "\n"
-    "  GLEISPLANDATEI  die Datei; - liest die Standardeingabe\n"
-    "  --json          der Bericht als JSON, f\u00FCr Skripte\n"
-    "  --help          nur diese Hilfe\n"
+    "  GLEISPLANDATEI    die Datei; - liest die Standardeingabe\n"
+    "  --json            der Bericht als JSON, f\u00FCr Skripte\n"
+    "  --blatt PDFDATEI  statt des Berichts das Verdrahtungsblatt zum Ausdrucken\n"
+    "                    (A4), ohne Fenster\n"
+    "  --help            nur diese Hilfe\n"
     "\n"
     "Exit-Status: 0 nichts \u00FCbersprungen, 1 eine Zeile \u00FCbersprungen,\n"
-    "2 die Datei l\u00E4sst sich nicht lesen (oder ein falscher Aufruf).\n";
+    "2 die Datei l\u00E4sst sich nicht lesen, das Blatt nicht schreiben (oder ein\n"
+    "falscher Aufruf).\n";
 
 }  // namespace
 
@@ -32,6 +38,7 @@ int main(int argc, char** argv) {
     using namespace stellpult;
     bool asJson = false;
     const char* path = nullptr;
+    const char* sheetPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help") {
@@ -40,12 +47,14 @@ int main(int argc, char** argv) {
         }
         if (arg == "--json")
             asJson = true;
+        else if (arg == "--blatt" && i + 1 < argc && sheetPath == nullptr)
+            sheetPath = argv[++i];
         else if (path == nullptr && (arg == "-" || !arg.starts_with("-")))
             path = argv[i];
         else
             path = nullptr, i = argc;
     }
-    if (path == nullptr) {
+    if (path == nullptr || (asJson && sheetPath != nullptr)) {
         std::cerr << kUsage;
         return 2;
     }
@@ -66,6 +75,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const LayoutCheck check = CheckLayout(*bytes);
+    if (sheetPath != nullptr) {
+        const std::string layoutName =
+            fromInput ? std::string("Standardeingabe") : std::filesystem::path(path).filename().string();
+        int pages = 0;
+        if (!WriteWiringSheet(check, layoutName, sheetPath, &reason, &pages)) {
+            std::cerr << "stellpult-check: " << sheetPath << " l\u00E4sst sich nicht schreiben: " << reason << "\n";
+            return 2;
+        }
+        std::cout << "Verdrahtungsblatt " << sheetPath << " geschrieben, " << pages << " Seiten.\n";
+        return check.diagnostics.skipped.empty() ? 0 : 1;
+    }
     std::cout << (asJson ? LayoutReportJson(check) : LayoutReportText(check));
     return check.diagnostics.skipped.empty() ? 0 : 1;
 }

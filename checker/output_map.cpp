@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
+#include "element_names.h"
 #include "record_access.h"
 #include "throttle_state.h"
 
@@ -52,5 +54,36 @@ static_assert(std::size(kRoleTokens) == static_cast<std::size_t>(DriverRole::Spe
 const char* KindToken(DriverKind kind) { return kKindTokens[static_cast<std::size_t>(kind)]; }
 
 const char* RoleToken(DriverRole role) { return kRoleTokens[static_cast<std::size_t>(role)]; }
+
+std::string OwnName(const Layout&, DriverKind, int) { return {}; }
+
+bool BitRole::DrivesCoil() const {
+    return std::any_of(drivers.begin(), drivers.end(),
+                       [](const OutputDriver& d) { return d.kind == DriverKind::Turnout; });
+}
+
+std::string BitRole::Text() const { return name.empty() ? what : what + " \u2013 " + name; }
+
+std::vector<BitRole> ListBitRoles(const Layout& layout) {
+    const OutputMap map = BuildOutputMap(layout);
+    std::vector<BitRole> roles;
+    for (std::size_t i = 0; i < map.bits.size(); ++i) {
+        BitRole role{static_cast<int>(i) + 1, map.bits[i], {}, {}};
+        for (const OutputDriver& d : role.drivers) {
+            role.what += (role.what.empty() ? "" : " und ") + DriverText(d);
+            const std::string own = OwnName(layout, d.kind, d.index);
+            if (!own.empty()) role.name += (role.name.empty() ? "" : " / ") + own;
+        }
+        roles.push_back(std::move(role));
+    }
+    return roles;
+}
+
+std::vector<WiringStep> WiringSteps(const std::vector<BitRole>& roles) {
+    std::vector<WiringStep> steps;
+    for (const BitRole& role : roles)
+        steps.push_back({role.bit, role.Free(), role.Free() || role.DrivesCoil(), role.Text()});
+    return steps;
+}
 
 }  // namespace stellpult

@@ -1,9 +1,11 @@
 // What drives each output bit of the register chain.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "layout_records.h"
+#include "wiring_test.h"
 
 namespace stellpult {
 
@@ -45,5 +47,35 @@ OutputMap BuildOutputMap(const Layout& layout);
 // Names for --json.
 const char* KindToken(DriverKind kind);
 const char* RoleToken(DriverRole role);
+
+// ---- Bit roles: the output map as people read it, shared by the wiring
+// sheet and the wiring test.
+
+inline constexpr int kStagesPerRegister = 8;
+
+// The element's own name, from the comment on its line; empty when it has
+// none. The records carry no names yet: once they do, this reads them.
+std::string OwnName(const Layout& layout, DriverKind kind, int index);
+
+// One bit of the chain and what drives it.
+struct BitRole {
+    int bit = 0;                        // 1 to BitCount
+    std::vector<OutputDriver> drivers;  // empty: nothing drives it
+    std::string what;                   // "Weiche 3: Spule Zweig 1", several joined by " und "; empty when free
+    std::string name;                   // the drivers' own names, joined by " / "; empty when none has one
+
+    int Register() const { return (bit - 1) / kStagesPerRegister + 1; }  // register 1 sits at the port
+    int Stage() const { return (bit - 1) % kStagesPerRegister + 1; }     // stage 1 is a register's first output
+    bool Free() const { return drivers.empty(); }
+    bool DrivesCoil() const;
+    std::string Text() const;  // what, then the name after a dash: "Weiche 1: Spule Zweig 1 – Einfahrt West"
+};
+
+// Bits 1 to BitCount in chain order, from the port.
+std::vector<BitRole> ListBitRoles(const Layout& layout);
+
+// The wiring test's steps: a bit that drives a coil is pulsed, never held,
+// and so is a free bit, which may yet have a coil on it.
+std::vector<WiringStep> WiringSteps(const std::vector<BitRole>& roles);
 
 }  // namespace stellpult
