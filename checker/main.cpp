@@ -2,6 +2,7 @@
 // every line it would skip or read with doubts.
 #include <cstdio>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "file_io.h"
@@ -15,16 +16,23 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Aufruf: stellpult-check [--json] GLEISPLANDATEI\n"
-    "Zeigt, was das Stellpult aus der Gleisplandatei liest, und jede Zeile, die es\n"
-    "\u00FCberspringt oder nur mit Zweifeln liest.\n"
+    "Aufruf: stellpult-check [--json] KONFIGURATIONSDATEI\n"
+    "Zeigt, was das Stellpult aus der Konfigurationsdatei (dem Gleisplan) liest,\n"
+    "und jede Zeile, die es \u00FCberspringt oder nur mit Zweifeln liest.\n"
     "\n"
-    "  GLEISPLANDATEI  die Datei; - liest die Standardeingabe\n"
-    "  --json          der Bericht als JSON, f\u00FCr Skripte\n"
-    "  --help          nur diese Hilfe\n"
+    "  KONFIGURATIONSDATEI  die Datei; - liest die Standardeingabe\n"
+    "  --json               der Bericht als JSON, f\u00FCr Skripte\n"
+    "  --help               nur diese Hilfe\n"
+    "  --version            nur die Version\n"
     "\n"
     "Exit-Status: 0 nichts \u00FCbersprungen, 1 eine Zeile \u00FCbersprungen,\n"
     "2 die Datei l\u00E4sst sich nicht lesen (oder ein falscher Aufruf).\n";
+
+// What --json says about a file it cannot read: still one JSON object.
+std::string UnreadableJson(std::string_view file, const std::string& reason) {
+    const nlohmann::ordered_json out = {{"file", file}, {"error", reason}};
+    return out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
 
 }  // namespace
 
@@ -36,6 +44,10 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--help") {
             std::cout << kUsage;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "stellpult-check " STELLPULT_VERSION "\n";
             return 0;
         }
         if (arg == "--json")
@@ -63,6 +75,7 @@ int main(int argc, char** argv) {
     if (!bytes) {
         std::cerr << "stellpult-check: " << (fromInput ? "die Standardeingabe" : path)
                   << " l\u00E4sst sich nicht lesen: " << reason << "\n";
+        if (asJson) std::cout << UnreadableJson(path, reason);
         return 2;
     }
     const LayoutCheck check = CheckLayout(*bytes);
