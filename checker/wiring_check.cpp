@@ -91,9 +91,10 @@ std::optional<Finding> UnwiredFinding(const Layout& layout, const LayoutSource& 
     if (bit0 != 0 || bit1 != 0) return std::nullopt;
     const std::string reason =
         e.kind == DriverKind::Section
-            ? "beide Einspeisungen sind nicht verdrahtet (Bit 0): der Abschnitt l\u00E4sst sich nicht einschalten, "
+            ? "beide Einspeisungen sind nicht verdrahtet (beide Bitfelder 0): der Abschnitt l\u00E4sst sich nicht "
+              "einschalten, "
               "auch nicht auf dem Bildschirm"
-            : "beide Spulen sind nicht verdrahtet (Bit 0): die Weiche stellt sich nur auf dem Bildschirm";
+            : "beide Spulen sind nicht verdrahtet (beide Bitfelder 0): die Weiche stellt sich nur auf dem Bildschirm";
     return Finding{e.line, source.Text(e.line), Name(layout, e) + ": " + reason, Severity::Warning};
 }
 
