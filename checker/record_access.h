@@ -14,6 +14,10 @@ inline int SectionCount(const Layout& l) { return l.SectionCount; }
 inline int ThrottleCount(const Layout& l) { return l.ThrottleCount; }
 inline int TrackCount(const Layout& l) { return l.TrackCount; }
 
+inline const TurnoutRecord& Turnout(const Layout& l, int i) { return l.Turnouts[static_cast<std::size_t>(i)]; }
+inline const SectionRecord& Section(const Layout& l, int i) { return l.Sections[static_cast<std::size_t>(i)]; }
+inline const TrackRecord& Track(const Layout& l, int i) { return l.Tracks[static_cast<std::size_t>(i)]; }
+
 inline int TurnoutLeg1Bit(const Layout& l, int i) { return l.Turnouts[static_cast<std::size_t>(i)].leg1Bit; }
 inline int TurnoutLeg2Bit(const Layout& l, int i) { return l.Turnouts[static_cast<std::size_t>(i)].leg2Bit; }
 inline char32_t TurnoutKey(const Layout& l, int i) { return l.Turnouts[static_cast<std::size_t>(i)].key; }

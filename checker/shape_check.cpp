@@ -1,9 +1,12 @@
 #include "shape_check.h"
 
 #include "element_names.h"
+#include "record_access.h"
 
 namespace stellpult {
 namespace {
+
+namespace ra = record_access;
 
 std::string PointText(GridPoint p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
 
@@ -14,27 +17,28 @@ std::vector<Finding> CheckShapes(const Layout& layout, const LayoutSource& sourc
     const auto add = [&](int line, const std::string& reason) {
         findings.push_back({line, source.Text(line), reason, Severity::Warning});
     };
-    const auto lineOf = [](const std::vector<int>& lines, std::size_t i) { return i < lines.size() ? lines[i] : 0; };
-    for (std::size_t i = 0; i < layout.TrackCount; ++i) {
-        const TrackRecord& r = layout.Tracks[i];
+    const auto trackLine = [&](int i) {
+        return i < static_cast<int>(source.trackLines.size()) ? source.trackLines[static_cast<std::size_t>(i)] : 0;
+    };
+    for (int i = 0; i < ra::TrackCount(layout); ++i) {
+        const TrackRecord& r = ra::Track(layout, i);
         if (r.from == r.to) {
-            add(lineOf(source.trackLines, i), TrackName(layout, static_cast<int>(i)) +
-                                                  ": Anfang und Ende liegen beide bei " + PointText(r.from) +
-                                                  ", die Linie hat keine L\u00E4nge");
+            add(trackLine(i), TrackName(layout, i) + ": Anfang und Ende liegen beide bei " + PointText(r.from) +
+                                  ", die Linie hat keine L\u00E4nge");
         }
     }
-    for (std::size_t i = 0; i < layout.SectionCount; ++i) {
-        const SectionRecord& r = layout.Sections[i];
+    for (int i = 0; i < ra::SectionCount(layout); ++i) {
+        const SectionRecord& r = ra::Section(layout, i);
         if (r.from == r.to) {
-            add(lineOf(source.sectionLines, i), ElementName(layout, DriverKind::Section, static_cast<int>(i)) +
-                                                    ": Anfang und Ende liegen beide bei " + PointText(r.from) +
-                                                    ", die Linie hat keine L\u00E4nge; nur der Knopf ist zu sehen");
+            add(source.LineOf(DriverKind::Section, i),
+                ElementName(layout, DriverKind::Section, i) + ": Anfang und Ende liegen beide bei " +
+                    PointText(r.from) + ", die Linie hat keine L\u00E4nge; nur der Knopf ist zu sehen");
         }
     }
-    for (std::size_t i = 0; i < layout.TurnoutCount; ++i) {
-        const TurnoutRecord& r = layout.Turnouts[i];
-        const std::string name = ElementName(layout, DriverKind::Turnout, static_cast<int>(i));
-        const int line = lineOf(source.turnoutLines, i);
+    for (int i = 0; i < ra::TurnoutCount(layout); ++i) {
+        const TurnoutRecord& r = ra::Turnout(layout, i);
+        const std::string name = ElementName(layout, DriverKind::Turnout, i);
+        const int line = source.LineOf(DriverKind::Turnout, i);
         if (r.leg1End == r.tip || r.leg2End == r.tip) {
             const std::string legs = r.leg1End == r.tip && r.leg2End == r.tip ? "beide Zweige enden"
                                      : r.leg1End == r.tip                     ? "Zweig 1 endet"
