@@ -49,7 +49,8 @@ private slots:
         } cases[] = {
             {"sauber.txt", FileMark::Clean, "Keine Beanstandungen"},
             {"doppelt.txt", FileMark::Warned, "Zeile 4: Fahrregler 0 teilt Bits 2 und 3 mit Weiche 1"},
-            {"eingerueckt.txt", FileMark::Warned, "Zeile 3: \u00FCbersprungen: die Zeile beginnt mit einem Leerzeichen"},
+            {"eingerueckt.txt", FileMark::Warned,
+             "Zeile 3: \u00FCbersprungen: die Zeile beginnt mit einem Leerzeichen"},
             {"riesig.txt", FileMark::Unloadable, "L\u00E4dt nicht: "},
             {"stern*.txt", FileMark::Unloadable, "Namenspr\u00FCfung"},
             {"paramet.txt", FileMark::Clean, "Einstellungen"},
