@@ -348,6 +348,12 @@ TEST(TextReport, SpeaksOfUnwiredFeedsNamesAndGridUnits) {
     EXPECT_EQ(text.find("Bit 0"), std::string::npos) << text;
 }
 
+TEST(TextReport, SaysWhatConcernsTheWholeFileWithoutALine) {
+    const std::string text = LayoutReportText(CheckLayout("bytes 2\n"));
+    EXPECT_NE(text.find("\n  Datei\n    die Datei beschreibt kein einziges Element"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Zeile 0"), std::string::npos) << text;
+}
+
 TEST(JsonReport, AddsTheNamesAndKeepsTheMembers) {
     const json out = Report("weiche 1 2 9 12 11 12 11 10 a ' Einfahrt West\ngleis 1 1 2 1 0\n");
     const json& turnout = out.at("turnouts")[0];
