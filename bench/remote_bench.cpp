@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QWebSocket>
 #include <chrono>
 #include <fstream>
@@ -30,7 +31,6 @@ std::string DemoLayout() {
 // Argument 0: the demo layout; 1: the largest layout the file format allows.
 struct RemoteBench {
     RemoteBench(int phones, bool largest) {
-        ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
         lines.SetLatchListener([this](const std::vector<bool>&) { ++latches; });
         dir.Write("anlage.txt", largest ? LargestLayout() : DemoLayout());
         dir.Write("paramet.txt", " 0 \r\nanlage.txt\r\n");
@@ -64,7 +64,17 @@ struct RemoteBench {
         while (!done()) QCoreApplication::processEvents();
     }
 
+    // The window and the remote read the per-user settings (the access code
+    // among them) as they are made, so the settings go to the scratch folder first.
+    struct ScratchSettings {
+        explicit ScratchSettings(const testing::ScratchDirectory& folder) {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                               QString::fromStdString((folder.path() / "einstellungen").string()));
+        }
+    };
+
     testing::ScratchDirectory dir;
+    ScratchSettings settings{dir};
     PortLineLibrary lines{LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 0}};
     MainWindow window{lines, dir.path()};
     RemoteControl remote{window};

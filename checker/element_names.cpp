@@ -1,18 +1,49 @@
 #include "element_names.h"
 
-namespace stellpult {
+#include "printable_text.h"
+#include "record_access.h"
 
-std::string ElementName(DriverKind kind, int index) {
-    const std::string number = std::to_string(index + 1);
+namespace stellpult {
+namespace {
+
+namespace ra = record_access;
+
+std::string WithName(std::string label, const std::string& name) {
+    return name.empty() ? label : label + " \u201E" + PrintableText(name) + "\u201C";
+}
+
+}  // namespace
+
+std::string ElementOwnName(const Layout& layout, DriverKind kind, int index) {
     switch (kind) {
         case DriverKind::Turnout:
-            return "Weiche " + number;
+            return ra::TurnoutName(layout, index);
         case DriverKind::Section:
-            return "Abschnitt " + number;
+            return ra::SectionName(layout, index);
         case DriverKind::Throttle:
-            return "Fahrregler " + number;
+            return ra::ThrottleName(layout, index);
     }
-    return number;
+    return {};
+}
+
+std::string ElementLabel(DriverKind kind, int index) {
+    switch (kind) {
+        case DriverKind::Turnout:
+            return "Weiche " + std::to_string(index + 1);
+        case DriverKind::Section:
+            return "Abschnitt " + std::to_string(index + 1);
+        case DriverKind::Throttle:
+            return "Fahrregler " + std::to_string(index);
+    }
+    return {};
+}
+
+std::string ElementName(const Layout& layout, DriverKind kind, int index) {
+    return WithName(ElementLabel(kind, index), ElementOwnName(layout, kind, index));
+}
+
+std::string TrackName(const Layout& layout, int index) {
+    return WithName("Gleis " + std::to_string(index + 1), ra::TrackName(layout, index));
 }
 
 std::string RoleText(DriverRole role) {
@@ -22,9 +53,9 @@ std::string RoleText(DriverRole role) {
         case DriverRole::Leg2:
             return "Spule Zweig 2";
         case DriverRole::Throttle0:
-            return "an Fahrregler 1";
+            return "an Fahrregler 0";
         case DriverRole::Throttle1:
-            return "an Fahrregler 2";
+            return "an Fahrregler 1";
         case DriverRole::Direction:
             return "Richtung";
         default:
@@ -34,8 +65,8 @@ std::string RoleText(DriverRole role) {
     return "Tempo-Bit " + std::to_string(m) + " (Wert " + std::to_string(1 << (m - 1)) + ")";
 }
 
-std::string DriverText(const OutputDriver& driver) {
-    return ElementName(driver.kind, driver.index) + ": " + RoleText(driver.role);
+std::string DriverText(const Layout& layout, const OutputDriver& driver) {
+    return ElementName(layout, driver.kind, driver.index) + ": " + RoleText(driver.role);
 }
 
 }  // namespace stellpult

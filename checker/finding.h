@@ -11,7 +11,7 @@ enum class Severity {
 };
 
 struct Finding {
-    int line = 0;        // counted from 1
+    int line = 0;        // counted from 1; 0 for the file as a whole
     std::string text;    // the line as written, UTF-8
     std::string reason;  // German
     Severity severity = Severity::Warning;

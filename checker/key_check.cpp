@@ -25,21 +25,21 @@ struct KeyedElement {
 std::optional<std::string> Unreachable(char32_t key) {
     switch (key) {
         case U'v':
-            return "ist der Befehl \u201EFahrregler 1 vorw\u00E4rts\u201C";
+            return "ist der Befehl \u201EFahrregler 0 vorw\u00E4rts\u201C";
         case U's':
-            return "ist der Befehl \u201EFahrregler 1 halt\u201C";
+            return "ist der Befehl \u201EFahrregler 0 halt\u201C";
         case U'r':
-            return "ist der Befehl \u201EFahrregler 1 r\u00FCckw\u00E4rts\u201C";
+            return "ist der Befehl \u201EFahrregler 0 r\u00FCckw\u00E4rts\u201C";
         case U'V':
-            return "ist der Befehl \u201EFahrregler 2 vorw\u00E4rts\u201C";
+            return "ist der Befehl \u201EFahrregler 1 vorw\u00E4rts\u201C";
         case U'S':
-            return "ist der Befehl \u201EFahrregler 2 halt\u201C";
+            return "ist der Befehl \u201EFahrregler 1 halt\u201C";
         case U'R':
-            return "ist der Befehl \u201EFahrregler 2 r\u00FCckw\u00E4rts\u201C";
+            return "ist der Befehl \u201EFahrregler 1 r\u00FCckw\u00E4rts\u201C";
         case U'<':
-            return "w\u00E4hlt den Schieber von Fahrregler 1";
+            return "w\u00E4hlt den Schieber von Fahrregler 0";
         case U'>':
-            return "w\u00E4hlt den Schieber von Fahrregler 2";
+            return "w\u00E4hlt den Schieber von Fahrregler 1";
         case U'-':
             return "ist der Befehl \u201EAlles aus\u201C";
         case U'+':
@@ -75,7 +75,7 @@ std::vector<Finding> CheckKeys(const Layout& layout, const LayoutSource& source)
     std::vector<Finding> findings;
     std::map<char32_t, const KeyedElement*> first;
     for (const KeyedElement& e : elements) {
-        const std::string name = ElementName(e.kind, e.index);
+        const std::string name = ElementName(layout, e.kind, e.index);
         if (const auto why = Unreachable(e.key)) {
             findings.push_back({e.line, source.Text(e.line),
                                 name + ": die Taste " + Quoted(e.key) + " " + *why + "; nur mit der Maus zu bedienen",
@@ -87,8 +87,8 @@ std::vector<Finding> CheckKeys(const Layout& layout, const LayoutSource& source)
             const KeyedElement& other = *it->second;
             findings.push_back({e.line, source.Text(e.line),
                                 name + ": die Taste " + Quoted(e.key) + " hat auch " +
-                                    ElementName(other.kind, other.index) + " (Zeile " + std::to_string(other.line) +
-                                    "); ein Druck bedient beide",
+                                    ElementName(layout, other.kind, other.index) + " (Zeile " +
+                                    std::to_string(other.line) + "); ein Druck bedient beide",
                                 Severity::Note});
         }
     }

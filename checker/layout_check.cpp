@@ -4,17 +4,14 @@
 
 #include "key_check.h"
 #include "placement_check.h"
+#include "shape_check.h"
 #include "wiring_check.h"
 
 namespace stellpult {
 namespace {
 
-bool HoldsMoreThanAComment(std::string_view line) {
-    const std::size_t start = line.find_first_not_of(" \t");
-    return start != std::string_view::npos && line[start] != '\'';
-}
-
-std::vector<Finding> CheckText(const LayoutSource& source) {
+// Line 0 stands for the file as a whole.
+std::vector<Finding> CheckFile(const Layout& layout, const LayoutSource& source) {
     std::vector<Finding> findings;
     if (source.encoding == TextEncoding::MarkThenWindows1252) {
         findings.push_back({1, source.Text(1),
@@ -23,15 +20,10 @@ std::vector<Finding> CheckText(const LayoutSource& source) {
                             "die Kennung entfernen",
                             Severity::Warning});
     }
-    for (int line : source.indentedLines) {
-        const std::string& text = source.Text(line);
-        if (!HoldsMoreThanAComment(text)) continue;
-        findings.push_back({line, text,
-                            text[0] == '\t'
-                                ? "die Zeile beginnt mit einem Tabulator: das Schl\u00FCsselwort wird nicht erkannt, "
-                                  "die ganze Zeile wird \u00FCbergangen"
-                                : "die Zeile beginnt mit einem Leerzeichen: das Schl\u00FCsselwort ist leer, die "
-                                  "ganze Zeile wird \u00FCbergangen",
+    if (layout.TurnoutCount + layout.SectionCount + layout.TrackCount + layout.ThrottleCount == 0) {
+        findings.push_back({0, "",
+                            "die Datei beschreibt kein einziges Element (keine weiche-, agleis-, gleis- oder "
+                            "freg-Zeile): der Gleisplan bleibt leer",
                             Severity::Warning});
     }
     return findings;
@@ -45,13 +37,12 @@ LayoutCheck CheckLayout(std::string_view bytes) {
     check.source = ScanLayoutSource(bytes, check.diagnostics);
     check.outputs = BuildOutputMap(check.layout);
 
-    const std::vector<int>& indented = check.source.indentedLines;
     for (const LineNote& note : check.diagnostics.warnings) {
-        if (std::find(indented.begin(), indented.end(), note.line) != indented.end()) continue;
         check.findings.push_back({note.line, note.text, note.reason, Severity::Warning});
     }
-    for (auto&& part : {CheckText(check.source), CheckWiring(check.layout, check.source),
-                        CheckKeys(check.layout, check.source), CheckPlacement(check.layout, check.source)}) {
+    for (auto&& part : {CheckFile(check.layout, check.source), CheckWiring(check.layout, check.source),
+                        CheckKeys(check.layout, check.source), CheckShapes(check.layout, check.source),
+                        CheckPlacement(check.layout, check.source)}) {
         check.findings.insert(check.findings.end(), part.begin(), part.end());
     }
     std::stable_sort(check.findings.begin(), check.findings.end(),

@@ -18,7 +18,7 @@ struct LayoutCheck {
     LayoutSource source;
     OutputMap outputs;
     // The reader's warnings and every warning and note of the analysis, in
-    // line order. An indented line's own warning replaces the reader's.
+    // line order; line 0 is the file as a whole.
     std::vector<Finding> findings;
 };
 

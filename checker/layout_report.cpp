@@ -24,7 +24,30 @@ std::string LineRef(const std::vector<int>& lines, std::size_t i) {
     return i < lines.size() ? " (Zeile " + std::to_string(lines[i]) + ")" : "";
 }
 
-void OutputTable(std::ostream& out, const OutputMap& map) {
+// " „Einfahrt West“" for an element whose line has a comment.
+std::string OwnName(const std::string& name) {
+    return name.empty() ? std::string() : " \u201E" + PrintableText(name) + "\u201C";
+}
+json JsonName(const std::string& name) { return name.empty() ? json(nullptr) : json(name); }
+
+// "Bit 6 stellt Zweig 1", or "Zweig 1 nicht verdrahtet" for bit 0.
+std::string Wired(int bit, const std::string& role, const std::string& what) {
+    return bit == 0 ? what + " nicht verdrahtet" : "Bit " + std::to_string(bit) + " " + role;
+}
+
+// The fields of a skaus or skwei line as written: "(1,2)".
+std::string WrittenPlace(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t blank; (blank = line.find(' ', start)) != std::string::npos; start = blank + 1)
+        fields.push_back(line.substr(start, blank - start));
+    fields.push_back(line.substr(start));
+    if (fields.size() < 3) return {};
+    if (fields[2].ends_with('\'')) fields[2].pop_back();
+    return "(" + fields[1] + "," + fields[2] + ")";
+}
+
+void OutputTable(std::ostream& out, const Layout& layout, const OutputMap& map) {
     out << "\nAusgangsbits (Register 1 sitzt am Anschluss, Stufe 1 ist der erste Ausgang eines Registers):\n";
     out << "   Bit  Register  Stufe  treibt\n";
     for (std::size_t i = 0; i < map.bits.size(); ++i) {
@@ -32,7 +55,7 @@ void OutputTable(std::ostream& out, const OutputMap& map) {
         out << std::setw(6) << i + 1 << std::setw(10) << i / 8 + 1 << std::setw(7) << i % 8 + 1 << "  ";
         if (map.bits[i].empty()) out << "(frei)";
         for (std::size_t d = 0; d < map.bits[i].size(); ++d)
-            out << (d == 0 ? "" : " und ") << DriverText(map.bits[i][d]);
+            out << (d == 0 ? "" : " und ") << DriverText(layout, map.bits[i][d]);
         out << "\n";
     }
 }
@@ -70,7 +93,8 @@ std::string LayoutReportJson(const LayoutCheck& check) {
                             {"y2", r.leg1End.y},
                             {"x3", r.leg2End.x},
                             {"y3", r.leg2End.y},
-                            {"key", KeyText(r.key)}});
+                            {"key", KeyText(r.key)},
+                            {"name", JsonName(r.name)}});
     }
     json& sections = out["sections"] = json::array();
     for (std::size_t i = 0; i < layout.SectionCount; ++i) {
@@ -81,18 +105,23 @@ std::string LayoutReportJson(const LayoutCheck& check) {
                             {"y1", r.from.y},
                             {"x2", r.to.x},
                             {"y2", r.to.y},
-                            {"key", KeyText(r.key)}});
+                            {"key", KeyText(r.key)},
+                            {"name", JsonName(r.name)}});
     }
     json& tracks = out["tracks"] = json::array();
     for (std::size_t i = 0; i < layout.TrackCount; ++i) {
         const TrackRecord& r = layout.Tracks[i];
-        tracks.push_back(
-            {{"x1", r.from.x}, {"y1", r.from.y}, {"x2", r.to.x}, {"y2", r.to.y}, {"link", r.feedingSection}});
+        tracks.push_back({{"x1", r.from.x},
+                          {"y1", r.from.y},
+                          {"x2", r.to.x},
+                          {"y2", r.to.y},
+                          {"link", r.feedingSection},
+                          {"name", JsonName(r.name)}});
     }
     json& throttles = out["throttles"] = json::array();
     for (std::size_t i = 0; i < layout.ThrottleCount; ++i) {
         const ThrottleRecord& r = layout.Throttles[i];
-        throttles.push_back({{"bit", r.baseBit}, {"x", r.frame.x}, {"y", r.frame.y}});
+        throttles.push_back({{"bit", r.baseBit}, {"x", r.frame.x}, {"y", r.frame.y}, {"name", JsonName(r.name)}});
     }
     out["skipped"] = Notes(check.diagnostics.skipped);
     json& warnings = out["warnings"] = json::array();
@@ -103,7 +132,10 @@ std::string LayoutReportJson(const LayoutCheck& check) {
     for (std::size_t i = 0; i < check.outputs.bits.size(); ++i) {
         json drivers = json::array();
         for (const OutputDriver& d : check.outputs.bits[i]) {
-            drivers.push_back({{"kind", KindToken(d.kind)}, {"index", d.index}, {"role", RoleToken(d.role)}});
+            drivers.push_back({{"kind", KindToken(d.kind)},
+                               {"index", d.index},
+                               {"role", RoleToken(d.role)},
+                               {"name", JsonName(ElementOwnName(layout, d.kind, d.index))}});
         }
         outputs.push_back({{"bit", i + 1}, {"drivers", std::move(drivers)}});
     }
@@ -120,37 +152,40 @@ std::string LayoutReportText(const LayoutCheck& check) {
         << " Seiten\n";
     out << "Titel: " << (layout.title ? "\u201E" + PrintableText(*layout.title) + "\u201C" : std::string("(keiner)"))
         << "\n";
-    const auto place = [&](const char* name, const std::optional<TwipPoint>& p) {
+    const auto place = [&](const char* name, const std::optional<TwipPoint>& p, int line) {
         out << name << ": ";
         if (p)
-            out << "links " << p->x << ", oben " << p->y << " Twips\n";
+            out << "bei " << PrintableText(WrittenPlace(source.Text(line))) << " (Zeile " << line << "; links " << p->x
+                << ", oben " << p->y << " Twips)\n";
         else
             out << "(wie im Entwurf)\n";
     };
-    place("\u201EAlles aus\u201C", layout.allOffButton);
-    place("\u201EWeichen nochmal stellen\u201C", layout.resetButton);
-    out << "Alle Elemente sind ab 1 gez\u00E4hlt, in der Reihenfolge ihrer Zeilen.\n";
+    place("\u201EAlles aus\u201C", layout.allOffButton, source.allOffLine);
+    place("\u201EWeichen nochmal stellen\u201C", layout.resetButton, source.resetLine);
+    out << "Weichen, Abschnitte und Gleise sind ab 1 gez\u00E4hlt, in der Reihenfolge ihrer Zeilen; die Fahrregler "
+           "hei\u00DFen 0 und 1. Orte in Rastereinheiten, wie in der Datei.\n";
 
     out << "\nWeichen: " << int{layout.TurnoutCount} << "\n";
     for (std::size_t i = 0; i < layout.TurnoutCount; ++i) {
         const TurnoutRecord& r = layout.Turnouts[i];
-        out << "  " << i + 1 << LineRef(source.turnoutLines, i) << ": Taste " << key(r.key) << ", Bit "
-            << int{r.leg1Bit} << " stellt Zweig 1, Bit " << int{r.leg2Bit} << " stellt Zweig 2; Punkt "
-            << PointText(r.tip) << ", Zweig 1 bis " << PointText(r.leg1End) << ", Zweig 2 bis " << PointText(r.leg2End)
-            << "\n";
+        out << "  " << i + 1 << OwnName(r.name) << LineRef(source.turnoutLines, i) << ": Taste " << key(r.key) << ", "
+            << Wired(r.leg1Bit, "stellt Zweig 1", "Zweig 1") << ", " << Wired(r.leg2Bit, "stellt Zweig 2", "Zweig 2")
+            << "; Spitze " << PointText(r.tip) << ", Zweig 1 bis " << PointText(r.leg1End) << ", Zweig 2 bis "
+            << PointText(r.leg2End) << "\n";
     }
     out << "Abschnitte: " << int{layout.SectionCount} << "\n";
     for (std::size_t i = 0; i < layout.SectionCount; ++i) {
         const SectionRecord& r = layout.Sections[i];
-        out << "  " << i + 1 << LineRef(source.sectionLines, i) << ": Taste " << key(r.key) << ", Bit "
-            << int{r.throttle0Bit} << " an Fahrregler 1, Bit " << int{r.throttle1Bit} << " an Fahrregler 2; von "
-            << PointText(r.from) << " bis " << PointText(r.to) << "\n";
+        out << "  " << i + 1 << OwnName(r.name) << LineRef(source.sectionLines, i) << ": Taste " << key(r.key) << ", "
+            << Wired(r.throttle0Bit, "an Fahrregler 0", "an Fahrregler 0") << ", "
+            << Wired(r.throttle1Bit, "an Fahrregler 1", "an Fahrregler 1") << "; von " << PointText(r.from) << " bis "
+            << PointText(r.to) << "\n";
     }
     out << "Gleise: " << int{layout.TrackCount} << "\n";
     for (std::size_t i = 0; i < layout.TrackCount; ++i) {
         const TrackRecord& r = layout.Tracks[i];
-        out << "  " << i + 1 << LineRef(source.trackLines, i) << ": von " << PointText(r.from) << " bis "
-            << PointText(r.to) << ", "
+        out << "  " << i + 1 << OwnName(r.name) << LineRef(source.trackLines, i) << ": von " << PointText(r.from)
+            << " bis " << PointText(r.to) << ", "
             << (r.FeedingSectionIndex() < 0 ? std::string("ohne Abschnitt")
                                             : "gespeist von Abschnitt " + std::to_string(r.feedingSection))
             << "\n";
@@ -158,11 +193,13 @@ std::string LayoutReportText(const LayoutCheck& check) {
     out << "Fahrregler: " << int{layout.ThrottleCount} << "\n";
     for (std::size_t i = 0; i < layout.ThrottleCount; ++i) {
         const ThrottleRecord& r = layout.Throttles[i];
-        out << "  " << i + 1 << LineRef(source.throttleLines, i) << ": Bits " << int{r.baseBit} << " (Richtung) bis "
-            << r.baseBit + kSpeedBits << ", Rahmen bei " << PointText(r.frame) << ", Tasten "
-            << (i == 0 ? "v s r <" : "V S R >") << "\n";
+        out << "  " << i << OwnName(r.name) << LineRef(source.throttleLines, i) << ": "
+            << (r.baseBit == 0
+                    ? "Richtung nicht verdrahtet, Tempo auf Bits 1 bis " + std::to_string(kSpeedBits)
+                    : "Bits " + std::to_string(r.baseBit) + " (Richtung) bis " + std::to_string(r.baseBit + kSpeedBits))
+            << ", Rahmen bei " << PointText(r.frame) << ", Tasten " << (i == 0 ? "v s r <" : "V S R >") << "\n";
     }
-    OutputTable(out, check.outputs);
+    OutputTable(out, layout, check.outputs);
 
     const auto notes = [&](const char* heading, const auto& list, auto wanted) {
         bool any = false;
@@ -170,8 +207,10 @@ std::string LayoutReportText(const LayoutCheck& check) {
             if (!wanted(note)) continue;
             if (!any) out << "\n" << heading << ":\n";
             any = true;
-            out << "  Zeile " << note.line << ": " << PrintableText(note.text) << "\n    " << PrintableText(note.reason)
-                << "\n";
+            out << "  "
+                << (note.line == 0 ? std::string("Datei")
+                                   : "Zeile " + std::to_string(note.line) + ": " + PrintableText(note.text))
+                << "\n    " << PrintableText(note.reason) << "\n";
         }
         return any;
     };

@@ -28,10 +28,6 @@ LayoutSource ScanLayoutSource(std::string_view bytes, const LayoutDiagnostics& d
     for (std::u32string_view line : SplitLines(text)) {
         source.lines.push_back(ToUtf8(line));
         ++number;
-        if (line.starts_with(U' ') || line.starts_with(U'\t')) {
-            source.indentedLines.push_back(number);
-            continue;
-        }
         // The keyword as the reader sees it: up to the first blank, after the
         // comment cut that keeps the apostrophe.
         std::u32string_view keyword = line.substr(0, line.find(U' '));
@@ -43,7 +39,7 @@ LayoutSource ScanLayoutSource(std::string_view bytes, const LayoutDiagnostics& d
         if (keyword == U"agleis") source.sectionLines.push_back(number);
         if (keyword == U"gleis") source.trackLines.push_back(number);
         if (keyword == U"freg") source.throttleLines.push_back(number);
-        if (keyword == U"ma\u00DFstab") source.scaleLine = number;
+        if (keyword == U"ma\u00DFstab" || keyword == U"massstab") source.scaleLine = number;
         if (keyword == U"breit") source.gridWidthLine = number;
         if (keyword == U"hoch") source.gridHeightLine = number;
         if (keyword == U"bytes") source.bytesLine = number;

@@ -22,10 +22,6 @@ struct LayoutSource {
     int scaleLine = 0, gridWidthLine = 0, gridHeightLine = 0, bytesLine = 0;
     int allOffLine = 0, resetLine = 0;
 
-    // Lines that start with a blank or a tab: their keyword is empty or
-    // unknown, so the reader passes over them.
-    std::vector<int> indentedLines;
-
     const std::string& Text(int line) const;
     int LineOf(DriverKind kind, int index) const;  // 0 when unknown
 };

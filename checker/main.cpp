@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "file_io.h"
@@ -17,20 +18,27 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Aufruf: stellpult-check [--json] GLEISPLANDATEI\n"
-    "        stellpult-check --blatt PDFDATEI GLEISPLANDATEI\n"
-    "Zeigt, was das Stellpult aus der Gleisplandatei liest, und jede Zeile, die es\n"
-    "\u00FCberspringt oder nur mit Zweifeln liest.\n"
+    "Aufruf: stellpult-check [--json] KONFIGURATIONSDATEI\n"
+    "        stellpult-check --blatt PDFDATEI KONFIGURATIONSDATEI\n"
+    "Zeigt, was das Stellpult aus der Konfigurationsdatei (dem Gleisplan) liest,\n"
+    "und jede Zeile, die es \u00FCberspringt oder nur mit Zweifeln liest.\n"
     "\n"
-    "  GLEISPLANDATEI    die Datei; - liest die Standardeingabe\n"
-    "  --json            der Bericht als JSON, f\u00FCr Skripte\n"
-    "  --blatt PDFDATEI  statt des Berichts das Verdrahtungsblatt zum Ausdrucken\n"
-    "                    (A4), ohne Fenster\n"
-    "  --help            nur diese Hilfe\n"
+    "  KONFIGURATIONSDATEI  die Datei; - liest die Standardeingabe\n"
+    "  --json               der Bericht als JSON, f\u00FCr Skripte\n"
+    "  --blatt PDFDATEI     statt des Berichts das Verdrahtungsblatt zum Ausdrucken\n"
+    "                       (A4), ohne Fenster\n"
+    "  --help               nur diese Hilfe\n"
+    "  --version            nur die Version\n"
     "\n"
     "Exit-Status: 0 nichts \u00FCbersprungen, 1 eine Zeile \u00FCbersprungen,\n"
     "2 die Datei l\u00E4sst sich nicht lesen, das Blatt nicht schreiben (oder ein\n"
     "falscher Aufruf).\n";
+
+// What --json says about a file it cannot read: still one JSON object.
+std::string UnreadableJson(std::string_view file, const std::string& reason) {
+    const nlohmann::ordered_json out = {{"file", file}, {"error", reason}};
+    return out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
 
 }  // namespace
 
@@ -43,6 +51,10 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--help") {
             std::cout << kUsage;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "stellpult-check " STELLPULT_VERSION "\n";
             return 0;
         }
         if (arg == "--json")
@@ -72,6 +84,7 @@ int main(int argc, char** argv) {
     if (!bytes) {
         std::cerr << "stellpult-check: " << (fromInput ? "die Standardeingabe" : path)
                   << " l\u00E4sst sich nicht lesen: " << reason << "\n";
+        if (asJson) std::cout << UnreadableJson(path, reason);
         return 2;
     }
     const LayoutCheck check = CheckLayout(*bytes);

@@ -55,8 +55,6 @@ const char* KindToken(DriverKind kind) { return kKindTokens[static_cast<std::siz
 
 const char* RoleToken(DriverRole role) { return kRoleTokens[static_cast<std::size_t>(role)]; }
 
-std::string OwnName(const Layout&, DriverKind, int) { return {}; }
-
 bool BitRole::DrivesCoil() const {
     return std::any_of(drivers.begin(), drivers.end(),
                        [](const OutputDriver& d) { return d.kind == DriverKind::Turnout; });
@@ -70,8 +68,8 @@ std::vector<BitRole> ListBitRoles(const Layout& layout) {
     for (std::size_t i = 0; i < map.bits.size(); ++i) {
         BitRole role{static_cast<int>(i) + 1, map.bits[i], {}, {}};
         for (const OutputDriver& d : role.drivers) {
-            role.what += (role.what.empty() ? "" : " und ") + DriverText(d);
-            const std::string own = OwnName(layout, d.kind, d.index);
+            role.what += (role.what.empty() ? "" : " und ") + ElementLabel(d.kind, d.index) + ": " + RoleText(d.role);
+            const std::string own = ElementOwnName(layout, d.kind, d.index);
             if (!own.empty()) role.name += (role.name.empty() ? "" : " / ") + own;
         }
         roles.push_back(std::move(role));

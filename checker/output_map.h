@@ -53,10 +53,6 @@ const char* RoleToken(DriverRole role);
 
 inline constexpr int kStagesPerRegister = 8;
 
-// The element's own name, from the comment on its line; empty when it has
-// none. The records carry no names yet: once they do, this reads them.
-std::string OwnName(const Layout& layout, DriverKind kind, int index);
-
 // One bit of the chain and what drives it.
 struct BitRole {
     int bit = 0;                        // 1 to BitCount

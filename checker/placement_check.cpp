@@ -11,6 +11,14 @@ namespace {
 
 std::string Twips(double v) { return std::to_string(static_cast<long long>(std::lround(v))); }
 
+// Grid units as a writer of the file counts them: whole where whole, else
+// with one decimal and a German comma, never rounded up past an edge.
+std::string GridUnits(double twips, int scale) {
+    const long long tenths = static_cast<long long>(std::floor(twips * 10 / scale + 1e-9));
+    const std::string whole = std::to_string(tenths / 10);
+    return tenths % 10 == 0 ? whole : whole + "," + std::to_string(tenths % 10);
+}
+
 // Sides of the page that a box with these bounds crosses; `all` when it
 // lies wholly beyond one of them.
 struct Crossing {
@@ -87,34 +95,35 @@ private:
 void CheckOutside(const Layout& layout, const LayoutSource& source, const PlanGeometry& plan,
                   const std::vector<Box>& commands, std::vector<Finding>& out) {
     const PageArea page = PlanPageArea(plan);
-    const std::string pageText = "das Fenster zeigt den Plan auf " + Twips(page.width) + " \u00D7 " +
-                                 Twips(page.height) + " Twips (breit " + std::to_string(layout.GridWidth) + ", hoch " +
-                                 std::to_string(layout.GridHeight) + ", ma\u00DFstab " + std::to_string(layout.Scale) +
-                                 ")";
+    const std::string pageText = "das Fenster zeigt x von 0 bis " + GridUnits(page.width, layout.Scale) +
+                                 " und y von 0 bis " + GridUnits(page.height, layout.Scale) + " (breit " +
+                                 std::to_string(layout.GridWidth) + ", hoch " + std::to_string(layout.GridHeight) +
+                                 ", ma\u00DFstab " + std::to_string(layout.Scale) + "; " + Twips(page.width) +
+                                 " \u00D7 " + Twips(page.height) + " Twips)";
     Parts parts(source, page);
     for (std::size_t i = 0; i < plan.tracks.size(); ++i) {
         parts.Line("die Linie", plan.tracks[i]);
-        parts.Finish(i < source.trackLines.size() ? source.trackLines[i] : 0, "Gleis " + std::to_string(i + 1),
+        parts.Finish(i < source.trackLines.size() ? source.trackLines[i] : 0, TrackName(layout, static_cast<int>(i)),
                      pageText, out);
     }
     for (std::size_t i = 0; i < plan.sections.size(); ++i) {
         parts.Line("die Linie", plan.sections[i]);
         parts.Rect("der Knopf", plan.sectionButtons[i]);
         parts.Finish(source.LineOf(DriverKind::Section, static_cast<int>(i)),
-                     ElementName(DriverKind::Section, static_cast<int>(i)), pageText, out);
+                     ElementName(layout, DriverKind::Section, static_cast<int>(i)), pageText, out);
     }
     for (std::size_t i = 0; i < plan.turnoutButtons.size(); ++i) {
         parts.Line("Zweig 1", plan.legs1[i]);
         parts.Line("Zweig 2", plan.legs2[i]);
         parts.Rect("der Knopf", plan.turnoutButtons[i]);
         parts.Finish(source.LineOf(DriverKind::Turnout, static_cast<int>(i)),
-                     ElementName(DriverKind::Turnout, static_cast<int>(i)), pageText, out);
+                     ElementName(layout, DriverKind::Turnout, static_cast<int>(i)), pageText, out);
     }
     for (std::size_t t = 0; t < plan.throttleFrames.size(); ++t) {
         const TwipPoint p = plan.throttleFrames[t];
         parts.Rect("der Rahmen", {double(p.x), double(p.y), kThrottleFrameWidth, kThrottleFrameHeight});
         parts.Finish(source.LineOf(DriverKind::Throttle, static_cast<int>(t)),
-                     ElementName(DriverKind::Throttle, static_cast<int>(t)), pageText, out);
+                     ElementName(layout, DriverKind::Throttle, static_cast<int>(t)), pageText, out);
     }
     for (const Box& b : commands) {
         parts.Rect("der Knopf", b.rect);
@@ -122,24 +131,24 @@ void CheckOutside(const Layout& layout, const LayoutSource& source, const PlanGe
     }
 }
 
-void CheckOverlaps(const LayoutSource& source, const PlanGeometry& plan, const std::vector<Box>& commands,
-                   std::vector<Finding>& out) {
+void CheckOverlaps(const Layout& layout, const LayoutSource& source, const PlanGeometry& plan,
+                   const std::vector<Box>& commands, std::vector<Finding>& out) {
     std::vector<Box> boxes = commands;
     for (std::size_t i = 0; i < plan.turnoutButtons.size(); ++i) {
         const int index = static_cast<int>(i);
         boxes.push_back({source.LineOf(DriverKind::Turnout, index),
-                         "Knopf von " + ElementName(DriverKind::Turnout, index), plan.turnoutButtons[i]});
+                         "Knopf von " + ElementName(layout, DriverKind::Turnout, index), plan.turnoutButtons[i]});
     }
     for (std::size_t i = 0; i < plan.sectionButtons.size(); ++i) {
         const int index = static_cast<int>(i);
         boxes.push_back({source.LineOf(DriverKind::Section, index),
-                         "Knopf von " + ElementName(DriverKind::Section, index), plan.sectionButtons[i]});
+                         "Knopf von " + ElementName(layout, DriverKind::Section, index), plan.sectionButtons[i]});
     }
     for (std::size_t t = 0; t < plan.throttleFrames.size(); ++t) {
         const int index = static_cast<int>(t);
         const TwipPoint p = plan.throttleFrames[t];
         boxes.push_back({source.LineOf(DriverKind::Throttle, index),
-                         "Rahmen von " + ElementName(DriverKind::Throttle, index),
+                         "Rahmen von " + ElementName(layout, DriverKind::Throttle, index),
                          {double(p.x), double(p.y), kThrottleFrameWidth, kThrottleFrameHeight}});
     }
     std::stable_sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.line < b.line; });
@@ -176,10 +185,13 @@ void CheckWindowSize(const Layout& layout, const LayoutSource& source, const Pla
         wide && layout.Scale > kDefaultScale && kDefaultScale * layout.GridWidth <= kScreenWidthTwips;
     const bool scaleTall =
         tall && layout.Scale > kDefaultScale && kDefaultScale * (layout.GridHeight + 1) <= kScreenHeightTwips;
-    const std::string size =
-        "das Fenster wird " + std::to_string(plan.windowWidth) + " \u00D7 " + std::to_string(plan.windowHeight) +
-        " Twips gro\u00DF, bei 15 Twips je Bildpunkt " + std::to_string(plan.windowWidth / 15) + " \u00D7 " +
-        std::to_string(plan.windowHeight / 15) + " Bildpunkte: mehr als ein Bildschirm mit 1920 \u00D7 1080";
+    const std::string size = "das Fenster wird " + std::to_string(layout.GridWidth) + " \u00D7 " +
+                             std::to_string(layout.GridHeight + 1) + " Rastereinheiten gro\u00DF (hoch " +
+                             std::to_string(layout.GridHeight) + " und eine f\u00FCr die Reiter), bei ma\u00DFstab " +
+                             std::to_string(layout.Scale) + " also " + std::to_string(plan.windowWidth / 15) +
+                             " \u00D7 " + std::to_string(plan.windowHeight / 15) + " Bildpunkte (" +
+                             std::to_string(plan.windowWidth) + " \u00D7 " + std::to_string(plan.windowHeight) +
+                             " Twips): mehr als ein Bildschirm mit 1920 \u00D7 1080";
     const auto add = [&](int line, const std::string& why) {
         if (line == 0) line = std::max({source.scaleLine, source.gridWidthLine, source.gridHeightLine, 1});
         out.push_back({line, source.Text(line), size + "; " + why, Severity::Warning});
@@ -191,18 +203,20 @@ void CheckWindowSize(const Layout& layout, const LayoutSource& source, const Pla
     }
     if (wide && !scaleWide) {
         add(source.gridWidthLine, "breit " + std::to_string(layout.GridWidth) + " ist bei ma\u00DFstab " +
-                                      std::to_string(layout.Scale) + " zu breit");
+                                      std::to_string(layout.Scale) + " zu breit, h\u00F6chstens breit " +
+                                      std::to_string(kScreenWidthTwips / layout.Scale) + " passt");
     }
     if (tall && !scaleTall) {
         add(source.gridHeightLine, "hoch " + std::to_string(layout.GridHeight) + " ist bei ma\u00DFstab " +
-                                       std::to_string(layout.Scale) + " zu hoch");
+                                       std::to_string(layout.Scale) + " zu hoch, h\u00F6chstens hoch " +
+                                       std::to_string(std::max(kScreenHeightTwips / layout.Scale - 1, 0)) + " passt");
     }
 }
 
 }  // namespace
 
 PageArea PlanPageArea(const PlanGeometry& plan) {
-    return {double(plan.windowWidth), double(plan.windowHeight - kTabStripHeight - 240)};
+    return {double(plan.windowWidth - kPageFrame), double(plan.windowHeight - kTabStripHeight - kPageMargins)};
 }
 
 std::vector<Finding> CheckPlacement(const Layout& layout, const LayoutSource& source) {
@@ -219,7 +233,7 @@ std::vector<Finding> CheckPlacement(const Layout& layout, const LayoutSource& so
     };
     std::vector<Finding> findings;
     CheckOutside(layout, source, plan, commands, findings);
-    CheckOverlaps(source, plan, commands, findings);
+    CheckOverlaps(layout, source, plan, commands, findings);
     CheckWindowSize(layout, source, plan, findings);
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });

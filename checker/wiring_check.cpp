@@ -7,9 +7,12 @@
 
 #include "element_names.h"
 #include "output_map.h"
+#include "record_access.h"
 
 namespace stellpult {
 namespace {
+
+namespace ra = record_access;
 
 struct Element {
     int line = 0;
@@ -24,7 +27,7 @@ struct SharedBit {
     DriverRole there = DriverRole::Leg1;  // role in the earlier record
 };
 
-std::string Name(const Element& e) { return ElementName(e.kind, e.index); }
+std::string Name(const Layout& layout, const Element& e) { return ElementName(layout, e.kind, e.index); }
 
 // What goes wrong on the layout when two kinds of role share a bit.
 std::string Consequence(DriverKind a, DriverKind b) {
@@ -46,7 +49,7 @@ std::string Consequence(DriverKind a, DriverKind b) {
     return "beide Fahrregler schreiben dasselbe Bit und st\u00F6ren einander";
 }
 
-Finding SharedFinding(const LayoutSource& source, const Element& later, const Element& earlier,
+Finding SharedFinding(const Layout& layout, const LayoutSource& source, const Element& later, const Element& earlier,
                       const std::vector<SharedBit>& shared) {
     // One entry per bit, with every role each side gives it.
     std::map<int, std::pair<std::set<DriverRole>, std::set<DriverRole>>> roles;
@@ -68,29 +71,41 @@ Finding SharedFinding(const LayoutSource& source, const Element& later, const El
     }
     const bool turnouts = later.kind == DriverKind::Turnout && earlier.kind == DriverKind::Turnout;
     return {later.line, source.Text(later.line),
-            Name(later) + " teilt " + BitList(bits) + " mit " + Name(earlier) + " (Zeile " +
+            Name(layout, later) + " teilt " + BitList(bits) + " mit " + Name(layout, earlier) + " (Zeile " +
                 std::to_string(earlier.line) + "): " + detail + "; " + Consequence(later.kind, earlier.kind),
             turnouts ? Severity::Note : Severity::Warning};
 }
 
-Finding SelfFinding(const LayoutSource& source, const Element& e, int bit) {
+Finding SelfFinding(const Layout& layout, const LayoutSource& source, const Element& e, int bit) {
     const std::string reason =
         e.kind == DriverKind::Section
             ? "beide Einspeisungen liegen auf Bit " + std::to_string(bit) +
                   ": auf der Anlage h\u00E4ngt der Abschnitt dann an beiden Fahrreglern zugleich"
             : "beide Spulen liegen auf Bit " + std::to_string(bit) + ": jedes Stellen schaltet beide Spulen zugleich";
-    return {e.line, source.Text(e.line), Name(e) + ": " + reason, Severity::Warning};
+    return {e.line, source.Text(e.line), Name(layout, e) + ": " + reason, Severity::Warning};
+}
+
+// Both bits 0: nothing on the layout is wired to the element.
+std::optional<Finding> UnwiredFinding(const Layout& layout, const LayoutSource& source, const Element& e, int bit0,
+                                      int bit1) {
+    if (bit0 != 0 || bit1 != 0) return std::nullopt;
+    const std::string reason =
+        e.kind == DriverKind::Section
+            ? "beide Einspeisungen sind nicht verdrahtet (beide Bitfelder 0): der Abschnitt l\u00E4sst sich nicht "
+              "einschalten, "
+              "auch nicht auf dem Bildschirm"
+            : "beide Spulen sind nicht verdrahtet (beide Bitfelder 0): die Weiche stellt sich nur auf dem Bildschirm";
+    return Finding{e.line, source.Text(e.line), Name(layout, e) + ": " + reason, Severity::Warning};
 }
 
 Finding BeyondFinding(const Layout& layout, const LayoutSource& source, const Element& e,
                       const std::vector<int>& bits) {
-    const std::string sent =
-        layout.BitCount <= 0 ? std::string("kein Bit") : "nur die Bits 1 bis " + std::to_string(layout.BitCount);
+    const std::string sent = "nur die Bits 1 bis " + std::to_string(layout.BitCount);
     const std::string setting = source.bytesLine != 0 ? "bytes " + std::to_string(layout.BitCount / 8) + " (Zeile " +
                                                             std::to_string(source.bytesLine) + ") sendet " + sent
                                                       : "ohne bytes-Zeile sendet das Stellpult " + sent;
     return {e.line, source.Text(e.line),
-            Name(e) + ": " + BitList(bits) + (bits.size() == 1 ? " liegt" : " liegen") +
+            Name(layout, e) + ": " + BitList(bits) + (bits.size() == 1 ? " liegt" : " liegen") +
                 " hinter dem Ende der Kette, " + setting +
                 "; auf dem Bildschirm schaltet es, auf der Anlage kommt nichts an",
             Severity::Warning};
@@ -152,10 +167,35 @@ std::vector<Finding> CheckWiring(const Layout& layout, const LayoutSource& sourc
     }
 
     std::vector<Finding> findings;
-    for (const auto& [e, bit] : self) findings.push_back(SelfFinding(source, e, bit));
-    for (const auto& [pair, bits] : shared) findings.push_back(SharedFinding(source, pair.first, pair.second, bits));
-    for (const auto& [e, bits] : beyond) {
-        if (!bits.empty()) findings.push_back(BeyondFinding(layout, source, e, bits));
+    for (const auto& [e, bit] : self) findings.push_back(SelfFinding(layout, source, e, bit));
+    for (const auto& [pair, bits] : shared) {
+        findings.push_back(SharedFinding(layout, source, pair.first, pair.second, bits));
+    }
+    if (layout.BitCount <= 0) {
+        // Said once at the bytes line: every element is beyond a chain of no bits.
+        if (!drivers.empty()) {
+            findings.push_back({source.bytesLine, source.Text(source.bytesLine),
+                                "bytes 0: das Stellpult sendet kein einziges Bit; Weichen, Abschnitte und Fahrregler "
+                                "schalten nur auf dem Bildschirm, auf der Anlage kommt nichts an",
+                                Severity::Warning});
+        }
+    } else {
+        for (const auto& [e, bits] : beyond) {
+            if (!bits.empty()) findings.push_back(BeyondFinding(layout, source, e, bits));
+        }
+    }
+    for (int i = 0; i < ra::TurnoutCount(layout); ++i) {
+        const Element e{source.LineOf(DriverKind::Turnout, i), DriverKind::Turnout, i};
+        if (auto f = UnwiredFinding(layout, source, e, ra::TurnoutLeg2Bit(layout, i), ra::TurnoutLeg1Bit(layout, i))) {
+            findings.push_back(std::move(*f));
+        }
+    }
+    for (int i = 0; i < ra::SectionCount(layout); ++i) {
+        const Element e{source.LineOf(DriverKind::Section, i), DriverKind::Section, i};
+        if (auto f = UnwiredFinding(layout, source, e, ra::SectionThrottle0Bit(layout, i),
+                                    ra::SectionThrottle1Bit(layout, i))) {
+            findings.push_back(std::move(*f));
+        }
     }
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });

@@ -21,7 +21,7 @@ struct KeywordInfo {
 };
 
 // Compared exactly and with case, in this order.
-constexpr std::array<KeywordInfo, 12> kKeywords = {{
+constexpr std::array<KeywordInfo, 13> kKeywords = {{
     {U"gleis", Keyword::Gleis, 5, false},
     {U"agleis", Keyword::Agleis, 6, true},
     {U"weiche", Keyword::Weiche, 8, true},
@@ -30,6 +30,7 @@ constexpr std::array<KeywordInfo, 12> kKeywords = {{
     {U"freg", Keyword::Freg, 3, false},
     {U"bytes", Keyword::Bytes, 1, false},
     {U"ma\u00DFstab", Keyword::Massstab, 1, false},
+    {U"massstab", Keyword::Massstab, 1, false},  // for keyboards without ß
     {U"breit", Keyword::Breit, 1, false},
     {U"hoch", Keyword::Hoch, 1, false},
     {U"titel", Keyword::Titel, 0, false},
@@ -70,6 +71,92 @@ std::vector<std::u32string_view> SplitFields(std::u32string_view line) {
 
 std::string Quoted(std::u32string_view text) { return "\u201E" + ToUtf8(text) + "\u201C"; }
 
+bool IsSpaceOrTab(char32_t c) { return c == U' ' || c == U'\t'; }
+
+std::u32string_view Trimmed(std::u32string_view text) {
+    while (!text.empty() && IsSpaceOrTab(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsSpaceOrTab(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Blank-like lines and lines that hold only a comment say nothing to the panel.
+bool HoldsMoreThanAComment(std::u32string_view line) {
+    const std::u32string_view rest = Trimmed(line);
+    return !rest.empty() && rest.front() != U'\'';
+}
+
+// ASCII and Latin-1 capitals, enough for the keywords and their typos.
+char32_t Lower(char32_t c) {
+    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+    return c;
+}
+
+// Edits (insert, delete, replace, swap two neighbours) from one word to the other.
+std::size_t EditDistance(std::u32string_view a, std::u32string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The keyword a misspelt word most likely means: the same word in other
+// capitals, or one within two edits (one for short keywords).
+std::optional<std::u32string_view> Suggestion(std::u32string_view word) {
+    if (word.size() > 20) return std::nullopt;
+    std::u32string lower(word);
+    for (char32_t& c : lower) c = Lower(c);
+    std::optional<std::u32string_view> best;
+    std::size_t bestDistance = 3;
+    for (const KeywordInfo& k : kKeywords) {
+        if (k.word == U"massstab") continue;  // suggest the proper spelling
+        const std::size_t allowed = k.word.size() >= 5 ? 2 : 1;
+        const std::size_t distance = EditDistance(lower, k.word);
+        if (distance <= allowed && distance < bestDistance) {
+            best = k.word;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// Why a line whose first field is no keyword is lost, said as the writer
+// would look for it: a tab, a blank in front, or a typo.
+std::string LostLineReason(std::u32string_view keyword) {
+    if (keyword.starts_with(U'\t')) {
+        return "die Zeile beginnt mit einem Tabulator: das Schl\u00FCsselwort wird nicht erkannt, die ganze Zeile "
+               "wird \u00FCbergangen";
+    }
+    if (const std::size_t tab = keyword.find(U'\t'); tab != std::u32string_view::npos) {
+        return "zwischen " + Quoted(keyword.substr(0, tab)) + " und " + Quoted(Trimmed(keyword.substr(tab + 1))) +
+               " steht ein Tabulator: Felder trennt genau ein Leerzeichen, so wird das Schl\u00FCsselwort nicht "
+               "erkannt";
+    }
+    std::string reason =
+        "unbekanntes Schl\u00FCsselwort " + Quoted(keyword) + " (Gro\u00DF- und Kleinschreibung z\u00E4hlen)";
+    if (const auto meant = Suggestion(keyword)) reason += "; meinten Sie " + Quoted(*meant) + "?";
+    return reason;
+}
+
+// Why a number field is not a number, naming the usual slips.
+std::string NotANumberReason(std::size_t index, std::u32string_view field, bool lastField) {
+    const std::string name = "Feld " + std::to_string(index);
+    if (field.empty()) {
+        return lastField ? name + " fehlt: die Zeile endet mit einem Leerzeichen"
+                         : name + " ist leer: zwei Leerzeichen hintereinander (Felder trennt genau ein Leerzeichen)";
+    }
+    if (field.find(U'\t') != std::u32string_view::npos) {
+        return "in " + name + " (" + Quoted(field) + ") steht ein Tabulator: Felder trennt genau ein Leerzeichen";
+    }
+    return name + " ist keine Zahl: " + Quoted(field);
+}
+
 class LineReader {
 public:
     LineReader(Layout& layout, LayoutDiagnostics* diagnostics) : layout_(layout), diagnostics_(diagnostics) {}
@@ -78,17 +165,26 @@ public:
         number_ = number;
         raw_ = raw;
         std::u32string_view line = raw;
+        comment_ = {};
         if (const std::size_t quote = line.find(U'\''); quote != std::u32string_view::npos) {
+            comment_ = line.substr(quote + 1);
             line = line.substr(0, quote + 1);  // the apostrophe stays
         }
         const std::vector<std::u32string_view> fields = SplitFields(line);
-        if (fields[0].empty() || fields[0] == U"'") return;
+        if (fields[0].empty() || fields[0] == U"'") {
+            if (fields[0].empty() && HoldsMoreThanAComment(line)) {
+                Skip(
+                    "die Zeile beginnt mit einem Leerzeichen: das Schl\u00FCsselwort ist leer, die ganze Zeile wird "
+                    "\u00FCbergangen");
+            }
+            return;
+        }
 
         const auto info =
             std::find_if(kKeywords.begin(), kKeywords.end(), [&](const KeywordInfo& k) { return k.word == fields[0]; });
         if (info == kKeywords.end()) {
-            Warn("unbekanntes Schl\u00FCsselwort " + Quoted(fields[0]) +
-                 " (Gro\u00DF- und Kleinschreibung z\u00E4hlen)");
+            // An indented comment or a line of tabs is as silent as an empty line.
+            if (HoldsMoreThanAComment(line)) Skip(LostLineReason(fields[0]));
             return;
         }
         if (info->keyword == Keyword::Titel) {
@@ -122,7 +218,7 @@ private:
             if (i > present) break;
             const auto value = ParseNumber(fields[i]);
             if (!value) {
-                Skip("Feld " + std::to_string(i) + " ist keine Zahl: " + Quoted(fields[i]));
+                Skip(NotANumberReason(i, fields[i], i + 1 == fields.size()));
                 return;
             }
             n[i] = *value;
@@ -139,7 +235,18 @@ private:
         const bool extra =
             std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(std::min(wanted + 1, fields.size())), fields.end(),
                         [](std::u32string_view f) { return !f.empty() && f != U"'"; });
-        if (extra) Warn("\u00FCberz\u00E4hlige Felder werden nicht gelesen");
+        const bool keyPresent = info.hasKey && keyIndex <= present;
+        if (keyPresent && fields[keyIndex].empty() && extra) {
+            Warn("zwei Leerzeichen hintereinander vor der Taste: die Taste ist ein Leerzeichen, " +
+                 Quoted(fields[keyIndex + 1]) + " dahinter wird nicht gelesen");
+        } else if (extra) {
+            Warn("\u00FCberz\u00E4hlige Felder werden nicht gelesen");
+        }
+        // "a'" is a key with a comment right behind it, not a long key.
+        if (keyPresent && fields[keyIndex].size() > 1 && fields[keyIndex] != std::u32string(1, key) + U"'") {
+            Warn("die Taste " + Quoted(fields[keyIndex]) + " ist l\u00E4nger als ein Zeichen: nur " +
+                 Quoted(fields[keyIndex].substr(0, 1)) + " z\u00E4hlt");
+        }
         Apply(info, n, key);
     }
 
@@ -202,18 +309,18 @@ private:
         switch (info.keyword) {
             case Keyword::Gleis: {
                 TrackRecord& r = layout_.Tracks[layout_.TrackCount++];
-                r = {point(1), point(3), u8(5)};
+                r = {point(1), point(3), u8(5), Name()};
                 if (diagnostics_) trackLines_.emplace_back(number_, std::u32string(raw_));
                 break;
             }
             case Keyword::Agleis: {
                 SectionRecord& r = layout_.Sections[layout_.SectionCount++];
-                r = {u8(1), u8(2), point(3), point(5), key};
+                r = {u8(1), u8(2), point(3), point(5), key, Name()};
                 break;
             }
             case Keyword::Weiche: {
                 TurnoutRecord& r = layout_.Turnouts[layout_.TurnoutCount++];
-                r = {u8(1), u8(2), point(3), point(5), point(7), key};
+                r = {u8(1), u8(2), point(3), point(5), point(7), key, Name()};
                 break;
             }
             case Keyword::Skaus:
@@ -224,7 +331,7 @@ private:
                 break;
             case Keyword::Freg: {
                 ThrottleRecord& r = layout_.Throttles[layout_.ThrottleCount++];
-                r = {u8(1), point(2)};
+                r = {u8(1), point(2), Name()};
                 break;
             }
             case Keyword::Bytes:
@@ -247,6 +354,9 @@ private:
         }
     }
 
+    // An element's own name is the comment on its line.
+    std::string Name() const { return ToUtf8(Trimmed(comment_)); }
+
     void Note(std::vector<LineNote> LayoutDiagnostics::*list, std::string reason) {
         if (diagnostics_) (diagnostics_->*list).push_back({number_, ToUtf8(raw_), std::move(reason)});
     }
@@ -257,6 +367,7 @@ private:
     LayoutDiagnostics* diagnostics_;
     int number_ = 0;
     std::u32string_view raw_;
+    std::u32string_view comment_;                             // behind the line's first apostrophe
     std::vector<std::pair<int, std::u32string>> trackLines_;  // for the link check
 };
 

@@ -11,6 +11,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 demo="$(mktemp -d "${TMPDIR:-/tmp}/stellpult-demo.XXXXXX")"
 cp "$root/examples/norvalde.txt" "$root/examples/paramet.txt" "$demo/"
 export STELLPULT_COM1="sim:$demo/spur.log"
+# The demo keeps its per-user settings (remembered folder, port devices, the
+# remote's access code) in its scratch folder, never in the user's own.
+export XDG_CONFIG_HOME="$demo/einstellungen"
 echo "Demo folder: $demo"
 echo "Every latched image is logged to: $demo/spur.log"
 cd "$demo"

@@ -12,7 +12,24 @@ function(expect what status_wanted pattern)
 endfunction()
 
 execute_process(COMMAND ${CHECKER} --help OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 20)
-expect("--help" 0 "^Aufruf: stellpult-check \\[--json\\] GLEISPLANDATEI")
+expect("--help" 0 "^Aufruf: stellpult-check \\[--json\\] KONFIGURATIONSDATEI")
+execute_process(COMMAND ${CHECKER} --version OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 20)
+expect("--version" 0 "^stellpult-check [0-9]+\\.[0-9]+\\.[0-9]+\n$")
+execute_process(COMMAND ${CHECKER} --frage OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 20)
+expect("an unknown option" 2 "Aufruf: stellpult-check")
+
+# A line the panel does not use never passes as clean: exit status 1.
+foreach(lost "wieche 1 2 9 12 11 12 11 10 a" "Weiche 1 2 9 12 11 12 11 10 a" "agleis\t19 20 1 1 2 2 c"
+             " weiche 1 2 9 12 11 12 11 10 a" "agleis 19  20 1 1 2 2 c")
+    file(WRITE ${work}/lost.txt "gleis 1 1 2 1 0\n${lost}\n")
+    execute_process(COMMAND ${CHECKER} ${work}/lost.txt OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status
+                    TIMEOUT 20)
+    expect("the lost line \"${lost}\"" 1 "Zeile 2:")
+endforeach()
+file(WRITE ${work}/clean.txt "gleis 1 1 2 1 0\n  ' eingerückt\nmassstab 360\n")
+execute_process(COMMAND ${CHECKER} ${work}/clean.txt OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status
+                TIMEOUT 20)
+expect("an indented comment and massstab" 0 "Keine Beanstandungen")
 
 # Standard input gives the same report as the file.
 execute_process(COMMAND ${CHECKER} --json ${SOURCE}/data/checker_sample.txt OUTPUT_VARIABLE fromFile TIMEOUT 20)
@@ -33,6 +50,14 @@ foreach(case "fifo.txt;keine normale Datei" "null.txt;keine normale Datei" "gros
     execute_process(COMMAND ${CHECKER} ${work}/${name} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status
                     TIMEOUT 20)
     expect(${name} 2 "${name} l.*sst sich nicht lesen: ${reason}")
+    # For scripts the reason comes as JSON too.
+    execute_process(COMMAND ${CHECKER} --json ${work}/${name} OUTPUT_VARIABLE out ERROR_VARIABLE err
+                    RESULT_VARIABLE status TIMEOUT 20)
+    string(JSON error ERROR_VARIABLE notJson GET "${out}" error)
+    string(JSON file ERROR_VARIABLE notJson2 GET "${out}" file)
+    if(NOT status EQUAL 2 OR notJson OR notJson2 OR NOT error MATCHES "${reason}" OR NOT file STREQUAL "${work}/${name}")
+        message(FATAL_ERROR "--json on ${name}: expected exit status 2 and JSON with the reason, got ${status}:\n${out}")
+    endif()
 endforeach()
 execute_process(COMMAND ${CHECKER} - INPUT_FILE ${work}/gross.txt OUTPUT_VARIABLE out ERROR_VARIABLE err
                 RESULT_VARIABLE status TIMEOUT 20)

@@ -44,9 +44,11 @@ TEST(OutputMap, NamesEveryDriverOfEveryBit) {
     ASSERT_EQ(outputs.size(), 24u);
     for (std::size_t i = 0; i < outputs.size(); ++i) EXPECT_EQ(outputs[i].at("bit"), i + 1);
     for (const Driver& d : expected) {
-        const json want = {{"kind", d.kind}, {"index", d.index}, {"role", d.role}};
         const json& drivers = outputs[static_cast<std::size_t>(d.bit - 1)].at("drivers");
-        EXPECT_NE(std::find(drivers.begin(), drivers.end(), want), drivers.end()) << "bit " << d.bit << ": " << drivers;
+        const auto found = std::find_if(drivers.begin(), drivers.end(), [&](const json& got) {
+            return got.at("kind") == d.kind && got.at("index") == d.index && got.at("role") == d.role;
+        });
+        EXPECT_NE(found, drivers.end()) << "bit " << d.bit << ": " << drivers;
     }
     // Turnouts first, then sections, then throttles; nothing else on a bit.
     EXPECT_EQ(outputs[4].at("drivers").size(), 2u);
@@ -102,16 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
         // The case seen on a real layout: both coils among throttle 0's speed bits.
         WarningCase{"CoilsOnThrottleBits",
                     "freg 1 1 16\nweiche 3 2 9 12 11 12 11 10 a\n",
-                    {{2, "Weiche 1 teilt Bits 2 und 3 mit Fahrregler 1 (Zeile 1)"}}},
+                    {{2, "Weiche 1 teilt Bits 2 und 3 mit Fahrregler 0 (Zeile 1)"}}},
         WarningCase{"ThrottleOverCoilNamesTheEarlierTurnout",
                     "weiche 3 2 9 12 11 12 11 10 a\nfreg 1 1 16\n",
-                    {{2, "Fahrregler 1 teilt Bits 2 und 3 mit Weiche 1 (Zeile 1)"}}},
+                    {{2, "Fahrregler 0 teilt Bits 2 und 3 mit Weiche 1 (Zeile 1)"}}},
         WarningCase{"CoilOnSectionFeed",
                     "agleis 5 6 5 12 8 12 a\nweiche 7 6 9 12 11 12 11 10 b\n",
-                    {{2, "Bit 6 ist hier Spule Zweig 1, dort an Fahrregler 2"}}},
+                    {{2, "Bit 6 ist hier Spule Zweig 1, dort an Fahrregler 1"}}},
         WarningCase{"SectionFeedOnThrottleBit",
                     "freg 1 1 16\nagleis 4 9 5 12 8 12 a\n",
-                    {{2, "Abschnitt 1 teilt Bit 4 mit Fahrregler 1 (Zeile 1)"}}},
+                    {{2, "Abschnitt 1 teilt Bit 4 mit Fahrregler 0 (Zeile 1)"}}},
         WarningCase{"TwoSectionsShareAFeed",
                     "agleis 5 6 5 12 8 12 a\nagleis 7 5 15 12 18 12 b\n",
                     {{2, "Abschnitt 2 teilt Bit 5 mit Abschnitt 1 (Zeile 1)"}}},
@@ -137,9 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {{1, "Weiche 1: Zweig 1 liegt ganz au\u00DFerhalb"}}},
         WarningCase{
             "SectionButtonCutByTheTopEdge", "agleis 1 2 5 0 8 0 a\n", {{1, "Abschnitt 1: der Knopf ragt oben hinaus"}}},
-        WarningCase{"FrameOutsideTheWindow", "freg 1 30 1\n", {{1, "Fahrregler 1: der Rahmen ragt rechts hinaus"}}},
+        WarningCase{"FrameOutsideTheWindow", "freg 1 30 1\n", {{1, "Fahrregler 0: der Rahmen ragt rechts hinaus"}}},
         WarningCase{"CommandButtonOutsideTheWindow",
-                    "skaus 30 1\n",
+                    "skaus 30 1\ngleis 4 4 6 4 0\n",
                     {{1, "\u201EAlles aus\u201C: der Knopf ragt rechts hinaus"}}},
         WarningCase{"TurnoutButtonsOverlap",
                     "weiche 1 2 9 12 11 12 11 10 a\nweiche 3 4 9 12 7 12 7 10 b\n",
@@ -152,19 +154,68 @@ INSTANTIATE_TEST_SUITE_P(
                     {{2, "\u201EWeichen nochmal stellen\u201C \u00FCberlappt mit Knopf von Weiche 1 (Zeile 1)"}}},
         WarningCase{"FramesOverlap",
                     "freg 1 1 16\nfreg 9 3 16\n",
-                    {{2, "Rahmen von Fahrregler 2 \u00FCberlappt mit Rahmen von Fahrregler 1 (Zeile 1)"}}},
+                    {{2, "Rahmen von Fahrregler 1 \u00FCberlappt mit Rahmen von Fahrregler 0 (Zeile 1)"}}},
         WarningCase{"ScaleTypoMakesTheWindowTooLarge",
-                    "breit 32\nma\u00DFstab 3600\n",
+                    "breit 32\nma\u00DFstab 3600\ngleis 1 1 2 1 0\n",
                     {{2, "ma\u00DFstab 3600 macht jede Rastereinheit 240 Bildpunkte gro\u00DF"}}},
-        WarningCase{"GridTooWide", "breit 90\n", {{1, "breit 90 ist bei ma\u00DFstab 360 zu breit"}}},
-        WarningCase{"GridTooHigh", "hoch 50\n", {{1, "hoch 50 ist bei ma\u00DFstab 360 zu hoch"}}},
-        WarningCase{"LineIndentedByABlank",
-                    " weiche 1 2 9 12 11 12 11 10 a\n  ' an indented comment is fine\n",
-                    {{1, "beginnt mit einem Leerzeichen"}}},
-        // The reader's "unknown keyword" about the same line gives way.
-        WarningCase{"LineIndentedByATab",
-                    "\tweiche 1 2 9 12 11 12 11 10 a\n\t' an indented comment is fine\n",
-                    {{1, "beginnt mit einem Tabulator"}}},
+        WarningCase{"GridTooWide",
+                    "breit 90\ngleis 4 4 6 4 0\n",
+                    {{1,
+                      "90 \u00D7 25 Rastereinheiten gro\u00DF (hoch 24 und eine f\u00FCr die Reiter), bei ma\u00DFstab "
+                      "360 also 2160 \u00D7 600 Bildpunkte"}}},
+        WarningCase{"GridTooHigh",
+                    "hoch 50\ngleis 4 4 6 4 0\n",
+                    {{1, "hoch 50 ist bei ma\u00DFstab 360 zu hoch, h\u00F6chstens hoch 44 passt"}}},
+        WarningCase{"GridTooWideSaysWhatFits",
+                    "breit 90\ngleis 4 4 6 4 0\n",
+                    {{1, "breit 90 ist bei ma\u00DFstab 360 zu breit, h\u00F6chstens breit 80 passt"}}},
+        WarningCase{"NoElementsAtAll", "bytes 2\ntitel Leer\n", {{0, "kein einziges Element"}}},
+        WarningCase{"TurnoutNotWired",
+                    "weiche 0 0 9 12 11 12 11 10 a\n",
+                    {{1, "Weiche 1: beide Spulen sind nicht verdrahtet"}}},
+        WarningCase{"SectionNotWired",
+                    "agleis 0 0 5 12 8 12 a\n",
+                    {{1, "Abschnitt 1: beide Einspeisungen sind nicht verdrahtet"}}},
+        WarningCase{"OneFeedNotWiredIsFine", "agleis 0 3 5 12 8 12 a\nweiche 0 4 9 12 11 12 11 10 b\n", {}},
+        WarningCase{"KeyLongerThanOneCharacter",
+                    "agleis 1 2 5 12 8 12 ab\n",
+                    {{1, "die Taste \u201Eab\u201C ist l\u00E4nger als ein Zeichen: nur \u201Ea\u201C z\u00E4hlt"}}},
+        WarningCase{"KeyWithACommentBehindIsFine", "agleis 1 2 5 12 8 12 a'Bahnhof\n", {}},
+        WarningCase{"TwoBlanksBeforeTheKey",
+                    "agleis 1 2 5 12 8 12  a\n",
+                    {{1, "zwei Leerzeichen hintereinander vor der Taste"}}},
+        WarningCase{
+            "TrackWithoutLength", "gleis 5 5 5 5 0\n", {{1, "Gleis 1: Anfang und Ende liegen beide bei (5,5)"}}},
+        WarningCase{"SectionWithoutLength",
+                    "agleis 1 2 5 12 5 12 a\n",
+                    {{1, "Abschnitt 1: Anfang und Ende liegen beide bei (5,12)"}}},
+        WarningCase{"LegWithoutLength",
+                    "weiche 1 2 9 12 9 12 11 10 a\n",
+                    {{1, "Weiche 1: Zweig 1 endet an der Spitze (9,12)"}}},
+        WarningCase{
+            "LegsEndAtOnePoint", "weiche 1 2 9 12 11 12 11 12 a\n", {{1, "Weiche 1: beide Zweige enden bei (11,12)"}}},
+        // Said once at the bytes line, not once per element.
+        WarningCase{"NoBytesOnce",
+                    "bytes 0\nweiche 1 2 9 12 11 12 11 10 a\nagleis 3 4 5 12 8 12 b\nfreg 5 20 1\n",
+                    {{1, "bytes 0: das Stellpult sendet kein einziges Bit"}}},
+        // One rule for the right and the bottom edge: on the edge is cut off.
+        WarningCase{"InsideBothEdges", "gleis 0 23 31 23 0\ngleis 31 0 31 23 0\n", {}},
+        WarningCase{"OnTheRightEdge",
+                    "gleis 32 1 32 5 0\n",
+                    {{1,
+                      "Gleis 1: die Linie liegt ganz au\u00DFerhalb; das Fenster zeigt x von 0 bis 31,9 und y von 0 "
+                      "bis 23,6 (breit 32, hoch 24, ma\u00DFstab 360; 11490 \u00D7 8520 Twips)"}}},
+        WarningCase{"OnTheBottomEdge",
+                    "gleis 1 24 5 24 0\n",
+                    {{1, "Gleis 1: die Linie liegt ganz au\u00DFerhalb; das Fenster zeigt x von 0 bis 31,9"}}},
+        WarningCase{"EdgesInGridUnitsAtAnotherScale",
+                    "ma\u00DFstab 240\nbreit 40\nhoch 30\ngleis 1 1 1 40 0\n",
+                    {{4, "ragt unten hinaus; das Fenster zeigt x von 0 bis 39,8 und y von 0 bis 29"}}},
+        // The element's own name from its line comment, wherever it is named.
+        WarningCase{
+            "NamesFromLineComments",
+            "weiche 5 6 9 12 11 12 11 10 a ' Einfahrt West\nagleis 5 7 5 5 8 5 b 'Ladegleis\n",
+            {{2, "Abschnitt 1 \u201ELadegleis\u201C teilt Bit 5 mit Weiche 1 \u201EEinfahrt West\u201C (Zeile 1)"}}},
         WarningCase{"CommandCharacterAsKey",
                     "weiche 1 2 9 12 11 12 11 10 v\nagleis 3 4 5 12 8 12 +\n",
                     {{1, "die Taste \u201Ev\u201C ist der Befehl"}, {2, "\u201EWeichen nochmal stellen\u201C"}}},
@@ -176,16 +227,76 @@ INSTANTIATE_TEST_SUITE_P(
                     {{2, "die Taste \u201Ea\u201C hat auch Weiche 1 (Zeile 1)", true}}},
         WarningCase{"MarkBeforeWindows1252",
                     "\xEF\xBB\xBF' Stra\xDF"
-                    "e\nma\xDFstab 360\n",
+                    "e\nma\xDFstab 360\ngleis 1 1 2 1 0\n",
                     {{1, "Byte-Order-Mark"}}},
         WarningCase{"MarkBeforeUtf8IsFine",
                     "\xEF\xBB\xBF' Stra\xC3\x9F"
-                    "e\nma\xC3\x9Fstab 360\n",
+                    "e\nma\xC3\x9Fstab 360\ngleis 1 1 2 1 0\n",
                     {}}),
     CaseName);
 
+// ---- lines the panel does not use ---------------------------------------------
+
+struct LostLineCase {
+    const char* name;
+    std::string line;
+    std::string reason;  // a piece of the reason; empty: the line is not lost
+};
+
+void PrintTo(const LostLineCase& c, std::ostream* os) { *os << c.name; }
+
+class LostLine : public ::testing::TestWithParam<LostLineCase> {};
+
+// A lost line is skipped, which makes the exit status 1, and says its cause.
+TEST_P(LostLine, IsSkippedWithItsCause) {
+    const LostLineCase& c = GetParam();
+    const json out = Report("gleis 1 1 2 1 0\n" + c.line + "\n");
+    const json& skipped = out.at("skipped");
+    if (c.reason.empty()) {
+        EXPECT_TRUE(skipped.empty()) << skipped.dump(1);
+        EXPECT_TRUE(out.at("warnings").empty()) << out.at("warnings").dump(1);
+        return;
+    }
+    ASSERT_EQ(skipped.size(), 1u) << out.dump(1);
+    EXPECT_EQ(skipped[0].at("line"), 2);
+    const std::string reason = skipped[0].at("reason");
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    EXPECT_TRUE(out.at("warnings").empty()) << "said twice: " << out.at("warnings").dump(1);
+}
+
+std::string LostLineName(const ::testing::TestParamInfo<LostLineCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LostLine,
+    ::testing::Values(
+        LostLineCase{
+            "Typo", "wieche 1 2 9 12 11 12 11 10 a",
+            "\u201Ewieche\u201C (Gro\u00DF- und Kleinschreibung z\u00E4hlen); meinten Sie \u201Eweiche\u201C?"},
+        LostLineCase{"Capital", "Weiche 1 2 9 12 11 12 11 10 a", "meinten Sie \u201Eweiche\u201C?"},
+        LostLineCase{"ScaleMisspelt", "masstab 240", "meinten Sie \u201Ema\u00DFstab\u201C?"},
+        LostLineCase{"ShortKeywordTypo", "hich 20", "meinten Sie \u201Ehoch\u201C?"},
+        LostLineCase{"NoLikelyKeyword", "Bahnhof Nord",
+                     "unbekanntes Schl\u00FCsselwort \u201EBahnhof\u201C (Gro\u00DF- und Kleinschreibung z\u00E4hlen)"},
+        LostLineCase{"TabAfterTheKeyword", "agleis\t19 20 1 1 2 2 c",
+                     "zwischen \u201Eagleis\u201C und \u201E19\u201C steht ein Tabulator"},
+        LostLineCase{"TabBetweenNumbers", "agleis 19\t20 1 1 2 2 c",
+                     "in Feld 1 (\u201E19\t20\u201C) steht ein Tabulator"},
+        LostLineCase{"TwoBlanks", "agleis 19  20 1 1 2 2 c", "Feld 2 ist leer: zwei Leerzeichen hintereinander"},
+        LostLineCase{"BlankAtTheEnd", "gleis 1 2 3 4 ", "Feld 5 fehlt: die Zeile endet mit einem Leerzeichen"},
+        LostLineCase{"IndentedByABlank", " weiche 1 2 9 12 11 12 11 10 a", "beginnt mit einem Leerzeichen"},
+        LostLineCase{"IndentedByATab", "\tweiche 1 2 9 12 11 12 11 10 a", "beginnt mit einem Tabulator"},
+        LostLineCase{"NumberWithText", "gleis 1 2 3 x 0", "Feld 4 ist keine Zahl: \u201Ex\u201C"},
+        // What the panel passes over harmlessly stays silent.
+        LostLineCase{"IndentedComment", "  ' a comment", ""}, LostLineCase{"TabIndentedComment", "\t' a comment", ""},
+        LostLineCase{"OnlyBlanksAndTabs", " \t ", ""}, LostLineCase{"ScaleWithoutSharpS", "massstab 360", ""}),
+    LostLineName);
+
+TEST(LostLine, ScaleWithoutSharpSIsTheScale) {
+    EXPECT_EQ(Report("massstab 240\ngleis 1 1 2 1 0\n").at("settings").at("scale"), 240);
+}
+
 TEST(Warnings, KeepTheReadersOwnAndTheJsonShapeOfAWarning) {
-    const json out = Report("weiche 1 2 9 12 11 12 11 10\nWeiche 1 2\n");
+    const json out = Report("weiche 1 2 9 12 11 12 11 10\nagleis 3 4 5 12 8 12 ab\n");
     const json& w = out.at("warnings");
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w[0], json({{"line", 1},
@@ -215,6 +326,43 @@ TEST(TextReport, NamesTheBitOfEachLegAndCountsFromOne) {
     EXPECT_NE(text.find("     5         1      5  Weiche 1: Spule Zweig 2\n"), std::string::npos) << text;
     EXPECT_NE(text.find("     6         1      6  Weiche 1: Spule Zweig 1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("     8         1      8  (frei)"), std::string::npos) << text;
+}
+
+TEST(TextReport, SpeaksOfUnwiredFeedsNamesAndGridUnits) {
+    const std::string text = LayoutReportText(
+        CheckLayout("skaus 2 3\nma\u00DFstab 240\nweiche 0 18 10 5 14 5 14 7 a ' Einfahrt West\nagleis 19 0 2 2 8 2 b\n"
+                    "freg 0 20 1\nfreg 9 25 1 'Nebenbahn\n"));
+    for (const char* part : {
+             "\u201EAlles aus\u201C: bei (2,3) (Zeile 1; links 720, oben 1080 Twips)",
+             "  1 \u201EEinfahrt West\u201C (Zeile 3): Taste \u201Ea\u201C, Bit 18 stellt Zweig 1, Zweig 2 nicht "
+             "verdrahtet",
+             "Bit 19 an Fahrregler 0, an Fahrregler 1 nicht verdrahtet",
+             "  0 (Zeile 5): Richtung nicht verdrahtet, Tempo auf Bits 1 bis 7",
+             "  1 \u201ENebenbahn\u201C (Zeile 6): Bits 9 (Richtung) bis 16, Rahmen bei (25,1), Tasten V S R >",
+             "    18         3      2  Weiche 1 \u201EEinfahrt West\u201C: Spule Zweig 1\n",
+             "    19         3      3  Abschnitt 1: an Fahrregler 0\n",
+             "     9         2      1  Fahrregler 1 \u201ENebenbahn\u201C: Richtung\n",
+         }) {
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\nin\n" << text;
+    }
+    EXPECT_EQ(text.find("Bit 0"), std::string::npos) << text;
+}
+
+TEST(TextReport, SaysWhatConcernsTheWholeFileWithoutALine) {
+    const std::string text = LayoutReportText(CheckLayout("bytes 2\n"));
+    EXPECT_NE(text.find("\n  Datei\n    die Datei beschreibt kein einziges Element"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Zeile 0"), std::string::npos) << text;
+}
+
+TEST(JsonReport, AddsTheNamesAndKeepsTheMembers) {
+    const json out = Report("weiche 1 2 9 12 11 12 11 10 a ' Einfahrt West\ngleis 1 1 2 1 0\n");
+    const json& turnout = out.at("turnouts")[0];
+    EXPECT_EQ(turnout.at("name"), "Einfahrt West");
+    EXPECT_EQ(turnout.at("key"), "a");
+    EXPECT_EQ(turnout.at("bit1"), 2);
+    EXPECT_TRUE(out.at("tracks")[0].at("name").is_null());
+    EXPECT_EQ(out.at("outputs")[0].at("drivers")[0],
+              json({{"kind", "turnout"}, {"index", 0}, {"role", "leg2"}, {"name", "Einfahrt West"}}));
 }
 
 TEST(TextReport, ShowsControlBytesEscaped) {

@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"freg 17 20 1", LineFields{{17, 20, 1}}, false},
         // A comment right behind the key: the key is cut to one character.
         RecordCase{"agleis 1 2 3 4 5 6 a'x", LineFields{{1, 2, 3, 4, 5, 6}, U'a'}, false},
-        RecordCase{"agleis 1 2 3 4 5 6 abc", LineFields{{1, 2, 3, 4, 5, 6}, U'a'}, false},
+        // A longer key field is cut to its first character, with a warning.
+        RecordCase{"agleis 1 2 3 4 5 6 abc", LineFields{{1, 2, 3, 4, 5, 6}, U'a'}, true},
         // A comment right after the last number makes the apostrophe the key.
         RecordCase{"agleis 1 2 3 4 5 6 'x", LineFields{{1, 2, 3, 4, 5, 6}, U'\''}, false},
         // A present but empty key field is the blank.
@@ -191,15 +192,41 @@ TEST(ReadLayout, TitleAndButtonsSurviveTheNextLoadsDefaults) {
 // ---- what the panel ignores ------------------------------------------------
 
 TEST(ReadLayout, CommentsEmptyLinesAndUnknownWordsLeaveDefaults) {
-    const ReadResult r = Read("' nur Kommentar\n\n   \nGleis 1 2 3 4 0\nweichen 1 2\n gleis 1 2 3 4 0\n'\n");
+    const ReadResult r = Read(
+        "' nur Kommentar\n\n   \nGleis 1 2 3 4 0\nweichen 1 2\n gleis 1 2 3 4 0\n'\n\t' einger\xFC"
+        "ckt\n");
     EXPECT_EQ(r.layout.TrackCount + r.layout.SectionCount + r.layout.TurnoutCount + r.layout.ThrottleCount, 0);
     EXPECT_EQ(r.layout.BitCount, 64);
     EXPECT_FALSE(r.layout.title);
-    EXPECT_TRUE(r.notes.skipped.empty());
-    // Only the two unknown keywords are worth a warning; the rest is silent.
-    ASSERT_EQ(r.notes.warnings.size(), 2u);
-    EXPECT_EQ(r.notes.warnings[0].line, 4);
-    EXPECT_EQ(r.notes.warnings[1].line, 5);
+    EXPECT_TRUE(r.notes.warnings.empty());
+    // A line that would make an element but is lost counts as skipped; comments
+    // and empty lines are silent.
+    ASSERT_EQ(r.notes.skipped.size(), 3u);
+    EXPECT_EQ(r.notes.skipped[0].line, 4);
+    EXPECT_EQ(r.notes.skipped[1].line, 5);
+    EXPECT_EQ(r.notes.skipped[2].line, 6);
+}
+
+TEST(ReadLayout, ScaleIsReadAlsoWithoutTheSharpS) {
+    EXPECT_EQ(Read("massstab 240\n").layout.Scale, 240);
+    EXPECT_EQ(Read("ma\xDFstab 240\n").layout.Scale, 240);
+    const ReadResult capital = Read("Massstab 240\n");
+    EXPECT_EQ(capital.layout.Scale, kDefaultScale);
+    ASSERT_EQ(capital.notes.skipped.size(), 1u);
+}
+
+// The comment on an element's line is its name; the panel does not need it
+// to work, but shows and prints it.
+TEST(ReadLayout, LineCommentsNameTheirElements) {
+    const ReadResult r = Read(
+        "weiche 1 2 3 4 5 6 7 8 a ' Einfahrt West \nagleis 1 2 3 4 5 6 b'Ladegleis\ngleis 1 2 3 4 0 '\n"
+        "freg 17 1 1 '\tNebenbahn\t\nagleis 1 2 3 4 5 6 c\n");
+    EXPECT_EQ(r.layout.Turnouts[0].name, "Einfahrt West");
+    EXPECT_EQ(r.layout.Sections[0].name, "Ladegleis");
+    EXPECT_EQ(r.layout.Sections[0].key, U'b');
+    EXPECT_EQ(r.layout.Tracks[0].name, "");
+    EXPECT_EQ(r.layout.Throttles[0].name, "Nebenbahn");
+    EXPECT_EQ(r.layout.Sections[1].name, "");
 }
 
 TEST(ReadLayout, LinksMayNameALaterSection) {

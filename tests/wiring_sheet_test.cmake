@@ -33,16 +33,16 @@ foreach(pattern
         "geschrieben, 2 Seiten"
         "Verdrahtungsblatt: Probebahnhof"
         "probe.txt .+ 16 Ausgangsbits in 2 Registern"
-        "\n *1 +1 +1 +Fahrregler 1: Richtung *\n"
-        "\n *8 +8 +Fahrregler 1: Tempo-Bit 7 \\(Wert 64\\)"
+        "\n *1 +1 +1 +Fahrregler 0: Richtung *\n"
+        "\n *8 +8 +Fahrregler 0: Tempo-Bit 7 \\(Wert 64\\)"
         "\n *2 +1 +9 +Weiche 1: Spule Zweig 1"
         "\n *2 +10 +Weiche 1: Spule Zweig 2"
-        "\n *3 +11 +Abschnitt 1: an Fahrregler 1"
+        "\n *3 +11 +Abschnitt 1: an Fahrregler 0"
         "\n *4 +12 +frei"
         "\n *8 +16 +frei"
-        "Au.+erhalb der Kette[^\n]*\n *Abschnitt 1: an Fahrregler 2 .+ Bit 20"
+        "Au.+erhalb der Kette[^\n]*\n *Abschnitt 1: an Fahrregler 1 .+ Bit 20"
         # The plan: each element's number and bits beside it.
-        "W1" "A1: 11/20\\*" "Fahrregler 1" "Richtung 1" "Tempo 2.+8")
+        "W1" "A1: 11/20\\*" "Fahrregler 0" "Richtung 1" "Tempo 2.+8")
     expect_match("${text}" "${pattern}" "probe sheet")
 endforeach()
 

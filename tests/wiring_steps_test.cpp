@@ -198,12 +198,12 @@ TEST(BitRoles, NameWhatEachBitDrivesInChainOrder) {
         bool coil;
     };
     const Want wants[] = {
-        {1, 1, 1, "Fahrregler 1: Richtung", false},
-        {5, 1, 5, "Fahrregler 1: Tempo-Bit 4 (Wert 8)", false},
+        {1, 1, 1, "Fahrregler 0: Richtung", false},
+        {5, 1, 5, "Fahrregler 0: Tempo-Bit 4 (Wert 8)", false},
         {9, 2, 1, "", false},
-        {17, 3, 1, "Weiche 1: Spule Zweig 2 und Abschnitt 1: an Fahrregler 2", true},
+        {17, 3, 1, "Weiche 1: Spule Zweig 2 und Abschnitt 1: an Fahrregler 1", true},
         {18, 3, 2, "Weiche 1: Spule Zweig 1", true},
-        {19, 3, 3, "Abschnitt 1: an Fahrregler 1", false},
+        {19, 3, 3, "Abschnitt 1: an Fahrregler 0", false},
         {24, 3, 8, "", false},
     };
     for (const Want& w : wants) {

@@ -166,7 +166,7 @@ void DrawPlanWithBits(QPainter& painter, const QRectF& area, const Layout& layou
         const TwipPoint p = plan.throttleFrames[t];
         const int base = layout.Throttles[t].baseBit;
         const QRectF rect(draw.At(p.x, p.y), QSizeF(kThrottleFrameWidth, kThrottleFrameHeight) * draw.Scale());
-        draw.Frame(rect, {QStringLiteral("Fahrregler %1").arg(t + 1),
+        draw.Frame(rect, {QStringLiteral("Fahrregler %1").arg(t),
                           QStringLiteral("Richtung %1").arg(BitText(base, bitCount)),
                           QStringLiteral("Tempo %1\u2013%2")
                               .arg(BitText(base + 1, bitCount), BitText(base + kSpeedBits, bitCount))});

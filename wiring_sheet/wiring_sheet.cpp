@@ -175,7 +175,7 @@ private:
 QString Legend(const Layout& layout) {
     QString legend = QStringLiteral(
         "Weiche Wn: am Ende jedes Zweigs das Bit, dessen Spule ihn stellt (Zweig 1 durchgezogen, Zweig 2 "
-        "gestrichelt). Abschnitt An: Bit an Fahrregler 1 / Bit an Fahrregler 2. Fahrregler: das Richtungsbit und "
+        "gestrichelt). Abschnitt An: Bit an Fahrregler 0 / Bit an Fahrregler 1. Fahrregler: das Richtungsbit und "
         "die sieben Tempo-Bits. \u2013 nicht verdrahtet.");
     const std::vector<OutputDriver> drivers = ListDrivers(layout);
     if (std::any_of(drivers.begin(), drivers.end(), [&](const OutputDriver& d) { return d.bit > layout.BitCount; }))
@@ -229,7 +229,7 @@ WiringSheet MakeWiringSheet(const LayoutCheck& check, const QString& layoutName)
     QStringList beyond;
     for (const OutputDriver& d : ListDrivers(layout)) {
         if (d.bit > bitCount)
-            beyond << QStringLiteral("%1 \u2013 Bit %2").arg(QString::fromStdString(DriverText(d))).arg(d.bit);
+            beyond << QStringLiteral("%1 \u2013 Bit %2").arg(QString::fromStdString(DriverText(layout, d))).arg(d.bit);
     }
     if (!beyond.isEmpty()) {
         const QString text =

@@ -29,7 +29,7 @@ private slots:
         QTemporaryDir work;
         const auto file = [&](const char* name) { return work.filePath(QString::fromUtf8(name)); };
         Write(file("sauber.txt"), "titel Sauber\nbytes 1\nagleis 1 2 2 2 8 2 a\ngleis 8 2 12 2 1\n");
-        // Throttle 1's speed bits 1 and 2 are turnout 1's coils.
+        // Throttle 0's speed bits 1 and 2 are turnout 1's coils.
         Write(file("doppelt.txt"), "titel Doppelt\nbytes 2\nweiche 2 3 10 5 14 5 14 7 w\nfreg 1 1 16\n");
         Write(file("eingerueckt.txt"), "titel Eingerueckt\nbytes 1\n agleis 1 2 2 2 8 2 a\n");
         Write(file("riesig.txt"), std::string(5 * 1024 * 1024, '\'') + "\n");
@@ -48,8 +48,9 @@ private slots:
             const char* tooltipHolds;
         } cases[] = {
             {"sauber.txt", FileMark::Clean, "Keine Beanstandungen"},
-            {"doppelt.txt", FileMark::Warned, "Zeile 4: Fahrregler 1 teilt Bits 2 und 3 mit Weiche 1"},
-            {"eingerueckt.txt", FileMark::Warned, "Zeile 3: die Zeile beginnt mit einem Leerzeichen"},
+            {"doppelt.txt", FileMark::Warned, "Zeile 4: Fahrregler 0 teilt Bits 2 und 3 mit Weiche 1"},
+            {"eingerueckt.txt", FileMark::Warned,
+             "Zeile 3: \u00FCbersprungen: die Zeile beginnt mit einem Leerzeichen"},
             {"riesig.txt", FileMark::Unloadable, "L\u00E4dt nicht: "},
             {"stern*.txt", FileMark::Unloadable, "Namenspr\u00FCfung"},
             {"paramet.txt", FileMark::Clean, "Einstellungen"},

@@ -1,0 +1,21 @@
+# The man pages format without a warning from groff, and each documents the
+# options its program has.
+foreach(page stellpult.1 stellpult-check.1)
+    execute_process(COMMAND ${GROFF} -man -ww -z ${SOURCE}/../packaging/${page} ERROR_VARIABLE warnings
+                    RESULT_VARIABLE status)
+    if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+        message(FATAL_ERROR "${page} does not format cleanly (${status}):\n${warnings}")
+    endif()
+endforeach()
+file(READ ${SOURCE}/../packaging/stellpult.1 panel)
+file(READ ${SOURCE}/../packaging/stellpult-check.1 checker)
+foreach(option "fernbedienung" "ORDNER")
+    if(NOT panel MATCHES "${option}")
+        message(FATAL_ERROR "stellpult.1 does not mention ${option}")
+    endif()
+endforeach()
+foreach(option "json" "help" "version" "EXIT STATUS")
+    if(NOT checker MATCHES "${option}")
+        message(FATAL_ERROR "stellpult-check.1 does not mention ${option}")
+    endif()
+endforeach()
