@@ -1,5 +1,7 @@
 #include "remote_settings.h"
 
+#include <QFile>
+
 #include "user_settings.h"
 
 namespace stellpult {
@@ -10,6 +12,7 @@ RemoteSettings LoadRemoteSettings() {
     const int port = settings->value(QStringLiteral("Fernbedienung/port"), kDefaultRemotePort).toInt();
     if (port > 0 && port <= 65535) remote.port = static_cast<quint16>(port);
     remote.code = settings->value(QStringLiteral("Fernbedienung/code")).toString();
+    remote.stopOnSilence = settings->value(QStringLiteral("Fernbedienung/reglerAnhalten"), true).toBool();
     return remote;
 }
 
@@ -18,6 +21,9 @@ void StoreRemoteSettings(const RemoteSettings& remote) {
     settings->setValue(QStringLiteral("Fernbedienung/an"), remote.on);
     settings->setValue(QStringLiteral("Fernbedienung/port"), remote.port);
     settings->setValue(QStringLiteral("Fernbedienung/code"), remote.code);
+    settings->setValue(QStringLiteral("Fernbedienung/reglerAnhalten"), remote.stopOnSilence);
+    settings->sync();
+    QFile::setPermissions(settings->fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 }  // namespace stellpult
