@@ -1,6 +1,7 @@
 #include "connection_guard.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -15,7 +16,7 @@ public:
         ++server.open_;
         idle_.setSingleShot(true);
         idle_.setInterval(kConnectionIdleMs);
-        connect(&idle_, &QTimer::timeout, this, [this] { socket_.abort(); });
+        connect(&idle_, &QTimer::timeout, this, &ConnectionWatch::End);
         idle_.start();
         // Connected before the HTTP server's own handler, so this sees every byte first.
         connect(&socket, &QTcpSocket::readyRead, this, &ConnectionWatch::Received);
@@ -26,9 +27,15 @@ public:
             idle_.start();
         });
     }
-    ~ConnectionWatch() override {
-        if (server_) --server_->open_;
+    ~ConnectionWatch() override { Release(); }
+
+    // Closed by the guard: its place is free at once, not once the socket is gone.
+    void End() {
+        Release();
+        socket_.abort();
     }
+    bool admitted() const { return admitted_; }
+    bool counted() const { return counted_in_; }
 
     bool Is(const QHostAddress& peer, quint16 peerPort) const {
         return socket_.peerPort() == peerPort && socket_.peerAddress().isEqual(peer);
@@ -45,14 +52,20 @@ private:
         unanswered_ += waiting - counted_;
         counted_ = 0;
         if (unanswered_ > kMaxRequestBytes || waiting > kMaxRequestBytes) {
-            socket_.abort();
+            End();
             return;
         }
         // What the HTTP server leaves unread is counted only once.
         QTimer::singleShot(0, this, [this] { counted_ = socket_.bytesAvailable(); });
     }
 
+    void Release() {
+        if (counted_in_ && server_) --server_->open_;
+        counted_in_ = false;
+    }
+
     QPointer<GuardedTcpServer> server_;
+    bool counted_in_ = true;
     QTcpSocket& socket_;
     QTimer idle_;
     qint64 unanswered_ = 0;  // bytes received since the last answer
@@ -66,12 +79,20 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor) {
         delete socket;
         return;
     }
+    std::erase_if(watches_, [](const QPointer<ConnectionWatch>& watch) { return watch.isNull() || !watch->counted(); });
+    // Full: the oldest connection still waiting before the code makes room,
+    // so that a crowd of idle or unfinished ones cannot keep a page from loading.
     if (open_ >= kMaxOpenConnections) {
-        socket->abort();
-        socket->deleteLater();
-        return;
+        const auto oldest = std::find_if(watches_.begin(), watches_.end(),
+                                         [](const QPointer<ConnectionWatch>& watch) { return !watch->admitted(); });
+        if (oldest == watches_.end()) {
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        (*oldest)->End();
+        watches_.erase(oldest);
     }
-    std::erase_if(watches_, [](const QPointer<ConnectionWatch>& watch) { return watch.isNull(); });
     watches_.emplace_back(new ConnectionWatch(*this, *socket));
     addPendingConnection(socket);
 }

@@ -1,5 +1,6 @@
 // The TCP side of the remote control, before anyone has shown the code: at
-// most kMaxOpenConnections at once; a request's line and headers at most
+// most kMaxOpenConnections at once, a newcomer pushing out the oldest that
+// has not got past the code; a request's line and headers at most
 // kMaxRequestBytes; a connection that has had no answer for
 // kConnectionIdleMs, such as an unfinished request or a silent socket, is
 // closed. A WebSocket let in with the code is left to its own limits.
