@@ -25,7 +25,7 @@ inline constexpr int kRefusalsBeforeClose = 100;
 // Both sides send a heartbeat this often; the page calls the panel silent
 // after kRemoteSilentMs without a message.
 inline constexpr int kRemoteHeartbeatMs = 500;
-inline constexpr int kRemoteSilentMs = 2000;
+inline constexpr int kRemoteSilentMs = 1500;
 // An action is refused when it left the page longer ago than this, or when
 // the state it was based on was replaced longer ago than this.
 inline constexpr int kMaxActionAgeMs = 1000;
