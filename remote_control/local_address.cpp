@@ -27,12 +27,18 @@ void ForEachUpAddress(Use use) {
 }  // namespace
 
 QHostAddress HomeNetworkAddress() {
+    // One the remote control listens on: a private IPv4 address first, then
+    // any other home-network one, then the loopback.
     QHostAddress other;
+    QHostAddress found;
     ForEachUpAddress([&](const QHostAddress& a) {
-        if (a.protocol() != QAbstractSocket::IPv4Protocol || a.isLoopback() || a.isLinkLocal()) return;
-        if (PrivateRange(a) && (other.isNull() || !PrivateRange(other))) other = a;
-        if (other.isNull()) other = a;
+        if (!found.isNull() || a.isLoopback() || !IsHomeNetworkAddress(a)) return;
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && PrivateRange(a))
+            found = a;
+        else if (other.isNull() || (other.isLinkLocal() && !a.isLinkLocal()))
+            other = a;
     });
+    if (!found.isNull()) return found;
     return other.isNull() ? QHostAddress(QHostAddress::LocalHost) : other;
 }
 

@@ -6,8 +6,8 @@
 
 namespace stellpult {
 
-// The first IPv4 address of a network interface that is up and not the
-// loopback, private ranges first; the loopback when there is none.
+// The address to show to phones: one of HomeListenAddresses(), a private
+// IPv4 one first; the loopback when there is none.
 QHostAddress HomeNetworkAddress();
 
 // Loopback, private IPv4 ranges, link-local and unique-local IPv6: a home

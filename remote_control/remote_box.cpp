@@ -20,7 +20,7 @@ RemoteBox::RemoteBox(RemoteControl& control, QWidget* parent)
     setObjectName(QStringLiteral("Fernbedienung"));
     setCheckable(true);
     // Beside the port frame, above the curve and file frames.
-    setGeometry(PxRect(3750, 0, 6345, 1380));
+    setGeometry(PxRect(3750, 0, 7620, 1380));
 
     address_ = new QLabel(this);
     address_->setObjectName(QStringLiteral("FernbedienungAdresse"));
@@ -44,7 +44,7 @@ RemoteBox::RemoteBox(RemoteControl& control, QWidget* parent)
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(Px(120), Px(30), Px(60), Px(45));
-    grid->setVerticalSpacing(Px(60));
+    grid->setVerticalSpacing(Px(15));
     grid->addWidget(address_, 0, 0, 1, 3);
     grid->addWidget(port_, 1, 0);
     grid->addWidget(newCode_, 1, 1);

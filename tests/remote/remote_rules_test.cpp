@@ -221,6 +221,8 @@ TEST(HomeNetwork, OnlyAddressesTheInternetDoesNotRoute) {
     ASSERT_FALSE(listen.isEmpty());
     EXPECT_TRUE(listen.front().isLoopback());
     for (const QHostAddress& address : listen) EXPECT_TRUE(IsHomeNetworkAddress(address)) << address.toString().toStdString();
+    // The address shown to phones is one the panel listens on.
+    EXPECT_TRUE(listen.contains(HomeNetworkAddress())) << HomeNetworkAddress().toString().toStdString();
 }
 
 }  // namespace
