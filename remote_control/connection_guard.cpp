@@ -1,9 +1,9 @@
 #include "connection_guard.h"
 
 #include <QPointer>
-#include <algorithm>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 #include "remote_limits.h"
 
@@ -12,7 +12,8 @@ namespace stellpult {
 // Rides on one socket, as its child, and counts it while it lives.
 class ConnectionWatch : public QObject {
 public:
-    ConnectionWatch(GuardedTcpServer& server, QTcpSocket& socket) : QObject(&socket), server_(&server), socket_(socket) {
+    ConnectionWatch(GuardedTcpServer& server, QTcpSocket& socket)
+        : QObject(&socket), server_(&server), socket_(socket) {
         ++server.open_;
         idle_.setSingleShot(true);
         idle_.setInterval(kConnectionIdleMs);
@@ -29,9 +30,11 @@ public:
     }
     ~ConnectionWatch() override { Release(); }
 
-    // Closed by the guard: its place is free at once, not once the socket is gone.
+    // Closed by the guard: its place is free at once, not once the socket is
+    // gone, and the HTTP server does not get to read what came in.
     void End() {
         Release();
+        QObject::disconnect(&socket_, &QTcpSocket::readyRead, nullptr, nullptr);
         socket_.abort();
     }
     bool admitted() const { return admitted_; }

@@ -41,7 +41,8 @@ public:
     Answer Refused(std::int64_t nowMs) {
         // The count of unanswered refusals drains at the reply rate, so only a
         // steady stream of bad messages reaches the limit.
-        if (last_ >= 0) unanswered_ = std::max(0.0, unanswered_ - perSecond_ * static_cast<double>(nowMs - last_) / 1000.0);
+        if (last_ >= 0)
+            unanswered_ = std::max(0.0, unanswered_ - perSecond_ * static_cast<double>(nowMs - last_) / 1000.0);
         last_ = nowMs;
         if (replies_.Admit(nowMs)) return Answer::Reply;
         unanswered_ += 1.0;

@@ -41,13 +41,14 @@ void Refuse(QHttpServerResponder& responder, Status status, const QString& text)
                              "<body style=\"font: 20px/1.4 system-ui, sans-serif; margin: 24px; color: #000; "
                              "background: #fff\"><p>%1</p></body></html>\n")
                              .arg(text.toHtmlEscaped());
-    responder.write(page.toUtf8(),
-                    {{"Content-Type", "text/html; charset=utf-8"},
-                     {"Cache-Control", "no-store"},
-                     {"X-Content-Type-Options", "nosniff"},
-                     {"Referrer-Policy", "no-referrer"},
-                     {"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'"}},
-                    status);
+    responder.write(
+        page.toUtf8(),
+        {{"Content-Type", "text/html; charset=utf-8"},
+         {"Cache-Control", "no-store"},
+         {"X-Content-Type-Options", "nosniff"},
+         {"Referrer-Policy", "no-referrer"},
+         {"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'"}},
+        status);
 }
 
 }  // namespace

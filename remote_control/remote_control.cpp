@@ -31,8 +31,7 @@ const AccessCode& RemoteControl::EnsureCode() {
 
 bool RemoteControl::Listen(quint16 port) {
     EnsureCode();
-    const bool listening =
-        server_.Start(listenAddresses_.isEmpty() ? HomeListenAddresses() : listenAddresses_, port);
+    const bool listening = server_.Start(listenAddresses_.isEmpty() ? HomeListenAddresses() : listenAddresses_, port);
     if (listening) {
         // For scripts: one line, once the port is open.
         std::printf("%s\n", address().toUtf8().constData());
@@ -92,8 +91,9 @@ QString RemoteControl::address() const {
     if (!server_.listening()) return {};
     const bool loopbackOnly = listenAddresses_.size() == 1 && listenAddresses_.front().isLoopback();
     const QHostAddress host = loopbackOnly ? listenAddresses_.front() : HomeNetworkAddress();
-    const QString name = host.protocol() == QAbstractSocket::IPv6Protocol ? QLatin1Char('[') + host.toString() + QLatin1Char(']')
-                                                                           : host.toString();
+    const QString name = host.protocol() == QAbstractSocket::IPv6Protocol
+                             ? QLatin1Char('[') + host.toString() + QLatin1Char(']')
+                             : host.toString();
     return QStringLiteral("http://%1:%2/%3/").arg(name).arg(server_.port()).arg(server_.code().text());
 }
 

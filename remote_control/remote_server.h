@@ -60,7 +60,7 @@ private:
     void Receive(Client* client, const QByteArray& message);
     void Run(Client* client, const StampedAction& action);
     void Refuse(Client* client, RefusalReason reason);
-    void Beat();              // every heartbeat interval
+    void Beat();  // every heartbeat interval
     void StopSilentThrottles();
     void Drop(QWebSocket* socket);
     void Push();    // after every operation: what changed, to every phone

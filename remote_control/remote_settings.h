@@ -11,7 +11,7 @@ namespace stellpult {
 struct RemoteSettings {
     bool on = false;
     quint16 port = kDefaultRemotePort;
-    QString code;  // empty until the first switch-on made one
+    QString code;               // empty until the first switch-on made one
     bool stopOnSilence = true;  // "Regler anhalten, wenn das Telefon schweigt"
 };
 

@@ -40,8 +40,8 @@ std::vector<int> SilenceWatch::Due(const Settings& now, qint64 nowMs) {
 // A phone that is gone is kept only while it still watches a throttle.
 void SilenceWatch::ForgetIdle() {
     for (auto it = phones_.begin(); it != phones_.end();) {
-        const bool watches = (watched_[0] && watched_[0]->phone == it->first) ||
-                             (watched_[1] && watched_[1]->phone == it->first);
+        const bool watches =
+            (watched_[0] && watched_[0]->phone == it->first) || (watched_[1] && watched_[1]->phone == it->first);
         it = it->second.gone && !watches ? phones_.erase(it) : std::next(it);
     }
 }

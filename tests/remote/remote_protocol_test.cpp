@@ -2,8 +2,8 @@
 // loopback, the simulated register chain as the port. What a phone's action
 // latches is compared with what the same click in the window latches.
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -546,8 +546,8 @@ private slots:
              [](const Phone& p) { return Stamped(Step(0, 6), p.Revision() - 1, p.PanelNow()); }, true},
             {"based on a state the panel never sent",
              [](const Phone& p) { return Stamped(Step(0, 7), p.Revision() + 5, p.PanelNow()); }, false},
-            {"Alles aus, sent 5 s ago", [](const Phone& p) { return Stamped("{\"action\":\"all-off\"}", 1, p.PanelNow() - 5000); },
-             true},
+            {"Alles aus, sent 5 s ago",
+             [](const Phone& p) { return Stamped("{\"action\":\"all-off\"}", 1, p.PanelNow() - 5000); }, true},
         };
         for (const auto& row : rows) {
             // A new state each time: the one before it was replaced just now.
@@ -658,8 +658,8 @@ private slots:
             QFile existing(file);
             QVERIFY(existing.exists() || existing.open(QIODevice::WriteOnly));
         }
-        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                        QFileDevice::ReadOther);
+        QFile::setPermissions(
+            file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         Open();
         remote_->NewCode();
         QCOMPARE(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
@@ -763,29 +763,39 @@ private slots:
         }));
     }
 
-    // A dropped phone leaves trains running; the window and other phones go on.
+    // A dropped phone changes nothing at once; the window and other phones go
+    // on. With the option off its trains keep running, as with a dropped
+    // handheld; with it on, its throttle stops once it has been silent long enough.
     void droppedPhoneLeavesTheLayout() {
-        Open();
-        auto dropping = std::make_unique<Phone>(SocketUrl());
-        Phone other(SocketUrl());
-        QVERIFY(dropping->WaitReady() && other.WaitReady());
-        dropping->Send(DirectionMessage(0, "forward"));
-        dropping->Send(Step(0, 10));
-        dropping->Send(Element("section", 0));
-        QVERIFY(dropping->Barrier());
-        const OutputImage running = State().Outputs;
-        latched_.clear();
-        dropping->socket.abort();
-        dropping.reset();
-        QVERIFY(QTest::qWaitFor([this] { return remote_->server().clientCount() == 1; }, 5000));
-        QTest::qWait(150);
-        QVERIFY(latched_.empty());
-        QVERIFY(State().Outputs == running);
-        other.Send("{\"action\":\"all-off\"}");
-        QVERIFY(other.WaitState([](const QJsonObject& s) {
-            return s.value("throttles").toArray().at(0).toObject().value("direction").toString() == "stop";
-        }));
-        QCOMPARE(latched_.back(), std::string(32, '0'));
+        for (const bool option : {false, true}) {
+            Open();
+            remote_->SetStopOnSilence(option);
+            auto dropping = std::make_unique<Phone>(SocketUrl());
+            Phone other(SocketUrl());
+            QVERIFY(dropping->WaitReady() && other.WaitReady());
+            dropping->Send(DirectionMessage(0, "forward"));
+            dropping->Send(Step(0, 10));
+            dropping->Send(Element("section", 0));
+            QVERIFY(dropping->Barrier());
+            const OutputImage running = State().Outputs;
+            latched_.clear();
+            dropping->socket.abort();
+            dropping.reset();
+            QVERIFY(QTest::qWaitFor([this] { return remote_->server().clientCount() == 1; }, 5000));
+            QTest::qWait(150);
+            QVERIFY(latched_.empty());
+            QVERIFY(State().Outputs == running);
+            QTest::qWait(kStopThrottleAfterSilenceMs + 500);
+            QCOMPARE(State().throttles[0].slider, option ? 0 : 10);
+            QCOMPARE(State().throttles[0].chosen, option ? Direction::Stop : Direction::Forward);
+            QCOMPARE(State().Section(0).feed, SectionFeed::Throttle0);  // only the throttle stops
+            other.Send("{\"action\":\"all-off\"}");
+            QVERIFY(other.WaitState([](const QJsonObject& s) {
+                return s.value("sections").toArray().at(0).toObject().value("state").toInt() == 0;
+            }));
+            QCOMPARE(latched_.back(), std::string(32, '0'));
+            Close();
+        }
     }
 
     // The box on the "Config" page: the address with its code, the phones, the switch.

@@ -97,14 +97,15 @@ TEST(StateHistoryRule, HoldsForEveryTiming) {
             }
             ActionStamp stamp;
             if (random() % 4 != 0)
-                stamp.seen = std::uniform_int_distribution<qint64>(1, static_cast<qint64>(replacedAt.size()) + 1)(random);
+                stamp.seen =
+                    std::uniform_int_distribution<qint64>(1, static_cast<qint64>(replacedAt.size()) + 1)(random);
             if (random() % 4 != 0) stamp.at = now - std::uniform_int_distribution<qint64>(-1500, 2500)(random);
             const bool recent = !stamp.at || (now - *stamp.at <= kMaxActionAgeMs && *stamp.at - now <= kMaxActionAgeMs);
             bool based = true;
             if (stamp.seen) {
                 const auto index = static_cast<std::size_t>(*stamp.seen - 1);
-                based = index < replacedAt.size() &&
-                        (replacedAt[index] < 0 || now - replacedAt[index] <= kMaxActionAgeMs);
+                based =
+                    index < replacedAt.size() && (replacedAt[index] < 0 || now - replacedAt[index] <= kMaxActionAgeMs);
             }
             ASSERT_EQ(history.Accepts(stamp, now), recent && based)
                 << "run " << run << " event " << event << " seen " << stamp.seen.value_or(0) << " at "
@@ -209,10 +210,12 @@ TEST(HomeNetwork, OnlyAddressesTheInternetDoesNotRoute) {
         const char* address;
         bool home;
     } rows[] = {
-        {"127.0.0.1", true},     {"::1", true},           {"192.168.1.20", true},  {"10.1.2.3", true},
-        {"172.16.0.1", true},    {"172.31.255.254", true}, {"169.254.7.7", true},  {"fe80::1", true},
-        {"fd12:3456::1", true},  {"::ffff:192.168.0.5", true}, {"172.32.0.1", false}, {"8.8.8.8", false},
-        {"100.64.0.1", false},   {"2001:db8::1", false},  {"::ffff:8.8.8.8", false}, {"0.0.0.0", false},
+        {"127.0.0.1", true},          {"::1", true},          {"192.168.1.20", true},
+        {"10.1.2.3", true},           {"172.16.0.1", true},   {"172.31.255.254", true},
+        {"169.254.7.7", true},        {"fe80::1", true},      {"fd12:3456::1", true},
+        {"::ffff:192.168.0.5", true}, {"172.32.0.1", false},  {"8.8.8.8", false},
+        {"100.64.0.1", false},        {"2001:db8::1", false}, {"::ffff:8.8.8.8", false},
+        {"0.0.0.0", false},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(IsHomeNetworkAddress(QHostAddress(QString::fromLatin1(row.address))), row.home) << row.address;
@@ -220,7 +223,8 @@ TEST(HomeNetwork, OnlyAddressesTheInternetDoesNotRoute) {
     const QList<QHostAddress> listen = HomeListenAddresses();
     ASSERT_FALSE(listen.isEmpty());
     EXPECT_TRUE(listen.front().isLoopback());
-    for (const QHostAddress& address : listen) EXPECT_TRUE(IsHomeNetworkAddress(address)) << address.toString().toStdString();
+    for (const QHostAddress& address : listen)
+        EXPECT_TRUE(IsHomeNetworkAddress(address)) << address.toString().toStdString();
     // The address shown to phones is one the panel listens on.
     EXPECT_TRUE(listen.contains(HomeNetworkAddress())) << HomeNetworkAddress().toString().toStdString();
 }
