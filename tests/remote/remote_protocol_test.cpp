@@ -35,6 +35,7 @@
 #include "qr_code.h"
 #include "remote_control.h"
 #include "remote_limits.h"
+#include "user_settings.h"
 
 using namespace stellpult;
 
@@ -650,20 +651,24 @@ private slots:
         }
     }
 
-    // The stored code is for its user's eyes only.
+    // The stored code is for its user's eyes only: a file stored readable by
+    // others before is made private at the next start, and stays so when
+    // other settings are written.
     void storedCodeIsPrivate() {
+        Open();  // a code is stored
+        Close();
         const QString file = config_.filePath(QStringLiteral("stellpult/stellpult.conf"));
-        QDir().mkpath(QFileInfo(file).path());
-        {
-            QFile existing(file);
-            QVERIFY(existing.exists() || existing.open(QIODevice::WriteOnly));
-        }
+        const auto privately = [&] {
+            return (QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser)) ==
+                   (QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        };
+        QVERIFY(privately());
         QFile::setPermissions(
             file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         Open();
-        remote_->NewCode();
-        QCOMPARE(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(privately());
+        OpenUserSettings()->setValue(QStringLiteral("Test/anderes"), 1);
+        QVERIFY(privately());
     }
 
     void tooManyPhonesAreTurnedAway() {
