@@ -175,6 +175,24 @@ async function main() {
     image = await waitFor("section a on throttle 0", () => latched(panel.trace).at(-1)[16] === "1" && latched(panel.trace).at(-1));
     assert.equal(image[17], "0");
     await waitFor("section a labelled 1", async () => (await text(page, '#plan-drawing g[data-section="0"] .state')) === "1");
+    // Off, throttle 1 and throttle 2 each say so on the button, at 3:1 contrast at least.
+    await page.tap('#plan-drawing g[data-section="1"]');
+    await page.tap('#plan-drawing g[data-section="1"]');
+    await waitFor("section b labelled 2", async () => (await text(page, '#plan-drawing g[data-section="1"] .state')) === "2");
+    const labels = await page.$$eval("#plan-drawing g[data-section]", (buttons) => buttons.map((g) => {
+      const luminance = (colour) => {
+        const [r, g2, b] = colour.match(/\d+/g).slice(0, 3).map((v) => {
+          const c = Number(v) / 255;
+          return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g2 + 0.0722 * b;
+      };
+      const fill = luminance(getComputedStyle(g.querySelector("rect")).fill);
+      const ink = luminance(getComputedStyle(g.querySelector(".state")).fill);
+      return { word: g.querySelector(".state").textContent, contrast: (Math.max(fill, ink) + 0.05) / (Math.min(fill, ink) + 0.05) };
+    }));
+    assert.deepEqual([...new Set(labels.map((l) => l.word))].sort(), ["1", "2", "aus"]);
+    assert.ok(labels.every((l) => l.contrast >= 3), JSON.stringify(labels));
     await page.tap('#plan-drawing g[data-turnout="0"]');
     image = await waitFor("turnout q's coil for leg 2", () => latched(panel.trace).at(-1)[32] === "1" && latched(panel.trace).at(-1));
     assert.equal(image[33], "0");
@@ -202,6 +220,7 @@ async function main() {
       await sideways.tap(`${throttle0} .step[data-by="1"]`);
       await waitFor("step 1 sideways", async () => (await readout(sideways)) === "1 / 5");
       await sideways.tap(`${throttle0} .readout`);
+      await sideways.$eval("#notice", (e) => (e.hidden = true));  // the hint of the check above is over
       await sideways.screenshot({ path: path.join(process.env.SCREENSHOT_DIR, "fernbedienung-quer.png") });
       await sideways.tap("#all-off");
       await waitFor("throttle 0 at 0", async () => (await readout(sideways)) === "0 / 0");
