@@ -263,7 +263,14 @@ void RemoteServer::Drop(QWebSocket* socket) {
 }
 
 void RemoteServer::Beat() {
-    const QByteArray beat = HeartbeatMessage(NowMs());
+    const qint64 now = NowMs();
+    // A beat this late means the panel itself stood still: no phone could be
+    // heard meanwhile, so none counts as silent for it.
+    if (lastBeat_ >= 0 && now - lastBeat_ > 2 * kRemoteHeartbeatMs) {
+        for (const auto& client : clients_) silence_.Heard(client->id, now);
+    }
+    lastBeat_ = now;
+    const QByteArray beat = HeartbeatMessage(now);
     for (const auto& client : clients_) SendText(*client->socket, beat);
     StopSilentThrottles();
 }

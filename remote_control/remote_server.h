@@ -78,6 +78,7 @@ private:
     bool stopOnSilence_ = true;
     QTimer* heartbeat_ = nullptr;
     quint64 nextClient_ = 1;
+    qint64 lastBeat_ = -1;
     QString error_;
 };
 

@@ -22,6 +22,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWebSocket>
 #include <fstream>
@@ -649,6 +650,25 @@ private slots:
             QCOMPARE(Find<QCheckBox>(QStringLiteral("FernbedienungReglerAnhalten"))->isChecked(), option);
             Close();
         }
+    }
+
+    // When the panel itself stands still, no phone could be heard: a phone
+    // that beats is not taken for silent once the panel runs again.
+    void panelStallIsNoPhoneSilence() {
+        Open();
+        Phone phone(SocketUrl());
+        QVERIFY(phone.WaitReady());
+        QTimer beat;
+        connect(&beat, &QTimer::timeout, &phone, [&] { phone.Send("{\"action\":\"heartbeat\"}"); });
+        beat.start(kRemoteHeartbeatMs);
+        phone.Send(DirectionMessage(0, "forward"));
+        phone.Send(Step(0, 10));
+        QVERIFY(phone.WaitState([](const QJsonObject& s) {
+            return s.value("throttles").toArray().at(0).toObject().value("step").toInt() == 10;
+        }));
+        QThread::msleep(kStopThrottleAfterSilenceMs + 500);  // the panel's thread stands still
+        QTest::qWait(2 * kRemoteHeartbeatMs);
+        QCOMPARE(State().throttles[0].slider, 10);
     }
 
     // The stored code is for its user's eyes only: a file stored readable by
