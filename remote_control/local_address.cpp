@@ -11,23 +11,51 @@ bool PrivateRange(const QHostAddress& a) {
            a.isInSubnet(QHostAddress(QStringLiteral("172.16.0.0")), 12);
 }
 
-}  // namespace
+bool UniqueLocal(const QHostAddress& a) { return a.isInSubnet(QHostAddress(QStringLiteral("fc00::")), 7); }
 
-QHostAddress HomeNetworkAddress() {
-    QHostAddress other;
+template <typename Use>
+void ForEachUpAddress(Use use) {
     for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
         const auto flags = interface.flags();
         if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
             flags.testFlag(QNetworkInterface::IsLoopBack))
             continue;
-        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
-            const QHostAddress a = entry.ip();
-            if (a.protocol() != QAbstractSocket::IPv4Protocol || a.isLoopback() || a.isLinkLocal()) continue;
-            if (PrivateRange(a)) return a;
-            if (other.isNull()) other = a;
-        }
+        for (const QNetworkAddressEntry& entry : interface.addressEntries()) use(entry.ip());
     }
+}
+
+}  // namespace
+
+QHostAddress HomeNetworkAddress() {
+    // One the remote control listens on: a private IPv4 address first, then
+    // any other home-network one, then the loopback.
+    QHostAddress other;
+    QHostAddress found;
+    ForEachUpAddress([&](const QHostAddress& a) {
+        if (!found.isNull() || a.isLoopback() || !IsHomeNetworkAddress(a)) return;
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && PrivateRange(a))
+            found = a;
+        else if (other.isNull() || (other.isLinkLocal() && !a.isLinkLocal()))
+            other = a;
+    });
+    if (!found.isNull()) return found;
     return other.isNull() ? QHostAddress(QHostAddress::LocalHost) : other;
+}
+
+bool IsHomeNetworkAddress(const QHostAddress& address) {
+    QHostAddress a = address;
+    bool mapped = false;
+    const quint32 v4 = a.toIPv4Address(&mapped);  // ::ffff:192.168.1.2 is 192.168.1.2
+    if (mapped) a = QHostAddress(v4);
+    return a.isLoopback() || a.isLinkLocal() || PrivateRange(a) || UniqueLocal(a);
+}
+
+QList<QHostAddress> HomeListenAddresses() {
+    QList<QHostAddress> addresses{QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)};
+    ForEachUpAddress([&](const QHostAddress& a) {
+        if (IsHomeNetworkAddress(a) && !a.isLoopback()) addresses.append(a);
+    });
+    return addresses;
 }
 
 }  // namespace stellpult

@@ -1,12 +1,21 @@
-// The address under which phones on the home network reach this computer.
+// The addresses under which phones on the home network reach this computer.
 #pragma once
 
 #include <QHostAddress>
+#include <QList>
 
 namespace stellpult {
 
-// The first IPv4 address of a network interface that is up and not the
-// loopback, private ranges first; the loopback when there is none.
+// The address to show to phones: one of HomeListenAddresses(), a private
+// IPv4 one first; the loopback when there is none.
 QHostAddress HomeNetworkAddress();
+
+// Loopback, private IPv4 ranges, link-local and unique-local IPv6: a home
+// network's addresses, which the internet does not route to. Public ones are not.
+bool IsHomeNetworkAddress(const QHostAddress& address);
+
+// Where the remote control listens by default: the loopback, then every
+// home network address of an interface that is up.
+QList<QHostAddress> HomeListenAddresses();
 
 }  // namespace stellpult

@@ -32,8 +32,23 @@ void Answer(QHttpServerResponder& responder, const QByteArray& body, const QByte
                     status);
 }
 
+// A small page of its own, readable on a phone: nothing of the remote page's files.
 void Refuse(QHttpServerResponder& responder, Status status, const QString& text) {
-    Answer(responder, text.toUtf8() + '\n', "text/plain; charset=utf-8", status);
+    const QString page = QStringLiteral(
+                             "<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\">"
+                             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+                             "<title>Stellpult</title></head>"
+                             "<body style=\"font: 20px/1.4 system-ui, sans-serif; margin: 24px; color: #000; "
+                             "background: #fff\"><p>%1</p></body></html>\n")
+                             .arg(text.toHtmlEscaped());
+    responder.write(
+        page.toUtf8(),
+        {{"Content-Type", "text/html; charset=utf-8"},
+         {"Cache-Control", "no-store"},
+         {"X-Content-Type-Options", "nosniff"},
+         {"Referrer-Policy", "no-referrer"},
+         {"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'"}},
+        status);
 }
 
 }  // namespace
@@ -60,8 +75,8 @@ bool PageServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     const QStringView code = CodeIn(path);
     if (code.isEmpty() || !codeMatches_(code)) {
         Refuse(responder, Status::Forbidden,
-               QStringLiteral("Zugangscode fehlt oder ist falsch. Bitte den QR-Code auf der Seite \u201EConfig\u201C "
-                              "des Stellpults neu scannen."));
+               QStringLiteral("Zugangscode fehlt oder ist falsch. Bitte den QR-Code am Stellpult scannen: "
+                              "Seite \u201EConfig\u201C, Kasten \u201EFernbedienung\u201C."));
         return true;
     }
     if (request.method() != QHttpServerRequest::Method::Get && request.method() != QHttpServerRequest::Method::Head) {
@@ -81,7 +96,9 @@ bool PageServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
         Answer(responder, resource.readAll(), file.type, Status::Ok);
         return true;
     }
-    Refuse(responder, Status::NotFound, QStringLiteral("Nicht gefunden"));
+    Refuse(responder, Status::NotFound,
+           QStringLiteral("Der Zugangscode stimmt, aber diese Adresse gibt es nicht. Bitte die Adresse bis zum "
+                          "Code und dem Schr\u00E4gstrich danach \u00F6ffnen, oder den QR-Code neu scannen."));
     return true;
 }
 

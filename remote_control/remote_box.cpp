@@ -1,5 +1,6 @@
 #include "remote_box.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -19,7 +20,7 @@ RemoteBox::RemoteBox(RemoteControl& control, QWidget* parent)
     setObjectName(QStringLiteral("Fernbedienung"));
     setCheckable(true);
     // Beside the port frame, above the curve and file frames.
-    setGeometry(PxRect(3750, 0, 6345, 1380));
+    setGeometry(PxRect(3750, 0, 7620, 1380));
 
     address_ = new QLabel(this);
     address_->setObjectName(QStringLiteral("FernbedienungAdresse"));
@@ -35,15 +36,21 @@ RemoteBox::RemoteBox(RemoteControl& control, QWidget* parent)
     newCode_->setObjectName(QStringLiteral("FernbedienungNeuerCode"));
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("FernbedienungVerbunden"));
+    stopOnSilence_ = new QCheckBox(QStringLiteral("Regler anhalten, wenn das Telefon schweigt"), this);
+    stopOnSilence_->setObjectName(QStringLiteral("FernbedienungReglerAnhalten"));
+    stopOnSilence_->setToolTip(
+        QStringLiteral("Hat ein Telefon einen Regler zuletzt bewegt und meldet es sich 3 s lang nicht, "
+                       "geht dieser Regler auf \u201Es\u201C."));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(Px(120), Px(30), Px(60), Px(45));
-    grid->setVerticalSpacing(Px(60));
+    grid->setVerticalSpacing(Px(15));
     grid->addWidget(address_, 0, 0, 1, 3);
     grid->addWidget(port_, 1, 0);
     grid->addWidget(newCode_, 1, 1);
     grid->addWidget(count_, 1, 2);
-    grid->addWidget(code_, 0, 3, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(stopOnSilence_, 2, 0, 1, 3);
+    grid->addWidget(code_, 0, 3, 3, 1, Qt::AlignRight | Qt::AlignVCenter);
     grid->setColumnStretch(2, 1);
 
     connect(this, &QGroupBox::toggled, this, [this](bool on) {
@@ -53,6 +60,7 @@ RemoteBox::RemoteBox(RemoteControl& control, QWidget* parent)
     connect(port_, &QSpinBox::editingFinished, this,
             [this] { control_.SetPort(static_cast<quint16>(port_->value())); });
     connect(newCode_, &QPushButton::clicked, this, [this] { control_.NewCode(); });
+    connect(stopOnSilence_, &QCheckBox::toggled, this, [this](bool on) { control_.SetStopOnSilence(on); });
     connect(code_, &QrCodeView::clicked, this, &RemoteBox::ShowLargeCode);
     connect(&control_, &RemoteControl::Changed, this, &RemoteBox::Refresh);
     Refresh();
@@ -81,6 +89,10 @@ void RemoteBox::Refresh() {
     {
         const QSignalBlocker block(port_);
         port_->setValue(on ? control_.server().port() : control_.settings().port);
+    }
+    {
+        const QSignalBlocker block(stopOnSilence_);
+        stopOnSilence_->setChecked(control_.settings().stopOnSilence);
     }
     const int phones = control_.server().clientCount();
     count_->setText(QStringLiteral("Verbunden: %1").arg(phones));

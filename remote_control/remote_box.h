@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -28,6 +29,7 @@ private:
     QSpinBox* port_ = nullptr;
     QPushButton* newCode_ = nullptr;
     QLabel* count_ = nullptr;
+    QCheckBox* stopOnSilence_ = nullptr;
 };
 
 }  // namespace stellpult

@@ -13,6 +13,7 @@ RemoteControl::RemoteControl(MainWindow& window, QObject* parent)
     : QObject(parent), settings_(LoadRemoteSettings()), server_(window) {
     if (!AccessCode::WellFormed(settings_.code)) settings_.code.clear();
     if (!settings_.code.isEmpty()) server_.SetCode(AccessCode(settings_.code));
+    server_.SetStopOnSilence(settings_.stopOnSilence);
     connect(&server_, &RemoteServer::ClientsChanged, this, &RemoteControl::Changed);
     if (QWidget* config = window.findChild<QWidget*>(QStringLiteral("tabframe0"))) box_ = new RemoteBox(*this, config);
 }
@@ -30,11 +31,15 @@ const AccessCode& RemoteControl::EnsureCode() {
 
 bool RemoteControl::Listen(quint16 port) {
     EnsureCode();
-    const bool listening = server_.Start(listenAddress_, port);
+    const bool listening = server_.Start(listenAddresses_.isEmpty() ? HomeListenAddresses() : listenAddresses_, port);
     if (listening) {
         // For scripts: one line, once the port is open.
         std::printf("%s\n", address().toUtf8().constData());
         std::fflush(stdout);
+        if (!server_.errorText().isEmpty()) {  // an address left out
+            std::fprintf(stderr, "Fernbedienung: %s\n", server_.errorText().toLocal8Bit().constData());
+            std::fflush(stderr);
+        }
     } else {
         std::fprintf(stderr, "Fernbedienung: Port %u: %s\n", static_cast<unsigned>(port),
                      server_.errorText().toLocal8Bit().constData());
@@ -68,6 +73,13 @@ void RemoteControl::SetPort(quint16 port) {
     if (server_.listening()) Listen(port);
 }
 
+void RemoteControl::SetStopOnSilence(bool on) {
+    settings_.stopOnSilence = on;
+    StoreRemoteSettings(settings_);
+    server_.SetStopOnSilence(on);
+    emit Changed();
+}
+
 void RemoteControl::NewCode() {
     settings_.code = AccessCode::Make();
     StoreRemoteSettings(settings_);
@@ -77,8 +89,12 @@ void RemoteControl::NewCode() {
 
 QString RemoteControl::address() const {
     if (!server_.listening()) return {};
-    const QHostAddress host = listenAddress_.isLoopback() ? listenAddress_ : HomeNetworkAddress();
-    return QStringLiteral("http://%1:%2/%3/").arg(host.toString()).arg(server_.port()).arg(server_.code().text());
+    const bool loopbackOnly = listenAddresses_.size() == 1 && listenAddresses_.front().isLoopback();
+    const QHostAddress host = loopbackOnly ? listenAddresses_.front() : HomeNetworkAddress();
+    const QString name = host.protocol() == QAbstractSocket::IPv6Protocol
+                             ? QLatin1Char('[') + host.toString() + QLatin1Char(']')
+                             : host.toString();
+    return QStringLiteral("http://%1:%2/%3/").arg(name).arg(server_.port()).arg(server_.code().text());
 }
 
 std::optional<quint16> RemoteOption(const QStringList& arguments) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <optional>
 
@@ -32,8 +33,11 @@ public:
     // A new code, stored; every phone must scan again.
     void NewCode();
 
-    // Tests listen on the loopback only.
-    void SetListenAddress(const QHostAddress& address) { listenAddress_ = address; }
+    // The box's "Regler anhalten, wenn das Telefon schweigt"; stored.
+    void SetStopOnSilence(bool on);
+
+    // Tests listen on the loopback only; by default the home network's addresses.
+    void SetListenAddress(const QHostAddress& address) { listenAddresses_ = {address}; }
     // "http://HOST:PORT/CODE/", empty while off.
     QString address() const;
     const RemoteSettings& settings() const { return settings_; }
@@ -48,7 +52,7 @@ private:
     const AccessCode& EnsureCode();
 
     RemoteSettings settings_;
-    QHostAddress listenAddress_{QHostAddress::Any};
+    QList<QHostAddress> listenAddresses_;  // empty: HomeListenAddresses()
     RemoteServer server_;
     RemoteBox* box_ = nullptr;
 };

@@ -28,18 +28,61 @@ ParsedMessage ThrottleAction(const QJsonObject& message, const PanelExtent& exte
         return Refusal{RefusalReason::UnknownElement};
     if (direction) {
         const QString name = message.value(QLatin1String("direction")).toString();
-        if (name == QLatin1String("forward")) return ChooseDirection{*throttle, Direction::Forward};
-        if (name == QLatin1String("stop")) return ChooseDirection{*throttle, Direction::Stop};
-        if (name == QLatin1String("reverse")) return ChooseDirection{*throttle, Direction::Reverse};
+        if (name == QLatin1String("forward")) return StampedAction{ChooseDirection{*throttle, Direction::Forward}, {}};
+        if (name == QLatin1String("stop")) return StampedAction{ChooseDirection{*throttle, Direction::Stop}, {}};
+        if (name == QLatin1String("reverse")) return StampedAction{ChooseDirection{*throttle, Direction::Reverse}, {}};
         return Refusal{RefusalReason::Malformed};
     }
     const std::optional<int> step = WholeNumber(message.value(QLatin1String("step")));
     if (!step) return Refusal{RefusalReason::Malformed};
     if (*step < 0 || *step > kSpeedSteps) return Refusal{RefusalReason::StepOutOfRange};
-    return SetStep{*throttle, *step};
+    return StampedAction{SetStep{*throttle, *step}, {}};
 }
 
 std::optional<int> Element(const QJsonObject& message) { return WholeNumber(message.value(QLatin1String("index"))); }
+
+// A stamp member: absent is fine (older pages), anything but a whole number
+// is not. A time reckoned back from the panel's clock may be below 0.
+bool ReadStamp(const QJsonObject& message, const char* name, bool negative, std::optional<qint64>& into) {
+    const QJsonValue value = message.value(QLatin1String(name));
+    if (value.isUndefined()) return true;
+    if (!value.isDouble()) return false;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || std::floor(d) != d || d < (negative ? -9e15 : 0) || d > 9e15) return false;
+    into = static_cast<qint64>(d);
+    return true;
+}
+
+// "section" and "turnout": a toggle as in the window, or with "feed" or
+// "leg" the state to set.
+ParsedMessage ElementAction(const QJsonObject& message, const PanelExtent& extent, bool section) {
+    const std::optional<int> index = Element(message);
+    if (!index) return Refusal{RefusalReason::Malformed};
+    if (*index < 0 || *index >= (section ? extent.sections : extent.turnouts))
+        return Refusal{RefusalReason::UnknownElement};
+    const QJsonValue target = message.value(QLatin1String(section ? "feed" : "leg"));
+    if (target.isUndefined()) {
+        if (section) return StampedAction{CycleSectionAction{*index}, {}};
+        return StampedAction{ThrowTurnout{*index}, {}};
+    }
+    const std::optional<int> value = WholeNumber(target);
+    if (section) {
+        if (!value || *value < 0 || *value > 2) return Refusal{RefusalReason::Malformed};
+        return StampedAction{SetSectionFeed{*index, static_cast<SectionFeed>(*value)}, {}};
+    }
+    if (!value || *value < 1 || *value > 2) return Refusal{RefusalReason::Malformed};
+    return StampedAction{SetTurnoutLeg{*index, static_cast<TurnoutLeg>(*value)}, {}};
+}
+
+ParsedMessage Action(const QString& name, const QJsonObject& message, const PanelExtent& extent) {
+    if (name == QLatin1String("direction")) return ThrottleAction(message, extent, true);
+    if (name == QLatin1String("step")) return ThrottleAction(message, extent, false);
+    if (name == QLatin1String("section")) return ElementAction(message, extent, true);
+    if (name == QLatin1String("turnout")) return ElementAction(message, extent, false);
+    if (name == QLatin1String("all-off")) return StampedAction{AllOffAction{}, {}};
+    if (name == QLatin1String("reset-turnouts")) return StampedAction{ResetTurnoutsAction{}, {}};
+    return Refusal{RefusalReason::UnknownAction};
+}
 
 }  // namespace
 
@@ -53,20 +96,13 @@ ParsedMessage ParseRemoteMessage(const QByteArray& bytes, const PanelExtent& ext
     if (!action.isString()) return Refusal{RefusalReason::Malformed};
     const QString name = action.toString();
 
-    if (name == QLatin1String("direction")) return ThrottleAction(message, extent, true);
-    if (name == QLatin1String("step")) return ThrottleAction(message, extent, false);
-    if (name == QLatin1String("section") || name == QLatin1String("turnout")) {
-        const bool section = name == QLatin1String("section");
-        const std::optional<int> index = Element(message);
-        if (!index) return Refusal{RefusalReason::Malformed};
-        if (*index < 0 || *index >= (section ? extent.sections : extent.turnouts))
-            return Refusal{RefusalReason::UnknownElement};
-        if (section) return CycleSectionAction{*index};
-        return ThrowTurnout{*index};
-    }
-    if (name == QLatin1String("all-off")) return AllOffAction{};
-    if (name == QLatin1String("reset-turnouts")) return ResetTurnoutsAction{};
-    return Refusal{RefusalReason::UnknownAction};
+    if (name == QLatin1String("heartbeat")) return Heartbeat{};
+    ActionStamp stamp;
+    if (!ReadStamp(message, "seen", false, stamp.seen) || !ReadStamp(message, "at", true, stamp.at))
+        return Refusal{RefusalReason::Malformed};
+    ParsedMessage parsed = Action(name, message, extent);
+    if (auto* stamped = std::get_if<StampedAction>(&parsed)) stamped->stamp = stamp;
+    return parsed;
 }
 
 // Each refusal's name for scripts and its German text for the phone, in the
@@ -85,8 +121,11 @@ constexpr RefusalWords kRefusalWords[] = {
     {"busy", u"Am Stellpult ist gerade eine Meldung offen"},
     {"too-many-connections", u"Zu viele Ger\u00E4te verbunden"},
     {"wrong-code", u"Zugangscode ung\u00FCltig, bitte den QR-Code am Stellpult neu scannen"},
+    {"stale", u"Zu sp\u00E4t angekommen oder auf altem Stand: nicht ausgef\u00FChrt, bitte nochmal"},
+    {"wrong-origin", u"Verbindung nur von der Seite des Stellpults"},
+    {"wrong-path", u"Zugangscode stimmt, aber die Adresse nicht: bitte die Seite neu laden"},
 };
-static_assert(std::size(kRefusalWords) == static_cast<std::size_t>(RefusalReason::WrongCode) + 1);
+static_assert(std::size(kRefusalWords) == static_cast<std::size_t>(RefusalReason::WrongPath) + 1);
 
 const char* ReasonName(RefusalReason reason) { return kRefusalWords[static_cast<std::size_t>(reason)].name; }
 
@@ -98,6 +137,26 @@ QByteArray RefusalMessage(RefusalReason reason) {
     const QJsonObject message{{QStringLiteral("type"), QStringLiteral("refused")},
                               {QStringLiteral("reason"), QLatin1String(ReasonName(reason))},
                               {QStringLiteral("text"), ReasonText(reason)}};
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace stellpult
+
+namespace stellpult {
+
+QByteArray HelloMessage(qint64 panelTimeMs) {
+    const QJsonObject message{{QStringLiteral("type"), QStringLiteral("hello")},
+                              {QStringLiteral("version"), kRemoteProtocolVersion},
+                              {QStringLiteral("heartbeatMs"), kRemoteHeartbeatMs},
+                              {QStringLiteral("silentMs"), kRemoteSilentMs},
+                              {QStringLiteral("maxActionAgeMs"), kMaxActionAgeMs},
+                              {QStringLiteral("time"), static_cast<double>(panelTimeMs)}};
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+QByteArray HeartbeatMessage(qint64 panelTimeMs) {
+    const QJsonObject message{{QStringLiteral("type"), QStringLiteral("heartbeat")},
+                              {QStringLiteral("time"), static_cast<double>(panelTimeMs)}};
     return QJsonDocument(message).toJson(QJsonDocument::Compact);
 }
 

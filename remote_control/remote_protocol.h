@@ -5,11 +5,17 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <optional>
 #include <variant>
 
+#include "section_state.h"
 #include "throttle_state.h"
+#include "turnout_state.h"
 
 namespace stellpult {
+
+// Told to each page in the hello; raised when a message changes meaning.
+inline constexpr int kRemoteProtocolVersion = 2;
 
 struct ChooseDirection {
     int throttle;
@@ -27,9 +33,36 @@ struct ThrowTurnout {
 };
 struct AllOffAction {};
 struct ResetTurnoutsAction {};
+// "Set to": the same outcome however often it arrives, and from however many phones.
+struct SetSectionFeed {
+    int section;
+    SectionFeed feed;
+};
+struct SetTurnoutLeg {
+    int turnout;
+    TurnoutLeg leg;
+};
 
-using RemoteAction =
-    std::variant<ChooseDirection, SetStep, CycleSectionAction, ThrowTurnout, AllOffAction, ResetTurnoutsAction>;
+using RemoteAction = std::variant<ChooseDirection, SetStep, CycleSectionAction, ThrowTurnout, AllOffAction,
+                                  ResetTurnoutsAction, SetSectionFeed, SetTurnoutLeg>;
+
+// What the page had when it sent an action: the state's number and the
+// time, on the panel's clock, as far as the page knows it. Both are absent
+// in messages of pages from before they were added.
+struct ActionStamp {
+    std::optional<qint64> seen;
+    std::optional<qint64> at;
+};
+
+struct StampedAction {
+    RemoteAction action;
+    ActionStamp stamp;
+};
+
+// The page is still there; nothing for the panel to do.
+struct Heartbeat {
+    bool operator==(const Heartbeat&) const = default;
+};
 
 enum class RefusalReason {
     Malformed,
@@ -41,6 +74,9 @@ enum class RefusalReason {
     Busy,
     TooManyConnections,
     WrongCode,
+    Stale,
+    WrongOrigin,
+    WrongPath,
 };
 
 struct Refusal {
@@ -56,7 +92,7 @@ struct PanelExtent {
     std::array<bool, 2> throttleShown{};
 };
 
-using ParsedMessage = std::variant<RemoteAction, Refusal>;
+using ParsedMessage = std::variant<StampedAction, Refusal, Heartbeat>;
 
 ParsedMessage ParseRemoteMessage(const QByteArray& message, const PanelExtent& extent);
 
@@ -64,5 +100,9 @@ ParsedMessage ParseRemoteMessage(const QByteArray& message, const PanelExtent& e
 QByteArray RefusalMessage(RefusalReason reason);
 const char* ReasonName(RefusalReason reason);
 QString ReasonText(RefusalReason reason);
+// The first message on every connection: {"type":"hello","version":N,"heartbeatMs":...}.
+QByteArray HelloMessage(qint64 panelTimeMs);
+// {"type":"heartbeat","time":T}: the panel's clock, for the page's action stamps.
+QByteArray HeartbeatMessage(qint64 panelTimeMs);
 
 }  // namespace stellpult

@@ -2,10 +2,10 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
-#include <QTcpServer>
 #include <QTimer>
 #include <QWebSocket>
 
+#include "connection_guard.h"
 #include "main_window.h"
 #include "page_server.h"
 #include "panel_adapter.h"
@@ -26,49 +26,101 @@ qint64 NowMs() {
     return clock.elapsed();
 }
 
+void SendText(QWebSocket& socket, const QByteArray& message) { socket.sendTextMessage(QString::fromUtf8(message)); }
+
+// The page's own origin: what a browser sends for the page it got from this
+// port. Other programs send none.
+bool FromOwnPage(const QWebSocket& socket) {
+    const QString origin = socket.origin();
+    if (origin.isEmpty()) return true;
+    const QUrl url(origin);
+    const QUrl request = socket.requestUrl();
+    return url.scheme() == QLatin1String("http") && url.port(80) == request.port(80) &&
+           url.host().compare(request.host(), Qt::CaseInsensitive) == 0 && url.path().isEmpty();
+}
+
+SilenceWatch::Settings ThrottleSettings(const PanelState& s) {
+    SilenceWatch::Settings settings;
+    for (std::size_t t = 0; t < settings.size(); ++t) settings[t] = {s.throttles[t].chosen, s.throttles[t].slider};
+    return settings;
+}
+
+// The throttle a direction or step moves; -1 for any other action.
+int ThrottleOf(const RemoteAction& action) {
+    if (const auto* d = std::get_if<ChooseDirection>(&action)) return d->throttle;
+    if (const auto* s = std::get_if<SetStep>(&action)) return s->throttle;
+    return -1;
+}
+
 }  // namespace
 
 struct RemoteServer::Client {
     std::unique_ptr<QWebSocket> socket;
+    quint64 id = 0;
     FloodGate gate{kMaxRemoteMessagesPerSecond};
+    RefusalBudget refusals{kRepliedRefusalsBurst, kRepliedRefusalsPerSecond, kRefusalsBeforeClose};
 };
 
 RemoteServer::RemoteServer(MainWindow& window, AccessCode code, QObject* parent)
-    : QObject(parent), window_(window), code_(std::move(code)) {
+    : QObject(parent), window_(window), code_(std::move(code)), heartbeat_(new QTimer(this)) {
     connect(&window_, &MainWindow::Synced, this, &RemoteServer::Push);
+    heartbeat_->setInterval(kRemoteHeartbeatMs);
+    connect(heartbeat_, &QTimer::timeout, this, &RemoteServer::Beat);
 }
 
 RemoteServer::~RemoteServer() { Stop(); }
 
-bool RemoteServer::Start(const QHostAddress& address, quint16 port) {
+bool RemoteServer::Start(const QList<QHostAddress>& addresses, quint16 port) {
     Stop();
     auto http = std::make_unique<PageServer>([this](QStringView code) { return code_.Matches(code); });
-    auto* tcp = new QTcpServer(http.get());
-    if (!tcp->listen(address, port)) {
-        error_ = tcp->errorString();
+    std::vector<GuardedTcpServer*> tcp;
+    QStringList left;
+    for (const QHostAddress& address : addresses) {
+        auto* server = new GuardedTcpServer(http.get());
+        // The first address decides the port; the others take the same.
+        if (!server->listen(address, tcp.empty() ? port : tcp.front()->serverPort())) {
+            if (tcp.empty()) {
+                error_ = server->errorString();
+                return false;
+            }
+            left.append(address.toString() + QStringLiteral(": ") + server->errorString());
+            delete server;
+            continue;
+        }
+        http->bind(server);
+        tcp.push_back(server);
+    }
+    if (tcp.empty()) {
+        error_ = QStringLiteral("keine Adresse");
         return false;
     }
-    http->bind(tcp);
     connect(http.get(), &PageServer::newWebSocketConnection, this, &RemoteServer::Accept);
     http_ = std::move(http);
-    error_.clear();
+    tcp_ = std::move(tcp);
+    error_ = left.join(QStringLiteral("; "));
+    heartbeat_->start();
     return true;
 }
 
 void RemoteServer::Stop() {
+    heartbeat_->stop();
     const bool had = !clients_.empty();
     for (auto& client : clients_) {
         client->socket->disconnect(this);
         client->socket->close(QWebSocketProtocol::CloseCodeGoingAway);
     }
     clients_.clear();
+    tcp_.clear();
     http_.reset();
     if (had) emit ClientsChanged(0);
 }
 
-quint16 RemoteServer::port() const {
-    if (!http_ || http_->servers().isEmpty()) return 0;
-    return http_->servers().first()->serverPort();
+quint16 RemoteServer::port() const { return tcp_.empty() ? 0 : tcp_.front()->serverPort(); }
+
+int RemoteServer::openConnections() const {
+    int open = 0;
+    for (const GuardedTcpServer* server : tcp_) open += server->openConnections();
+    return open;
 }
 
 void RemoteServer::SetCode(AccessCode code) {
@@ -77,6 +129,7 @@ void RemoteServer::SetCode(AccessCode code) {
     old.swap(clients_);
     for (auto& client : old) {
         client->socket->disconnect(this);
+        silence_.Gone(client->id);
         SendAway(std::move(client->socket), RefusalReason::WrongCode);
     }
     if (!old.empty()) emit ClientsChanged(0);
@@ -87,7 +140,7 @@ void RemoteServer::SetCode(AccessCode code) {
 void RemoteServer::SendAway(std::unique_ptr<QWebSocket> socket, RefusalReason reason) {
     QWebSocket* s = socket.release();
     s->setParent(this);  // gone with the server at the latest
-    s->sendTextMessage(QString::fromUtf8(RefusalMessage(reason)));
+    SendText(*s, RefusalMessage(reason));
     s->close(QWebSocketProtocol::CloseCodePolicyViolated, ReasonText(reason));
     connect(s, &QWebSocket::disconnected, s, &QObject::deleteLater);
     // A peer that never answers the close is not kept for ever.
@@ -102,62 +155,137 @@ void RemoteServer::Accept() {
         std::unique_ptr<QWebSocket> socket = http_->nextPendingWebSocketConnection();
         const QString path = socket->requestUrl().path();
         const QStringView code = PageServer::CodeIn(path);
-        if (code.isEmpty() || !code_.Matches(code) || QStringView(path).mid(code.size() + 1) != QLatin1String("/ws")) {
+        if (code.isEmpty() || !code_.Matches(code)) {
             SendAway(std::move(socket), RefusalReason::WrongCode);
+            continue;
+        }
+        if (QStringView(path).mid(code.size() + 1) != QLatin1String("/ws")) {
+            SendAway(std::move(socket), RefusalReason::WrongPath);
+            continue;
+        }
+        // A page from elsewhere, open in the phone's browser, cannot use the phone's code.
+        if (!FromOwnPage(*socket)) {
+            SendAway(std::move(socket), RefusalReason::WrongOrigin);
             continue;
         }
         if (clientCount() >= kMaxRemoteClients) {
             SendAway(std::move(socket), RefusalReason::TooManyConnections);
             continue;
         }
+        for (GuardedTcpServer* server : tcp_) server->Admitted(socket->peerAddress(), socket->peerPort());
         socket->setMaxAllowedIncomingMessageSize(kMaxRemoteFrameBytes);
         socket->setMaxAllowedIncomingFrameSize(kMaxRemoteFrameBytes);
         auto client = std::make_unique<Client>();
         client->socket = std::move(socket);
+        client->id = nextClient_++;
         Client* c = client.get();
         QWebSocket* s = c->socket.get();
         connect(s, &QWebSocket::textMessageReceived, this,
                 [this, c](const QString& message) { Receive(c, message.toUtf8()); });
+        // Binary frames are no messages of this protocol, but count against the limit all the same.
         connect(s, &QWebSocket::binaryMessageReceived, this, [this, c](const QByteArray&) {
-            c->socket->sendTextMessage(QString::fromUtf8(RefusalMessage(RefusalReason::Malformed)));
+            silence_.Heard(c->id, NowMs());
+            Refuse(c, c->gate.Admit(NowMs()) ? RefusalReason::Malformed : RefusalReason::Flood);
         });
         connect(s, &QWebSocket::disconnected, this, [this, s] { Drop(s); });
 
         // The others are brought up to date, so that the newcomer starts from the same state.
         Update();
-        s->sendTextMessage(QString::fromUtf8(plan_));
-        s->sendTextMessage(QString::fromUtf8(state_));
+        SendText(*s, HelloMessage(NowMs()));
+        SendText(*s, plan_);
+        QJsonObject state = QJsonDocument::fromJson(state_).object();
+        state.insert(QStringLiteral("revision"), static_cast<double>(history_.current()));
+        SendText(*s, Compact(state));
+        silence_.Heard(c->id, NowMs());
         clients_.push_back(std::move(client));
         emit ClientsChanged(clientCount());
     }
 }
 
 void RemoteServer::Receive(Client* client, const QByteArray& message) {
-    if (!client->gate.Admit(NowMs())) {
-        client->socket->sendTextMessage(QString::fromUtf8(RefusalMessage(RefusalReason::Flood)));
+    const qint64 now = NowMs();
+    silence_.Heard(client->id, now);
+    if (!client->gate.Admit(now)) {
+        Refuse(client, RefusalReason::Flood);
         return;
     }
     const ParsedMessage parsed = ParseRemoteMessage(message, ExtentOf(window_.panel().state()));
     if (const auto* refusal = std::get_if<Refusal>(&parsed)) {
-        client->socket->sendTextMessage(QString::fromUtf8(RefusalMessage(refusal->reason)));
-        return;
-    }
-    if (!window_.RunRemote(OperationFor(std::get<RemoteAction>(parsed)))) {
-        client->socket->sendTextMessage(QString::fromUtf8(RefusalMessage(RefusalReason::Busy)));
+        Refuse(client, refusal->reason);
+    } else if (const auto* action = std::get_if<StampedAction>(&parsed)) {
+        Run(client, *action);
     }
 }
 
-// A phone that drops off changes nothing on the layout.
+void RemoteServer::Run(Client* client, const StampedAction& stamped) {
+    // "Alles aus" is never too late.
+    const bool allOff = std::holds_alternative<AllOffAction>(stamped.action);
+    if (!allOff && !history_.Accepts(stamped.stamp, NowMs())) {
+        Refuse(client, RefusalReason::Stale);
+        return;
+    }
+    if (!window_.RunRemote(OperationFor(stamped.action))) {
+        Refuse(client, RefusalReason::Busy);
+        return;
+    }
+    const int throttle = ThrottleOf(stamped.action);
+    if (throttle >= 0)
+        silence_.Moved(throttle, client->id,
+                       ThrottleSettings(window_.panel().state())[static_cast<std::size_t>(throttle)]);
+}
+
+void RemoteServer::Refuse(Client* client, RefusalReason reason) {
+    switch (client->refusals.Refused(NowMs())) {
+        case RefusalBudget::Answer::Reply:
+            SendText(*client->socket, RefusalMessage(reason));
+            break;
+        case RefusalBudget::Answer::Quiet:
+            break;
+        case RefusalBudget::Answer::Close:
+            client->socket->abort();  // Drop follows from its signal
+            break;
+    }
+}
+
+// A phone that drops off changes nothing on the layout by itself; with the
+// option on, the throttle it moved last stops once it has been silent long enough.
 void RemoteServer::Drop(QWebSocket* socket) {
     const auto it = std::find_if(clients_.begin(), clients_.end(),
                                  [socket](const auto& client) { return client->socket.get() == socket; });
     if (it == clients_.end()) return;
     (*it)->socket->disconnect(this);
+    silence_.Gone((*it)->id);
     QWebSocket* gone = (*it)->socket.release();
     gone->setParent(this);  // gone with the server at the latest
     gone->deleteLater();    // its signal is still being delivered
     clients_.erase(it);
     emit ClientsChanged(clientCount());
+}
+
+void RemoteServer::Beat() {
+    const qint64 now = NowMs();
+    // A beat this late means the panel itself stood still: no phone could be
+    // heard meanwhile, so none counts as silent for it.
+    if (lastBeat_ >= 0 && now - lastBeat_ > 2 * kRemoteHeartbeatMs) {
+        for (const auto& client : clients_) silence_.Heard(client->id, now);
+    }
+    lastBeat_ = now;
+    const QByteArray beat = HeartbeatMessage(now);
+    for (const auto& client : clients_) SendText(*client->socket, beat);
+    StopSilentThrottles();
+}
+
+void RemoteServer::StopSilentThrottles() {
+    if (!stopOnSilence_) return;
+    for (int throttle : silence_.Due(ThrottleSettings(window_.panel().state()), NowMs())) {
+        // Refused while a message box is open; watched for a phone never
+        // heard, the next beat tries again.
+        if (!window_.RunRemote([throttle](Panel& p) { p.ChooseDirection(throttle, Direction::Stop); })) {
+            constexpr SilenceWatch::Phone kNeverHeard = 0;
+            silence_.Moved(throttle, kNeverHeard,
+                           ThrottleSettings(window_.panel().state())[static_cast<std::size_t>(throttle)]);
+        }
+    }
 }
 
 void RemoteServer::Push() {
@@ -167,14 +295,19 @@ void RemoteServer::Push() {
 void RemoteServer::Update() {
     const PanelState& state = window_.panel().state();
     const QByteArray plan = Compact(PlanJson(state));
-    const QByteArray now = Compact(StateJson(state));
+    QJsonObject stateJson = StateJson(state);
+    const QByteArray now = Compact(stateJson);
     const bool planChanged = plan != plan_;
     const bool stateChanged = now != state_;
     plan_ = plan;
     state_ = now;
+    if (!planChanged && !stateChanged) return;
+    history_.Publish(NowMs());
+    stateJson.insert(QStringLiteral("revision"), static_cast<double>(history_.current()));
+    const QByteArray numbered = Compact(stateJson);
     for (const auto& client : clients_) {
-        if (planChanged) client->socket->sendTextMessage(QString::fromUtf8(plan));
-        if (stateChanged || planChanged) client->socket->sendTextMessage(QString::fromUtf8(now));
+        if (planChanged) SendText(*client->socket, plan);
+        SendText(*client->socket, numbered);
     }
 }
 

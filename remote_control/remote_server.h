@@ -12,12 +12,16 @@
 #include "access_code.h"
 #include "flood_gate.h"
 #include "remote_protocol.h"
+#include "silence_watch.h"
+#include "state_history.h"
 
 class QTcpServer;
+class QTimer;
 class QWebSocket;
 
 namespace stellpult {
 
+class GuardedTcpServer;
 class MainWindow;
 class PageServer;
 
@@ -27,8 +31,10 @@ public:
     explicit RemoteServer(MainWindow& window, AccessCode code = AccessCode(), QObject* parent = nullptr);
     ~RemoteServer() override;
 
-    // Opens the port (0: any free one); false with errorText() when it cannot.
-    bool Start(const QHostAddress& address, quint16 port);
+    // Opens the port (0: any free one) on each address; false with
+    // errorText() when it cannot open it on the first. Another address that
+    // cannot be opened is left out and named in errorText().
+    bool Start(const QList<QHostAddress>& addresses, quint16 port);
     // Ends every connection and closes the port.
     void Stop();
     bool listening() const { return http_ != nullptr; }
@@ -39,6 +45,11 @@ public:
     // Every phone that came with the old code is sent away.
     void SetCode(AccessCode code);
     int clientCount() const { return static_cast<int>(clients_.size()); }
+    // "Regler anhalten, wenn das Telefon schweigt".
+    void SetStopOnSilence(bool on) { stopOnSilence_ = on; }
+    bool stopOnSilence() const { return stopOnSilence_; }
+    // Connections open now, page requests and WebSockets, with or without the code.
+    int openConnections() const;
 
 signals:
     void ClientsChanged(int count);
@@ -47,6 +58,10 @@ private:
     struct Client;
     void Accept();
     void Receive(Client* client, const QByteArray& message);
+    void Run(Client* client, const StampedAction& action);
+    void Refuse(Client* client, RefusalReason reason);
+    void Beat();  // every heartbeat interval
+    void StopSilentThrottles();
     void Drop(QWebSocket* socket);
     void Push();    // after every operation: what changed, to every phone
     void Update();  // the same, also with no phone connected
@@ -55,8 +70,15 @@ private:
     MainWindow& window_;
     AccessCode code_;
     std::unique_ptr<PageServer> http_;
+    std::vector<GuardedTcpServer*> tcp_;  // one per address, owned by http_
     std::vector<std::unique_ptr<Client>> clients_;
-    QByteArray plan_, state_;  // as last sent to every phone
+    QByteArray plan_, state_;  // as last sent to every phone, state_ without its number
+    StateHistory history_;
+    SilenceWatch silence_;
+    bool stopOnSilence_ = true;
+    QTimer* heartbeat_ = nullptr;
+    quint64 nextClient_ = 1;
+    qint64 lastBeat_ = -1;
     QString error_;
 };
 

@@ -11,10 +11,12 @@ namespace stellpult {
 struct RemoteSettings {
     bool on = false;
     quint16 port = kDefaultRemotePort;
-    QString code;  // empty until the first switch-on made one
+    QString code;               // empty until the first switch-on made one
+    bool stopOnSilence = true;  // "Regler anhalten, wenn das Telefon schweigt"
 };
 
 RemoteSettings LoadRemoteSettings();
+// Also makes the settings file readable by its user only: it holds the code.
 void StoreRemoteSettings(const RemoteSettings& settings);
 
 }  // namespace stellpult

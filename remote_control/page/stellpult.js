@@ -5,8 +5,11 @@
 
 const SVG = "http://www.w3.org/2000/svg";
 const TWIPS_PER_PIXEL = 15;    // the window draws a line width of 7 as 7 pixels
-const FINGER = 28;             // smallest button, in CSS pixels
-const MIN_UNIT = 10;           // a grid unit is never drawn smaller, in CSS pixels
+const FINGER = 44;             // smallest touch target, in CSS pixels
+const MIN_UNIT = 44;           // a grid unit, and so a track's touch strip, is never drawn smaller
+const HEARTBEAT_MS = 500;      // until the panel's hello says otherwise
+const SILENT_MS = 1500;        // no message for this long: the panel does not answer (within 2 s of a stall)
+const STEPS = 28;
 
 const page = {
   socket: null,
@@ -17,13 +20,33 @@ const page = {
   sentAway: false,
   refusal: "",  // the reason of the last refusal: says why the panel closed a connection
   elements: { sections: [], turnouts: [], tracks: [] },
+  heartbeatMs: HEARTBEAT_MS,
+  silentMs: SILENT_MS,
+  lastHeard: 0,       // performance.now() of the panel's last message
+  silent: false,
+  panelTime: 0,       // the panel's clock in its last hello or heartbeat ...
+  panelTimeAt: 0,     // ... and when that arrived here
+  pendingStep: [null, null],  // the step "+"/"−" asked for, until the next state
 };
 
 const $ = (selector, root = document) => root.querySelector(selector);
 const $$ = (selector, root = document) => Array.from(root.querySelectorAll(selector));
 
-function send(message) {
-  if (page.socket && page.socket.readyState === WebSocket.OPEN) page.socket.send(JSON.stringify(message));
+// The panel's clock now, as far as its last heartbeat tells.
+function panelNow() {
+  return Math.round(page.panelTime + (performance.now() - page.panelTimeAt));
+}
+
+// Sends one action with what the page saw: the state's number and the time,
+// so that the panel can refuse it when it arrives late. Nothing goes out
+// while the panel does not answer, except "Alles aus". True when sent.
+function send(message, always = false) {
+  if (!page.socket || page.socket.readyState !== WebSocket.OPEN) return false;
+  if (page.silent && !always) return false;
+  const stamped = { ...message, at: panelNow() };
+  if (page.state && page.state.revision !== undefined) stamped.seen = page.state.revision;
+  page.socket.send(JSON.stringify(stamped));
+  return true;
 }
 
 // ---- connection ------------------------------------------------------------
@@ -48,14 +71,27 @@ function connect() {
   socket.onopen = () => {
     page.retryMs = 1000;
     page.refusal = "";
+    page.lastHeard = performance.now();
+    page.silent = false;
     setOnline(true, "verbunden");
   };
-  socket.onmessage = (event) => receive(JSON.parse(event.data));
+  socket.onmessage = (event) => {
+    page.lastHeard = performance.now();
+    if (page.silent) {
+      page.silent = false;
+      document.body.classList.remove("silent");
+      setOnline(true, "verbunden");
+    }
+    receive(JSON.parse(event.data));
+  };
   socket.onclose = (event) => {
     if (page.socket !== socket) return;
     page.socket = null;
-    // Sent away for a code that is no longer valid: only a new scan helps.
-    if (page.refusal === "wrong-code") {
+    page.silent = false;
+    document.body.classList.remove("silent");
+    // Sent away for a code that is no longer valid, or from the wrong place:
+    // trying again does not help.
+    if (["wrong-code", "wrong-path", "wrong-origin"].includes(page.refusal)) {
       page.sentAway = true;
       setOnline(false, "abgewiesen");
       $("#sent-away-text").textContent =
@@ -70,36 +106,149 @@ function connect() {
   };
 }
 
+// Both sides beat: the panel hears this page, and this page notices within
+// SILENT_MS when the panel has gone quiet (stalled, or the Wi-Fi dropped).
+setInterval(() => {
+  if (!page.socket || page.socket.readyState !== WebSocket.OPEN) return;
+  page.socket.send('{"action":"heartbeat"}');
+}, HEARTBEAT_MS);
+setInterval(() => {
+  if (!page.socket || page.socket.readyState !== WebSocket.OPEN || page.silent) return;
+  if (performance.now() - page.lastHeard < page.silentMs) return;
+  page.silent = true;
+  document.body.classList.add("silent");
+  $("#connection").className = "silent";
+  $("#connection").textContent = "keine Antwort";
+  page.pendingStep = [null, null];
+  releaseSliders();
+}, 100);
+
 // A phone that wakes up does not wait for the next retry.
 document.addEventListener("visibilitychange", () => {
   if (document.visibilityState === "visible" && !page.socket) connect();
 });
 
 function receive(message) {
-  if (message.type === "plan") {
+  if (message.type === "hello" || message.type === "heartbeat") {
+    page.panelTime = message.time;
+    page.panelTimeAt = performance.now();
+    if (message.type === "hello") {
+      page.heartbeatMs = message.heartbeatMs || HEARTBEAT_MS;
+      page.silentMs = message.silentMs || SILENT_MS;
+      $("#notice").hidden = true;  // "too many phones" is over
+    }
+  } else if (message.type === "plan") {
     page.plan = message;
     drawPlan();
   } else if (message.type === "state") {
     page.state = message;
+    page.pendingStep = [null, null];
     showState();
   } else if (message.type === "refused") {
     page.refusal = message.reason;
-    notify(message.text);
+    // Too many phones: said until a place is free, not for a moment.
+    notify(message.text, message.reason === "too-many-connections");
   }
 }
 
 let noticeTimer = 0;
-function notify(text) {
+function notify(text, lasting = false) {
   const notice = $("#notice");
   notice.textContent = text;
   notice.hidden = false;
+  notice.classList.toggle("lasting", lasting);
   clearTimeout(noticeTimer);
-  noticeTimer = setTimeout(() => (notice.hidden = true), 4000);
+  if (!lasting) noticeTimer = setTimeout(() => (notice.hidden = true), 4000);
 }
 
 // ---- throttles -------------------------------------------------------------
 
 const DIRECTIONS = ["forward", "stop", "reverse"];
+
+const CHOOSE_DIRECTION = "Erst eine Richtung wählen (v oder r)";
+
+// Whether throttle t may be given a speed; says why not.
+function mayDrive(t) {
+  if (!page.state) return false;
+  if (page.state.throttles[t].direction !== "stop") return true;
+  notify(CHOOSE_DIRECTION);
+  return false;
+}
+
+function sendStep(t, step) {
+  if (!mayDrive(t)) return false;
+  const sent = send({ action: "step", throttle: t, step });
+  if (sent) page.pendingStep[t] = step;
+  return sent;
+}
+
+// The slider: only the knob drags, and the step it shows is sent when the
+// finger lets go; a tap anywhere else on the slider moves it one step
+// towards the tap, so that a brushing thumb can never set full speed.
+function setUpSlider(card, t) {
+  const box = $(".slider-box", card);
+  const slider = $(".slider", card);
+  const shown = $(".stepvalue span", card);
+  const KNOB = 44;
+  let gesture = null;
+
+  const vertical = () => getComputedStyle(slider).writingMode.startsWith("vertical");
+  // Along the slider from the 0 end, in CSS pixels, and the whole travel of the knob's centre.
+  const along = (event) => {
+    const r = slider.getBoundingClientRect();
+    return vertical() ? { pos: r.bottom - event.clientY, travel: r.height - KNOB } : { pos: event.clientX - r.left, travel: r.width - KNOB };
+  };
+  const knobAt = (value, travel) => KNOB / 2 + (value / STEPS) * travel;
+  const stepAt = (pos, travel) => Math.max(0, Math.min(STEPS, Math.round(((pos - KNOB / 2) / travel) * STEPS)));
+
+  box.addEventListener("pointerdown", (event) => {
+    if (page.silent || !page.state) return;
+    const { pos, travel } = along(event);
+    const value = Number(slider.value);
+    gesture = { id: event.pointerId, start: pos, drag: Math.abs(pos - knobAt(value, travel)) <= KNOB / 2 + 6 };
+    slider.dataset.held = "1";
+    box.setPointerCapture(event.pointerId);
+    event.preventDefault();
+  });
+  box.addEventListener("pointermove", (event) => {
+    if (!gesture || gesture.id !== event.pointerId || !gesture.drag) return;
+    const { pos, travel } = along(event);
+    slider.value = stepAt(pos, travel);
+    shown.textContent = slider.value;
+  });
+  const end = (event, cancelled) => {
+    if (!gesture || gesture.id !== event.pointerId) return;
+    const { pos, travel } = along(event);
+    const now = page.state ? page.state.throttles[t].step : 0;
+    let target = null;
+    if (!cancelled && gesture.drag) {
+      target = Number(slider.value);
+    } else if (!cancelled && Math.abs(pos - gesture.start) < 12) {
+      const base = page.pendingStep[t] ?? now;
+      const towards = pos > knobAt(base, travel) ? 1 : -1;
+      target = Math.max(0, Math.min(STEPS, base + towards));
+    }
+    gesture = null;
+    delete slider.dataset.held;
+    if (target !== null && target !== now) sendStep(t, target);
+    if (page.state) showThrottles();
+  };
+  box.addEventListener("pointerup", (event) => end(event, false));
+  box.addEventListener("pointercancel", (event) => end(event, true));
+
+  // The keyboard moves it one step (or a page) at a time, as in the window.
+  slider.addEventListener("input", () => (shown.textContent = slider.value));
+  slider.addEventListener("change", () => {
+    if (slider.dataset.held) return;
+    if (!sendStep(t, Number(slider.value)) && page.state) showThrottles();
+  });
+}
+
+// A gesture cut short by a dead connection leaves the knob where the panel has it.
+function releaseSliders() {
+  for (const slider of $$(".slider")) delete slider.dataset.held;
+  if (page.state) showThrottles();
+}
 
 function setUpThrottles() {
   const template = $("#throttle-card");
@@ -111,26 +260,15 @@ function setUpThrottles() {
     for (const button of $$(".directions button", card)) {
       button.addEventListener("click", () => send({ action: "direction", throttle, direction: button.dataset.direction }));
     }
-    const slider = $(".slider", card);
-    // As the window's slider: one step sent when the finger lets go.
-    slider.addEventListener("pointerdown", () => (slider.dataset.held = "1"));
-    // A touch that moved nothing ends without a change: show the panel's step again.
-    const release = () => {
-      delete slider.dataset.held;
-      if (page.state) showThrottles();
-    };
-    slider.addEventListener("pointerup", () => setTimeout(release, 0));
-    slider.addEventListener("pointercancel", release);
-    slider.addEventListener("input", () => ($(".stepvalue span", card).textContent = slider.value));
-    slider.addEventListener("change", () => {
-      delete slider.dataset.held;
-      send({ action: "step", throttle, step: Number(slider.value) });
-    });
+    setUpSlider(card, throttle);
+    // "+" and "−" send the step they aim at, counted from the last one asked for
+    // until the panel's next state shows it.
     for (const step of $$(".step", card)) {
       step.addEventListener("click", () => {
-        const now = page.state ? page.state.throttles[throttle].step : 0;
-        const next = Math.max(0, Math.min(28, now + Number(step.dataset.by)));
-        if (next !== now) send({ action: "step", throttle, step: next });
+        if (!page.state) return;
+        const now = page.pendingStep[throttle] ?? page.state.throttles[throttle].step;
+        const next = Math.max(0, Math.min(STEPS, now + Number(step.dataset.by)));
+        if (next !== now) sendStep(throttle, next);
       });
     }
   }
@@ -207,6 +345,8 @@ function drawPlan() {
     svg("line", { ...lineAttributes(s.line), class: "hit", "stroke-width": hitWidth }, hits).addEventListener("click", act);
     const button = makeButton(buttons, s.button, s.key, plan.sectionButton, `Abschnitt ${s.key}`, act);
     button.dataset.section = i;
+    // What feeds the section, as a word on the button: no colour needed to tell.
+    svg("text", { class: "state", "text-anchor": "middle", "dominant-baseline": "central" }, button);
     return { line, button };
   });
   page.elements.turnouts = plan.turnouts.map((t, i) => {
@@ -220,6 +360,7 @@ function drawPlan() {
     button.dataset.turnout = i;
     return { group, legs, button };
   });
+  page.planCentred = false;
   sizePlan();
   if (page.state) showState();
 }
@@ -262,14 +403,29 @@ function sizePlan() {
     rect.setAttribute("height", side);
     rect.setAttribute("rx", side / 8);
     rect.setAttribute("stroke-width", 1 / scale);
-    const text = g.querySelector("text");
+    const [text, state] = g.querySelectorAll("text");
     text.setAttribute("x", cx);
-    text.setAttribute("y", cy);
-    text.setAttribute("font-size", side * 0.6);
+    text.setAttribute("y", state ? cy - side * 0.17 : cy);
+    text.setAttribute("font-size", side * (state ? 0.46 : 0.6));
+    if (state) {
+      state.setAttribute("x", cx);
+      state.setAttribute("y", cy + side * 0.27);
+      state.setAttribute("font-size", side * 0.32);
+    }
+  }
+  // A plan larger than the screen opens at its middle; the finger pans from there.
+  if (!page.planCentred && box.clientWidth > 0) {
+    box.scrollLeft = (box.scrollWidth - box.clientWidth) / 2;
+    box.scrollTop = (box.scrollHeight - box.clientHeight) / 2;
+    page.planCentred = true;
   }
   if (page.state) showPlanState();
 }
 window.addEventListener("resize", sizePlan);
+
+// Off, throttle 1, throttle 2, as the button says it, and in full for screen readers.
+const SECTION_WORDS = ["aus", "1", "2"];
+const SECTION_LABELS = ["aus", "an Regler 1", "an Regler 2"];
 
 function showPlanState() {
   const state = page.state;
@@ -279,6 +435,9 @@ function showPlanState() {
     if (!section) return;
     s.line.setAttribute("stroke", section.colour);
     s.button.dataset.state = section.state;
+    s.button.querySelector("rect").setAttribute("fill", section.state === 0 ? "#ffffff" : section.colour);
+    s.button.querySelector(".state").textContent = SECTION_WORDS[section.state];
+    s.button.setAttribute("aria-label", `Abschnitt ${page.plan.sections[i].key}: ${SECTION_LABELS[section.state]}`);
   });
   page.elements.turnouts.forEach((t, i) => {
     const turnout = state.turnouts[i];
@@ -311,7 +470,10 @@ function showView(name) {
 
 document.addEventListener("DOMContentLoaded", () => {
   for (const button of $$("#views button")) button.addEventListener("click", () => showView(button.dataset.view));
-  $("#all-off").addEventListener("click", () => send({ action: "all-off" }));
+  // Tried whatever the connection's state; says so when it could not go out.
+  $("#all-off").addEventListener("click", () => {
+    if (!send({ action: "all-off" }, true)) notify("Keine Verbindung: bitte „Alles aus“ am Stellpult drücken");
+  });
   $("#reset-turnouts").addEventListener("click", () => send({ action: "reset-turnouts" }));
   setUpThrottles();
   connect();

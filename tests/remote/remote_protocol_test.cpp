@@ -1,6 +1,11 @@
 // The remote control against the real window: WebSocket clients on the
 // loopback, the simulated register chain as the port. What a phone's action
 // latches is compared with what the same click in the window latches.
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +22,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWebSocket>
 #include <fstream>
@@ -30,6 +36,7 @@
 #include "qr_code.h"
 #include "remote_control.h"
 #include "remote_limits.h"
+#include "user_settings.h"
 
 using namespace stellpult;
 
@@ -54,9 +61,15 @@ QJsonObject Parse(const QString& text) { return QJsonDocument::fromJson(text.toU
 // One phone's page, as far as the protocol goes.
 class Phone : public QObject {
 public:
-    explicit Phone(const QUrl& url) {
-        connect(&socket, &QWebSocket::textMessageReceived, this,
-                [this](const QString& m) { messages.push_back(Parse(m)); });
+    explicit Phone(const QUrl& url, const QString& origin = QString()) : socket(origin) {
+        connect(&socket, &QWebSocket::textMessageReceived, this, [this](const QString& m) {
+            messages.push_back(Parse(m));
+            const QJsonValue time = messages.back().value("time");
+            if (time.isDouble()) {
+                panelTime = static_cast<qint64>(time.toDouble());
+                sincePanelTime.start();
+            }
+        });
         connect(&socket, &QWebSocket::disconnected, this, [this] {
             closed = true;
             closeCode = static_cast<int>(socket.closeCode());
@@ -98,8 +111,14 @@ public:
         return QTest::qWaitFor([&] { return Count("state") > 0 && holds(Last("state")); }, 5000);
     }
 
+    // The panel's clock as the page reckons it: its last hello or heartbeat, and the time since.
+    qint64 PanelNow() const { return panelTime + sincePanelTime.elapsed(); }
+    qint64 Revision() const { return Last("state").value("revision").toInteger(); }
+
     QWebSocket socket;
     std::vector<QJsonObject> messages;
+    qint64 panelTime = 0;
+    QElapsedTimer sincePanelTime;
     bool closed = false;
     int closeCode = 0;
 };
@@ -110,6 +129,16 @@ QByteArray DirectionMessage(int t, const char* d) {
 }
 QByteArray Step(int t, int step) { return Json({{"action", "step"}, {"throttle", t}, {"step", step}}); }
 QByteArray Element(const char* kind, int index) { return Json({{"action", QLatin1String(kind)}, {"index", index}}); }
+QByteArray SetTo(const char* kind, int index, int target) {
+    return Json({{"action", QLatin1String(kind)}, {"index", index}, {kind[0] == 's' ? "feed" : "leg", target}});
+}
+// The same message with what the page saw: the state's number and the panel's time.
+QByteArray Stamped(const QByteArray& message, qint64 seen, qint64 at) {
+    QJsonObject o = QJsonDocument::fromJson(message).object();
+    o.insert("seen", static_cast<double>(seen));
+    o.insert("at", static_cast<double>(at));
+    return Json(o);
+}
 
 }  // namespace
 
@@ -216,7 +245,12 @@ private slots:
         Open();
         Phone phone(SocketUrl());
         QVERIFY(phone.WaitReady());
-        QCOMPARE(phone.messages.front().value("type").toString(), QStringLiteral("plan"));
+        const QJsonObject hello = phone.messages.front();
+        QCOMPARE(hello.value("type").toString(), QStringLiteral("hello"));
+        QCOMPARE(hello.value("version").toInt(), 2);
+        QCOMPARE(hello.value("heartbeatMs").toInt(), kRemoteHeartbeatMs);
+        QCOMPARE(phone.messages.at(1).value("type").toString(), QStringLiteral("plan"));
+        QVERIFY(phone.First("state").value("revision").toInteger() > 0);
         const QJsonObject plan = phone.First("plan");
         QCOMPARE(plan.value("title").toString(), QStringLiteral("Testanlage"));
         QCOMPARE(plan.value("turnouts").toArray().size(), 2);
@@ -298,6 +332,13 @@ private slots:
              {DirectionMessage(0, "forward"), Step(0, 9), DirectionMessage(1, "forward"), Step(1, 3),
               Element("section", 0), "{\"action\":\"all-off\"}"}},
             {"Weichen nochmal stellen", click("Command4"), {"{\"action\":\"reset-turnouts\"}"}},
+            // Two phones setting the same turnout: one throw, not two that cancel out.
+            {"turnout c set to leg 2, twice", click("Command1_1"), {SetTo("turnout", 1, 2), SetTo("turnout", 1, 2)}},
+            {"section b set to throttle 2, again, then off",
+             [&](RemoteProtocolTest& f) {
+                 for (int i = 0; i < 3; ++i) click("Command2_0")(f);
+             },
+             {SetTo("section", 0, 2), SetTo("section", 0, 2), SetTo("section", 0, 0)}},
         };
         for (const Row& row : rows) {
             Open();
@@ -381,10 +422,9 @@ private slots:
     }
 
     // Each refused message gets its reason, and nothing reaches the layout.
+    // A phone of its own for each: only the first few refusals are answered.
     void refusals() {
         Open();
-        Phone phone(SocketUrl());
-        QVERIFY(phone.WaitReady());
         const struct {
             QByteArray message;
             const char* reason;
@@ -397,13 +437,17 @@ private slots:
             {"{\"action\":\"section\",\"index\":1}", "unknown-element"},
             {"{\"action\":\"turnout\",\"index\":-1}", "unknown-element"},
             {"{\"action\":\"turnout\",\"index\":2}", "unknown-element"},
+            {"{\"action\":\"turnout\",\"index\":0,\"leg\":3}", "malformed"},
             {"{\"action\":\"section\",\"index\":0.5}", "malformed"},
             {"{\"action\":\"section\",\"index\":\"0\"}", "malformed"},
             {"{\"action\":\"section\"}", "malformed"},
+            {"{\"action\":\"section\",\"index\":0,\"feed\":\"1\"}", "malformed"},
             {"{\"action\":\"step\",\"throttle\":0,\"step\":29}", "step-out-of-range"},
             {"{\"action\":\"step\",\"throttle\":0,\"step\":-1}", "step-out-of-range"},
             {"{\"action\":\"step\",\"throttle\":0,\"step\":1e300}", "malformed"},
             {"{\"action\":\"step\",\"throttle\":2,\"step\":3}", "unknown-element"},
+            {"{\"action\":\"step\",\"throttle\":0,\"step\":3,\"seen\":999999}", "stale"},
+            {"{\"action\":\"step\",\"throttle\":0,\"step\":3,\"at\":1}", "stale"},
             {"{\"action\":\"direction\",\"throttle\":0,\"direction\":\"up\"}", "malformed"},
             {"{\"action\":\"direction\",\"throttle\":-1,\"direction\":\"forward\"}", "unknown-element"},
             {"{\"action\":\"all-off\",\"pad\":\"" + QByteArray(kMaxRemoteMessageBytes, 'x') + "\"}", "too-large"},
@@ -411,16 +455,18 @@ private slots:
         const OutputImage before = State().Outputs;
         latched_.clear();
         for (const auto& row : rows) {
-            const int refused = phone.Count("refused");
+            Phone phone(SocketUrl());
+            QVERIFY(phone.WaitReady());
             phone.Send(row.message);
-            QVERIFY2(QTest::qWaitFor([&] { return phone.Count("refused") > refused; }, 5000), row.message.constData());
+            QVERIFY2(QTest::qWaitFor([&] { return phone.Count("refused") > 0; }, 5000), row.message.constData());
             QCOMPARE(phone.Last("refused").value("reason").toString(), QLatin1String(row.reason));
             QVERIFY(!phone.Last("refused").value("text").toString().isEmpty());
         }
+        Phone phone(SocketUrl());
+        QVERIFY(phone.WaitReady());
         // Binary frames are no messages of this protocol.
-        const int refused = phone.Count("refused");
         phone.socket.sendBinaryMessage("{\"action\":\"all-off\"}");
-        QVERIFY(QTest::qWaitFor([&] { return phone.Count("refused") > refused; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return phone.Count("refused") > 0; }, 5000));
         QCOMPARE(phone.Last("refused").value("reason").toString(), QStringLiteral("malformed"));
 
         QTest::qWait(150);
@@ -434,25 +480,215 @@ private slots:
         }));
     }
 
+    // Text or binary, a flood is cut to the limit; only the first refusals
+    // are answered, and a socket that keeps on is closed.
     void floodIsCutToTheLimit() {
+        Open();
+        for (const bool binary : {false, true}) {
+            Phone phone(SocketUrl());
+            QVERIFY(phone.WaitReady());
+            latched_.clear();
+            constexpr int kBurst = 3 * kMaxRemoteMessagesPerSecond;
+            for (int i = 0; i < kBurst; ++i) {
+                if (binary)
+                    phone.socket.sendBinaryMessage("x");
+                else
+                    phone.Send(Element("section", 0));
+            }
+            // An action right behind the binary flood finds the limit used up.
+            if (binary) phone.Send(Element("section", 0));
+            QVERIFY(QTest::qWaitFor([&] { return phone.Count("refused") >= kRepliedRefusalsBurst; }, 5000));
+            QTest::qWait(200);
+            const int run = static_cast<int>(latched_.size());
+            if (binary) {
+                QCOMPARE(run, 0);
+            } else {
+                QVERIFY2(run >= kMaxRemoteMessagesPerSecond && run <= kMaxRemoteMessagesPerSecond + 3,
+                         qPrintable(QString::number(run)));
+                QCOMPARE(phone.Last("refused").value("reason").toString(), QStringLiteral("flood"));
+            }
+            QCOMPARE(phone.Count("refused"), kRepliedRefusalsBurst);
+            QVERIFY(!phone.closed);
+            // A second later the phone is heard again.
+            QTest::qWait(1100);
+            phone.Send("{\"action\":\"all-off\"}");
+            QVERIFY(QTest::qWaitFor([&] { return static_cast<int>(latched_.size()) > run; }, 5000));
+        }
+        // Bad messages without end: closed, with no more than a few answers.
+        Phone phone(SocketUrl());
+        QVERIFY(phone.WaitReady());
+        for (int i = 0; i < 2 * kRefusalsBeforeClose && !phone.closed; ++i) {
+            phone.Send("kein JSON");
+            if (i % 20 == 19) QTest::qWait(30);
+        }
+        QVERIFY(phone.WaitClosed());
+        QVERIFY(phone.Count("refused") <= kRepliedRefusalsBurst + 1);
+        QCOMPARE(remote_->server().clientCount(), 0);
+    }
+
+    // What the page saw travels with each action: an action that left the
+    // page too long ago, or that was based on a state replaced too long ago,
+    // does not run; "Alles aus" always does.
+    void lateActionsAreRefused() {
         Open();
         Phone phone(SocketUrl());
         QVERIFY(phone.WaitReady());
+        QVERIFY(QTest::qWaitFor([&] { return phone.Count("heartbeat") > 0; }, 2000));
+        const struct {
+            const char* name;
+            std::function<QByteArray(const Phone&)> message;
+            bool runs;
+        } rows[] = {
+            {"current state, just sent", [](const Phone& p) { return Stamped(Step(0, 3), p.Revision(), p.PanelNow()); },
+             true},
+            {"sent 1.5 s ago", [](const Phone& p) { return Stamped(Step(0, 4), p.Revision(), p.PanelNow() - 1500); },
+             false},
+            {"no stamp, as older pages send", [](const Phone&) { return Step(0, 5); }, true},
+            {"based on a state replaced just now",
+             [](const Phone& p) { return Stamped(Step(0, 6), p.Revision() - 1, p.PanelNow()); }, true},
+            {"based on a state the panel never sent",
+             [](const Phone& p) { return Stamped(Step(0, 7), p.Revision() + 5, p.PanelNow()); }, false},
+            {"Alles aus, sent 5 s ago",
+             [](const Phone& p) { return Stamped("{\"action\":\"all-off\"}", 1, p.PanelNow() - 5000); }, true},
+        };
+        for (const auto& row : rows) {
+            // A new state each time: the one before it was replaced just now.
+            const qint64 before = phone.Revision();
+            phone.Send(DirectionMessage(0, "forward"));
+            phone.Send(Element("section", 0));
+            QVERIFY(phone.WaitState([&](const QJsonObject& s) {
+                return s.value("throttles").toArray().at(0).toObject().value("direction").toString() == "forward" &&
+                       s.value("revision").toInteger() > before;
+            }));
+            QTest::qWait(50);
+            latched_.clear();
+            const auto stale = [&] {
+                return std::count_if(phone.messages.begin(), phone.messages.end(), [](const QJsonObject& m) {
+                    return m.value("reason").toString() == QLatin1String("stale");
+                });
+            };
+            const auto staleBefore = stale();
+            phone.Send(row.message(phone));
+            QVERIFY(phone.Barrier());
+            QVERIFY2((stale() == staleBefore) == row.runs, row.name);
+            QVERIFY2(latched_.empty() != row.runs, row.name);
+            QTest::qWait(1100);  // the refusal budget refills
+        }
+        // An old state: replaced more than a second ago.
+        const qint64 old = phone.Revision();
+        phone.Send(Element("section", 0));
+        QVERIFY(phone.WaitState([&](const QJsonObject& s) { return s.value("revision").toInteger() > old; }));
+        QTest::qWait(1200);
         latched_.clear();
-        constexpr int kBurst = 3 * kMaxRemoteMessagesPerSecond;
-        for (int i = 0; i < kBurst; ++i) phone.Send(Element("section", 0));
-        QVERIFY(QTest::qWaitFor([&] { return phone.Count("refused") + static_cast<int>(latched_.size()) >= kBurst; },
-                                5000));
-        const int run = static_cast<int>(latched_.size());
-        QVERIFY2(run >= kMaxRemoteMessagesPerSecond && run <= kMaxRemoteMessagesPerSecond + 3,
-                 qPrintable(QString::number(run)));
-        QCOMPARE(phone.Last("refused").value("reason").toString(), QStringLiteral("flood"));
-        QCOMPARE(phone.Count("refused"), kBurst - run);
-        QVERIFY(!phone.closed);
-        // A second later the phone is heard again.
-        QTest::qWait(1100);
-        phone.Send("{\"action\":\"all-off\"}");
-        QVERIFY(QTest::qWaitFor([&] { return static_cast<int>(latched_.size()) > run; }, 5000));
+        phone.Send(Stamped(Element("section", 0), old, phone.PanelNow()));
+        QVERIFY(QTest::qWaitFor([&] { return phone.Last("refused").value("reason").toString() == "stale"; }, 5000));
+        QVERIFY(latched_.empty());
+    }
+
+    // Who may open a WebSocket: the code, the path and the page's own origin.
+    void handshakes() {
+        Open();
+        const QString code = remote_->server().code().text();
+        const QString own = QStringLiteral("http://127.0.0.1:%1").arg(remote_->server().port());
+        const struct {
+            QString path;
+            QString origin;
+            const char* refusal;  // nullptr: let in
+        } rows[] = {
+            {QStringLiteral("/%1/ws").arg(code), QString(), nullptr},
+            {QStringLiteral("/%1/ws").arg(code), own, nullptr},
+            {QStringLiteral("/%1/ws").arg(code), QStringLiteral("http://evil.example"), "wrong-origin"},
+            {QStringLiteral("/%1/ws").arg(code), QStringLiteral("http://127.0.0.1:1"), "wrong-origin"},
+            {QStringLiteral("/%1/ws").arg(code), QStringLiteral("null"), "wrong-origin"},
+            {QStringLiteral("/%1/wss").arg(code), own, "wrong-path"},
+            {QStringLiteral("/%1/").arg(code), own, "wrong-path"},
+            {QStringLiteral("/WRONGCODE2/ws"), own, "wrong-code"},
+        };
+        for (const auto& row : rows) {
+            Phone phone(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(remote_->server().port()).arg(row.path)),
+                        row.origin);
+            if (!row.refusal) {
+                QVERIFY2(phone.WaitReady(), qPrintable(row.path + QLatin1Char(' ') + row.origin));
+                continue;
+            }
+            QVERIFY2(phone.WaitClosed(), qPrintable(row.path + QLatin1Char(' ') + row.origin));
+            QCOMPARE(phone.Count("state"), 0);
+            QCOMPARE(phone.Last("refused").value("reason").toString(), QLatin1String(row.refusal));
+        }
+    }
+
+    // Both sides beat; with "Regler anhalten, wenn das Telefon schweigt" the
+    // throttle a silent phone moved last stops, the one a talking phone moved
+    // runs on; with the option off both run on.
+    void silentPhoneStopsItsThrottle() {
+        for (const bool option : {true, false}) {
+            Open();
+            remote_->SetStopOnSilence(option);
+            Phone silent(SocketUrl()), talking(SocketUrl());
+            QVERIFY(silent.WaitReady() && talking.WaitReady());
+            QTimer beat;
+            connect(&beat, &QTimer::timeout, &talking, [&] { talking.Send("{\"action\":\"heartbeat\"}"); });
+            beat.start(kRemoteHeartbeatMs);
+            silent.Send(DirectionMessage(0, "forward"));
+            silent.Send(Step(0, 10));
+            talking.Send(DirectionMessage(1, "reverse"));
+            talking.Send(Step(1, 12));
+            QVERIFY(talking.WaitState([](const QJsonObject& s) {
+                return s.value("throttles").toArray().at(1).toObject().value("step").toInt() == 12;
+            }));
+            QTest::qWait(kStopThrottleAfterSilenceMs - 500);
+            QCOMPARE(State().throttles[0].slider, 10);  // not before its time
+            QTest::qWait(1500);
+            QCOMPARE(State().throttles[0].slider, option ? 0 : 10);
+            QCOMPARE(State().throttles[0].chosen, option ? Direction::Stop : Direction::Forward);
+            QCOMPARE(State().throttles[1].slider, 12);
+            QCOMPARE(Find<QSlider>(QStringLiteral("VScroll1_0"))->value(), State().throttles[0].slider);
+            // Still connected past the time an idle connection before the code gets.
+            QTest::qWait(kConnectionIdleMs - kStopThrottleAfterSilenceMs + 500);
+            QVERIFY(!talking.closed && !silent.closed);
+            QVERIFY(talking.Count("heartbeat") >= 8);
+            QCOMPARE(Find<QCheckBox>(QStringLiteral("FernbedienungReglerAnhalten"))->isChecked(), option);
+            Close();
+        }
+    }
+
+    // When the panel itself stands still, no phone could be heard: a phone
+    // that beats is not taken for silent once the panel runs again.
+    void panelStallIsNoPhoneSilence() {
+        Open();
+        Phone phone(SocketUrl());
+        QVERIFY(phone.WaitReady());
+        QTimer beat;
+        connect(&beat, &QTimer::timeout, &phone, [&] { phone.Send("{\"action\":\"heartbeat\"}"); });
+        beat.start(kRemoteHeartbeatMs);
+        phone.Send(DirectionMessage(0, "forward"));
+        phone.Send(Step(0, 10));
+        QVERIFY(phone.WaitState([](const QJsonObject& s) {
+            return s.value("throttles").toArray().at(0).toObject().value("step").toInt() == 10;
+        }));
+        QThread::msleep(kStopThrottleAfterSilenceMs + 500);  // the panel's thread stands still
+        QTest::qWait(2 * kRemoteHeartbeatMs);
+        QCOMPARE(State().throttles[0].slider, 10);
+    }
+
+    // The stored code is for its user's eyes only: a file stored readable by
+    // others before is made private at the next start, and stays so when
+    // other settings are written.
+    void storedCodeIsPrivate() {
+        Open();  // a code is stored
+        Close();
+        const QString file = config_.filePath(QStringLiteral("stellpult/stellpult.conf"));
+        const auto privately = [&] {
+            return (QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser)) ==
+                   (QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        };
+        QVERIFY(privately());
+        QFile::setPermissions(
+            file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        Open();
+        QVERIFY(privately());
+        OpenUserSettings()->setValue(QStringLiteral("Test/anderes"), 1);
+        QVERIFY(privately());
     }
 
     void tooManyPhonesAreTurnedAway() {
@@ -552,29 +788,39 @@ private slots:
         }));
     }
 
-    // A dropped phone leaves trains running; the window and other phones go on.
+    // A dropped phone changes nothing at once; the window and other phones go
+    // on. With the option off its trains keep running, as with a dropped
+    // handheld; with it on, its throttle stops once it has been silent long enough.
     void droppedPhoneLeavesTheLayout() {
-        Open();
-        auto dropping = std::make_unique<Phone>(SocketUrl());
-        Phone other(SocketUrl());
-        QVERIFY(dropping->WaitReady() && other.WaitReady());
-        dropping->Send(DirectionMessage(0, "forward"));
-        dropping->Send(Step(0, 10));
-        dropping->Send(Element("section", 0));
-        QVERIFY(dropping->Barrier());
-        const OutputImage running = State().Outputs;
-        latched_.clear();
-        dropping->socket.abort();
-        dropping.reset();
-        QVERIFY(QTest::qWaitFor([this] { return remote_->server().clientCount() == 1; }, 5000));
-        QTest::qWait(150);
-        QVERIFY(latched_.empty());
-        QVERIFY(State().Outputs == running);
-        other.Send("{\"action\":\"all-off\"}");
-        QVERIFY(other.WaitState([](const QJsonObject& s) {
-            return s.value("throttles").toArray().at(0).toObject().value("direction").toString() == "stop";
-        }));
-        QCOMPARE(latched_.back(), std::string(32, '0'));
+        for (const bool option : {false, true}) {
+            Open();
+            remote_->SetStopOnSilence(option);
+            auto dropping = std::make_unique<Phone>(SocketUrl());
+            Phone other(SocketUrl());
+            QVERIFY(dropping->WaitReady() && other.WaitReady());
+            dropping->Send(DirectionMessage(0, "forward"));
+            dropping->Send(Step(0, 10));
+            dropping->Send(Element("section", 0));
+            QVERIFY(dropping->Barrier());
+            const OutputImage running = State().Outputs;
+            latched_.clear();
+            dropping->socket.abort();
+            dropping.reset();
+            QVERIFY(QTest::qWaitFor([this] { return remote_->server().clientCount() == 1; }, 5000));
+            QTest::qWait(150);
+            QVERIFY(latched_.empty());
+            QVERIFY(State().Outputs == running);
+            QTest::qWait(kStopThrottleAfterSilenceMs + 500);
+            QCOMPARE(State().throttles[0].slider, option ? 0 : 10);
+            QCOMPARE(State().throttles[0].chosen, option ? Direction::Stop : Direction::Forward);
+            QCOMPARE(State().Section(0).feed, SectionFeed::Throttle0);  // only the throttle stops
+            other.Send("{\"action\":\"all-off\"}");
+            QVERIFY(other.WaitState([](const QJsonObject& s) {
+                return s.value("sections").toArray().at(0).toObject().value("state").toInt() == 0;
+            }));
+            QCOMPARE(latched_.back(), std::string(32, '0'));
+            Close();
+        }
     }
 
     // The box on the "Config" page: the address with its code, the phones, the switch.
