@@ -155,6 +155,8 @@ EditOutcome LayoutDocument::SetFeedingSection(int track, int section) {
 }
 
 EditOutcome LayoutDocument::SetName(ElementRef element, std::string_view name) {
+    // A comment on a setting's line would change it: the title keeps the apostrophe.
+    if (!PointFieldsOf(element.kind)) return Refused("Nur Gleise, Abschnitte, Weichen, Fahrregler und Kn\u00F6pfe haben einen Namen");
     const auto line = EffectiveLine(element);
     if (!line) return Refused(kNoSuchElement);
     ElementLine changed = std::get<ElementLine>(lines_[*line].parsed);

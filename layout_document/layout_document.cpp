@@ -178,6 +178,7 @@ DocumentChange LayoutDocument::Apply(const DocumentChange& change) {
 // kinds that come before it in the usual order; with none of those either,
 // before the first line of a later kind, or at the end of an empty plan.
 std::size_t LayoutDocument::InsertPosition(ElementKind kind) const {
+    if (const auto& own = linesOfKind_[KindSlot(kind)]; !own.empty()) return own.back() + 1;
     std::optional<std::size_t> after;
     for (ElementKind k : kUsualOrder) {
         const auto& lines = linesOfKind_[KindSlot(k)];
