@@ -94,7 +94,8 @@ EditOutcome LayoutDocument::Move(std::span<const ElementRef> elements, int dx, i
     std::set<ElementKind> newButtons;
     for (const ElementRef& ref : elements) {
         const auto fields = PointFieldsOf(ref.kind);
-        if (!fields) return Refused("Nur Gleise, Abschnitte, Weichen, Fahrregler und Kn\u00F6pfe lassen sich verschieben");
+        if (!fields)
+            return Refused("Nur Gleise, Abschnitte, Weichen, Fahrregler und Kn\u00F6pfe lassen sich verschieben");
         const auto line = EffectiveLine(ref);
         ElementLine moved;
         if (line) {
@@ -103,8 +104,7 @@ EditOutcome LayoutDocument::Move(std::span<const ElementRef> elements, int dx, i
         } else if (ref.kind == ElementKind::AllOffButton || ref.kind == ElementKind::ResetButton) {
             // A button no line places stands at its design place.
             if (!newButtons.insert(ref.kind).second) continue;
-            const TwipPoint design =
-                ref.kind == ElementKind::AllOffButton ? kDesignAllOffButton : kDesignResetButton;
+            const TwipPoint design = ref.kind == ElementKind::AllOffButton ? kDesignAllOffButton : kDesignResetButton;
             const auto grid = [&](int twips) {
                 return static_cast<int>(std::lround(static_cast<double>(twips) / records_.Scale));
             };
@@ -156,7 +156,8 @@ EditOutcome LayoutDocument::SetFeedingSection(int track, int section) {
 
 EditOutcome LayoutDocument::SetName(ElementRef element, std::string_view name) {
     // A comment on a setting's line would change it: the title keeps the apostrophe.
-    if (!PointFieldsOf(element.kind)) return Refused("Nur Gleise, Abschnitte, Weichen, Fahrregler und Kn\u00F6pfe haben einen Namen");
+    if (!PointFieldsOf(element.kind))
+        return Refused("Nur Gleise, Abschnitte, Weichen, Fahrregler und Kn\u00F6pfe haben einen Namen");
     const auto line = EffectiveLine(element);
     if (!line) return Refused(kNoSuchElement);
     ElementLine changed = std::get<ElementLine>(lines_[*line].parsed);
@@ -223,10 +224,10 @@ EditOutcome LayoutDocument::Add(const NewElement& element, std::string_view name
                 return NewLine(ElementKind::Section,
                                {r.throttle0Bit, r.throttle1Bit, r.from.x, r.from.y, r.to.x, r.to.y}, r.key);
             } else if constexpr (std::is_same_v<R, TurnoutRecord>) {
-                return NewLine(ElementKind::Turnout,
-                               {r.leg2Bit, r.leg1Bit, r.tip.x, r.tip.y, r.leg1End.x, r.leg1End.y, r.leg2End.x,
-                                r.leg2End.y},
-                               r.key);
+                return NewLine(
+                    ElementKind::Turnout,
+                    {r.leg2Bit, r.leg1Bit, r.tip.x, r.tip.y, r.leg1End.x, r.leg1End.y, r.leg2End.x, r.leg2End.y},
+                    r.key);
             } else {
                 return NewLine(ElementKind::Throttle, {r.baseBit, r.frame.x, r.frame.y});
             }
@@ -250,7 +251,8 @@ EditOutcome LayoutDocument::Delete(std::span<const ElementRef> elements) {
     std::vector<std::size_t> deletions;
     std::set<int> deletedSections;  // counted from 1, as the tracks name them
     for (const ElementRef& ref : elements) {
-        if (!IsRecord(ref.kind)) return Refused("Nur Gleise, Abschnitte, Weichen und Fahrregler lassen sich l\u00F6schen");
+        if (!IsRecord(ref.kind))
+            return Refused("Nur Gleise, Abschnitte, Weichen und Fahrregler lassen sich l\u00F6schen");
         const auto line = EffectiveLine(ref);
         if (!line) return Refused(kNoSuchElement);
         deletions.push_back(*line);
@@ -264,10 +266,10 @@ EditOutcome LayoutDocument::Delete(std::span<const ElementRef> elements) {
             if (!track || track->kind != ElementKind::Track) continue;
             if (std::find(deletions.begin(), deletions.end(), i) != deletions.end()) continue;
             const int feed = track->numbers[4];
-            const int renumbered =
-                deletedSections.contains(feed)
-                    ? 0
-                    : feed - static_cast<int>(std::distance(deletedSections.begin(), deletedSections.lower_bound(feed)));
+            const int renumbered = deletedSections.contains(feed)
+                                       ? 0
+                                       : feed - static_cast<int>(std::distance(deletedSections.begin(),
+                                                                               deletedSections.lower_bound(feed)));
             if (renumbered == feed) continue;
             ElementLine changed = *track;
             SetNumber(changed, 4, renumbered);

@@ -131,7 +131,9 @@ ParsedLine ParseLine(std::u32string_view text) {
     line.numbers.assign(numbers, 0);
     for (std::size_t i = 1; i <= numbers && i <= present; ++i) {
         const auto value = ParseNumber(fields[i].text);
-        if (!value) return SkippedLine{"Feld " + std::to_string(i) + " ist keine Zahl: \u201E" + ToUtf8(fields[i].text) + "\u201C"};
+        if (!value)
+            return SkippedLine{"Feld " + std::to_string(i) + " ist keine Zahl: \u201E" + ToUtf8(fields[i].text) +
+                               "\u201C"};
         for (const FieldRange& range : rule->ranges) {
             if (range.first == 0 || static_cast<int>(i) < range.first || static_cast<int>(i) > range.last) continue;
             if (*value < range.low || *value > range.high) {

@@ -34,9 +34,9 @@ struct ElementLine {
     // The number fields after the keyword, in the line's order; a field the
     // line leaves out reads as 0.
     std::vector<int> numbers;
-    char32_t key = U' ';      // sections and turnouts; a missing key reads as a blank
-    std::u32string shown;     // titel: the title the panel shows
-    std::u32string titleText; // titel: the title as the user wrote it, without the comment and the blanks before it
+    char32_t key = U' ';       // sections and turnouts; a missing key reads as a blank
+    std::u32string shown;      // titel: the title the panel shows
+    std::u32string titleText;  // titel: the title as the user wrote it, without the comment and the blanks before it
 
     // The fields the reader read, as written: a number without an apostrophe
     // glued to it, a key as its one character (empty when the apostrophe that

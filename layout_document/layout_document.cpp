@@ -33,9 +33,9 @@ std::uint8_t U8(const ElementLine& line, std::size_t field) { return static_cast
 
 // The usual order of a layout file, for a kind that has no line yet.
 constexpr std::array<ElementKind, kElementKindCount> kUsualOrder = {
-    ElementKind::Title,       ElementKind::Scale,    ElementKind::GridWidth, ElementKind::GridHeight,
-    ElementKind::ChainBytes,  ElementKind::AllOffButton, ElementKind::ResetButton, ElementKind::Pages,
-    ElementKind::Throttle,    ElementKind::Section,  ElementKind::Turnout,   ElementKind::Track,
+    ElementKind::Title,      ElementKind::Scale,        ElementKind::GridWidth,   ElementKind::GridHeight,
+    ElementKind::ChainBytes, ElementKind::AllOffButton, ElementKind::ResetButton, ElementKind::Pages,
+    ElementKind::Throttle,   ElementKind::Section,      ElementKind::Turnout,     ElementKind::Track,
 };
 
 }  // namespace
@@ -161,11 +161,16 @@ DocumentChange LayoutDocument::Apply(const DocumentChange& change) {
                                      raw.begin() + static_cast<std::ptrdiff_t>(splice.at));
         if (!fits) throw std::logic_error("a document change applied out of turn");
         const auto at = static_cast<std::ptrdiff_t>(splice.at);
-        const auto removedEnd = at + static_cast<std::ptrdiff_t>(splice.removed.size());
-        raw.erase(raw.begin() + at, raw.begin() + removedEnd);
-        raw.insert(raw.begin() + at, splice.inserted.begin(), splice.inserted.end());
-        lines_.erase(lines_.begin() + at, lines_.begin() + removedEnd);
-        lines_.insert(lines_.begin() + at, splice.inserted.size(), Line{});
+        if (splice.removed.size() == splice.inserted.size()) {
+            // Rewritten lines: no line moves.
+            std::copy(splice.inserted.begin(), splice.inserted.end(), raw.begin() + at);
+        } else {
+            const auto removedEnd = at + static_cast<std::ptrdiff_t>(splice.removed.size());
+            raw.erase(raw.begin() + at, raw.begin() + removedEnd);
+            raw.insert(raw.begin() + at, splice.inserted.begin(), splice.inserted.end());
+            lines_.erase(lines_.begin() + at, lines_.begin() + removedEnd);
+            lines_.insert(lines_.begin() + at, splice.inserted.size(), Line{});
+        }
         for (std::size_t i = 0; i < splice.inserted.size(); ++i) ParseLineAt(splice.at + i);
         inverse.splices.push_back({splice.at, splice.inserted, splice.removed});
     }

@@ -87,16 +87,27 @@ INSTANTIATE_TEST_SUITE_P(
                {{kTurnoutLine, "weiche 33 34 10 12 12 12 12 10 q   ' Einfahrt\n"}}),
         OnBase("move_section_up", [](auto& d) { return d.Move(std::vector{Section(1)}, 0, -1); },
                {{"agleis 19 20 15 12 19 12 b", "agleis 19 20 15 11 19 11 b"}}),
-        OnBase("move_two_at_once", [](auto& d) { return d.Move(std::vector{Track(0), Throttle(0)}, 2, 3); },
+        OnBase("move_two_at_once",
+               [](auto& d) {
+                   return d.Move(std::vector{Track(0), Throttle(0)}, 2, 3);
+               },
                {{"gleis 1 12 2 12 1\n", "gleis 3 15 4 15 1\n"}, {"freg 1 1 16", "freg 1 3 19"}}),
-        OnBase("button_without_line_gets_one", [](auto& d) {
+        OnBase("button_without_line_gets_one",
+               [](auto& d) {
                    return d.Move(std::vector{ElementRef{ElementKind::AllOffButton, 0}}, 1, 0);
                },
                {{"breit 20\n", "breit 20\nskaus 1 6\n"}}),
         // Fields.
-        OnBase("section_bits", [](auto& d) { return d.SetBits(Section(0), {21, 22}); },
+        OnBase("section_bits",
+               [](auto& d) {
+                   return d.SetBits(Section(0), {21, 22});
+               },
                {{"agleis 17 18 5", "agleis 21 22 5"}}),
-        OnBase("throttle_bit", [](auto& d) { return d.SetBits(Throttle(0), {9, 0}); }, {{"freg 1 1 16", "freg 9 1 16"}}),
+        OnBase("throttle_bit",
+               [](auto& d) {
+                   return d.SetBits(Throttle(0), {9, 0});
+               },
+               {{"freg 1 1 16", "freg 9 1 16"}}),
         OnBase("umlaut_key", [](auto& d) { return d.SetKey(Turnout(0), U'\u00FC'); },
                {{"11 10 q   '", "11 10 \xC3\xBC   '"}}),
         OnBase("no_key_keeps_the_comment", [](auto& d) { return d.SetKey(Section(0), U' '); },
@@ -114,16 +125,28 @@ INSTANTIATE_TEST_SUITE_P(
         OnBase("title", [](auto& d) { return d.SetTitle("Neue Bahn"); },
                {{"titel Testbahn  ' Titelzeile", "titel Neue Bahn  ' Titelzeile"}}),
         OnBase("scale", [](auto& d) { return d.SetScale(240); }, {{"ma\xC3\x9Fstab 360", "ma\xC3\x9Fstab 240"}}),
-        OnBase("chain_bytes_added", [](auto& d) { return d.SetChainBytes(6); }, {{"breit 20\n", "breit 20\nbytes 6\n"}}),
+        OnBase("chain_bytes_added", [](auto& d) { return d.SetChainBytes(6); },
+               {{"breit 20\n", "breit 20\nbytes 6\n"}}),
         // New elements after the last line of their kind, skipped lines left alone.
-        OnBase("add_section", [](auto& d) { return d.Add(SectionRecord{21, 22, {1, 1}, {3, 1}, U'c'}, "Neu"); },
+        OnBase("add_section",
+               [](auto& d) {
+                   return d.Add(SectionRecord{21, 22, {1, 1}, {3, 1}, U'c'}, "Neu");
+               },
                {{"' Bahnhof\n", "' Bahnhof\nagleis 21 22 1 1 3 1 c ' Neu\n"}}),
-        OnBase("add_track_before_a_skipped_line", [](auto& d) { return d.Add(TrackRecord{{1, 1}, {2, 1}, 3}); },
+        OnBase("add_track_before_a_skipped_line",
+               [](auto& d) {
+                   return d.Add(TrackRecord{{1, 1}, {2, 1}, 3});
+               },
                {{"gleis 8 12 9 12 0\n", "gleis 8 12 9 12 0\ngleis 1 1 2 1 3\n"}}),
-        OnBase("add_throttle", [](auto& d) { return d.Add(ThrottleRecord{9, {6, 16}}); },
+        OnBase("add_throttle",
+               [](auto& d) {
+                   return d.Add(ThrottleRecord{9, {6, 16}});
+               },
                {{"freg 1 1 16\n", "freg 1 1 16\nfreg 9 6 16\n"}}),
         OnBase("add_turnout_without_key",
-               [](auto& d) { return d.Add(TurnoutRecord{1, 2, {3, 4}, {5, 6}, {7, 8}, U' '}); },
+               [](auto& d) {
+                   return d.Add(TurnoutRecord{1, 2, {3, 4}, {5, 6}, {7, 8}, U' '});
+               },
                {{kTurnoutLine, kTurnoutLine + "weiche 1 2 3 4 5 6 7 8 \n"}}),
         OnBase("delete_turnout", [](auto& d) { return d.Delete(std::vector{Turnout(0)}); }, {{kTurnoutLine, ""}}),
         OnBase("delete_section_renumbers_tracks", [](auto& d) { return d.Delete(std::vector{Section(0)}); },
@@ -131,12 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {"gleis 1 12 2 12 1\n", "gleis 1 12 2 12 0\n"},
                 {"gleis 4 12 5 12 2  '", "gleis 4 12 5 12 1  '"}}),
         // How a field is written stays where the field is not edited.
-        EditCase{"comment_glued_to_a_short_line", "gleis 1 2 3 4'c\n", [](auto& d) { return d.SetFeedingSection(0, 2); },
-                 "gleis 1 2 3 4 2'c\n"},
-        EditCase{"rest_of_a_long_key_field", "agleis 1 2 3 4 5 6 abc\n", [](auto& d) { return d.SetKey(Section(0), U'x'); },
-                 "agleis 1 2 3 4 5 6 xbc\n"},
-        EditCase{"apostrophe_key_to_none", "agleis 1 2 3 4 5 6 'x\n", [](auto& d) { return d.SetKey(Section(0), U' '); },
-                 "agleis 1 2 3 4 5 6  'x\n"},
+        EditCase{"comment_glued_to_a_short_line", "gleis 1 2 3 4'c\n",
+                 [](auto& d) { return d.SetFeedingSection(0, 2); }, "gleis 1 2 3 4 2'c\n"},
+        EditCase{"rest_of_a_long_key_field", "agleis 1 2 3 4 5 6 abc\n",
+                 [](auto& d) { return d.SetKey(Section(0), U'x'); }, "agleis 1 2 3 4 5 6 xbc\n"},
+        EditCase{"apostrophe_key_to_none", "agleis 1 2 3 4 5 6 'x\n",
+                 [](auto& d) { return d.SetKey(Section(0), U' '); }, "agleis 1 2 3 4 5 6  'x\n"},
         EditCase{"leading_zeros_of_untouched_fields", "gleis 007 2 3 4 0\n",
                  [](auto& d) { return d.Move(std::vector{Track(0)}, 0, 1); }, "gleis 007 3 3 5 0\n"},
         EditCase{"name_on_a_short_line", "gleis 1 2 3 4\n", [](auto& d) { return d.SetName(Track(0), "Ende"); },
@@ -149,18 +172,27 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto& d) { return d.SetName(Throttle(0), "Fahrregler 1"); }, "freg 1 2 3   ' Fahrregler 1  \n"},
         // Line ends and encodings.
         EditCase{"crlf_kept_and_used", "gleis 1 2 3 4 0\r\nagleis 1 2 3 4 5 6 a\r\n",
-                 [](auto& d) { return d.Add(TrackRecord{{5, 5}, {6, 5}, 0}); },
+                 [](auto& d) {
+                     return d.Add(TrackRecord{{5, 5}, {6, 5}, 0});
+                 },
                  "gleis 1 2 3 4 0\r\ngleis 5 5 6 5 0\r\nagleis 1 2 3 4 5 6 a\r\n"},
         EditCase{"mixed_ends_each_kept", "gleis 1 2 3 4 0\ragleis 1 2 3 4 5 6 a\r\n",
-                 [](auto& d) { return d.Move(std::vector{Track(0), Section(0)}, 1, 1); },
+                 [](auto& d) {
+                     return d.Move(std::vector{Track(0), Section(0)}, 1, 1);
+                 },
                  "gleis 2 3 4 5 0\ragleis 1 2 4 5 6 7 a\r\n"},
         EditCase{"no_final_line_end_stays_so", "gleis 1 2 3 4 0\r\ngleis 2 2 3 4 0",
-                 [](auto& d) { return d.Add(TrackRecord{{5, 5}, {6, 5}, 0}); },
+                 [](auto& d) {
+                     return d.Add(TrackRecord{{5, 5}, {6, 5}, 0});
+                 },
                  "gleis 1 2 3 4 0\r\ngleis 2 2 3 4 0\r\ngleis 5 5 6 5 0"},
         EditCase{"windows1252_name", "ma\xDFstab 240\r\ngleis 1 2 3 4 0\r\n",
-                 [](auto& d) { return d.SetName(Track(0), "S\u00FCd"); }, "ma\xDFstab 240\r\ngleis 1 2 3 4 0 ' S\xFC" "d\r\n"},
+                 [](auto& d) { return d.SetName(Track(0), "S\u00FCd"); },
+                 "ma\xDFstab 240\r\ngleis 1 2 3 4 0 ' S\xFC"
+                 "d\r\n"},
         EditCase{"ascii_file_takes_utf8", "gleis 1 2 3 4 0\n", [](auto& d) { return d.SetName(Track(0), "S\u00FCd"); },
-                 "gleis 1 2 3 4 0 ' S\xC3\xBC" "d\n"},
+                 "gleis 1 2 3 4 0 ' S\xC3\xBC"
+                 "d\n"},
         EditCase{"byte_order_mark_kept", "\xEF\xBB\xBFgleis 1 2 3 4 0\n",
                  [](auto& d) { return d.Move(std::vector{Track(0)}, 1, 0); }, "\xEF\xBB\xBFgleis 2 2 4 4 0\n"},
         EditCase{"title_before_the_first_element", "' Kopf\ngleis 1 2 3 4 0\n",
@@ -205,8 +237,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"beyond_the_grid", kBase, [](auto& d) { return d.Move(std::vector{Throttle(0)}, 0, 240); }},
         // All or none: the turnout could move, the track could not.
         RefusalCase{"group_partly_off_the_grid", kBase,
-                    [](auto& d) { return d.Move(std::vector{Turnout(0), Track(0)}, -2, 0); }},
-        RefusalCase{"throttle_bits_beyond_the_chain", kBase, [](auto& d) { return d.SetBits(Throttle(0), {250, 0}); }},
+                    [](auto& d) {
+                        return d.Move(std::vector{Turnout(0), Track(0)}, -2, 0);
+                    }},
+        RefusalCase{"throttle_bits_beyond_the_chain", kBase,
+                    [](auto& d) {
+                        return d.SetBits(Throttle(0), {250, 0});
+                    }},
         RefusalCase{"chain_of_33_bytes", kBase, [](auto& d) { return d.SetChainBytes(33); }},
         RefusalCase{"scale_0", kBase, [](auto& d) { return d.SetScale(0); }},
         RefusalCase{"width_0", kBase, [](auto& d) { return d.SetWindowSize(0, 20); }},
@@ -214,16 +251,24 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"apostrophe_key", kBase, [](auto& d) { return d.SetKey(Section(0), U'\''); }},
         RefusalCase{"line_break_in_a_name", kBase, [](auto& d) { return d.SetName(Track(0), "zwei\nZeilen"); }},
         RefusalCase{"line_break_in_the_title", kBase, [](auto& d) { return d.SetTitle("zwei\rZeilen"); }},
-        RefusalCase{"character_beyond_windows1252", "gleis 1 2 3 4 0 ' S\xFC" "d\n",
+        RefusalCase{"character_beyond_windows1252",
+                    "gleis 1 2 3 4 0 ' S\xFC"
+                    "d\n",
                     [](auto& d) { return d.SetName(Track(0), "Pfeil \u2192"); }},
         RefusalCase{"third_throttle", "freg 1 1 1\nfreg 9 1 9\n",
-                    [](auto& d) { return d.Add(ThrottleRecord{17, {1, 17}}); }},
+                    [](auto& d) {
+                        return d.Add(ThrottleRecord{17, {1, 17}});
+                    }},
         RefusalCase{"no_such_section", kBase, [](auto& d) { return d.SetKey(Section(9), U'x'); }},
         RefusalCase{"settings_are_not_deleted", kBase,
-                    [](auto& d) { return d.Delete(std::vector{ElementRef{ElementKind::Scale, 0}}); }},
+                    [](auto& d) {
+                        return d.Delete(std::vector{ElementRef{ElementKind::Scale, 0}});
+                    }},
         // A comment on the titel line would become part of the title.
         RefusalCase{"no_name_for_the_title", kBase,
-                    [](auto& d) { return d.SetName(ElementRef{ElementKind::Title, 0}, "Kopf"); }}),
+                    [](auto& d) {
+                        return d.SetName(ElementRef{ElementKind::Title, 0}, "Kopf");
+                    }}),
     [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
 
 // ---- section numbers ------------------------------------------------------
@@ -248,8 +293,9 @@ TEST(DocumentEdits, AddingASectionShiftsNoFeed) {
     const std::string before = "agleis 1 2 1 1 2 1 a\ngleis 1 1 2 1 1\nagleis 3 4 1 2 2 2 b\ngleis 1 2 2 2 2\n";
     LayoutDocument document(before);
     ASSERT_TRUE(document.Add(SectionRecord{5, 6, {1, 3}, {2, 3}, U'c'}));
-    EXPECT_EQ(document.Bytes(), "agleis 1 2 1 1 2 1 a\ngleis 1 1 2 1 1\nagleis 3 4 1 2 2 2 b\nagleis 5 6 1 3 2 3 c\n"
-                                "gleis 1 2 2 2 2\n");
+    EXPECT_EQ(document.Bytes(),
+              "agleis 1 2 1 1 2 1 a\ngleis 1 1 2 1 1\nagleis 3 4 1 2 2 2 b\nagleis 5 6 1 3 2 3 c\n"
+              "gleis 1 2 2 2 2\n");
 }
 
 // ---- random sequences -----------------------------------------------------
@@ -258,14 +304,17 @@ TEST(DocumentEdits, AddingASectionShiftsNoFeed) {
 // panel reads from the bytes it would save; undoing every edit, newest
 // first, gives back the opened bytes.
 TEST(DocumentEdits, RandomEditSequencesStayReadableAndUndoToTheOriginal) {
-    const std::vector<std::string> files = {kBase, testing::BytesOf(std::string(STELLPULT_SOURCE_DIR) + "/examples/norvalde.txt"),
-                                            "ma\xDFstab 240\r\nagleis 1 2 3 4 5 6 \xE4\r\ngleis 1 1 2 1 1'x\r\ngleis 1 2"};
+    const std::vector<std::string> files = {
+        kBase, testing::BytesOf(std::string(STELLPULT_SOURCE_DIR) + "/examples/norvalde.txt"),
+        "ma\xDFstab 240\r\nagleis 1 2 3 4 5 6 \xE4\r\ngleis 1 1 2 1 1'x\r\ngleis 1 2"};
     for (unsigned seed = 1; seed <= 300; ++seed) {
         std::mt19937 random(seed);
         const std::string& original = files[seed % files.size()];
         LayoutDocument document(original);
         std::vector<std::pair<DocumentChange, std::string>> undos;  // with the bytes before
-        const auto any = [&](int below) { return std::uniform_int_distribution<int>(0, std::max(below, 1) - 1)(random); };
+        const auto any = [&](int below) {
+            return std::uniform_int_distribution<int>(0, std::max(below, 1) - 1)(random);
+        };
         const auto kind = [&] {
             constexpr ElementKind kinds[] = {ElementKind::Track, ElementKind::Section, ElementKind::Turnout,
                                              ElementKind::Throttle, ElementKind::AllOffButton};
@@ -296,7 +345,8 @@ TEST(DocumentEdits, RandomEditSequencesStayReadableAndUndoToTheOriginal) {
                     outcome = document.Delete(std::vector{ref});
                     break;
                 case 6:
-                    outcome = document.Add(SectionRecord{17, 18, {static_cast<std::uint8_t>(any(30)), 1}, {4, 4}, U'z'});
+                    outcome =
+                        document.Add(SectionRecord{17, 18, {static_cast<std::uint8_t>(any(30)), 1}, {4, 4}, U'z'});
                     break;
                 case 7:
                     outcome = document.Add(TrackRecord{{1, 1}, {2, static_cast<std::uint8_t>(any(30))}, 1}, "neu");
@@ -314,8 +364,9 @@ TEST(DocumentEdits, RandomEditSequencesStayReadableAndUndoToTheOriginal) {
             } else {
                 ASSERT_EQ(document.Bytes(), before) << "seed " << seed << ": " << outcome.refusal;
             }
-            ASSERT_EQ(Describe(document.Records()), ReaderView(document.Bytes())) << "seed " << seed << " step " << step
-                                                                                 << "\n" << document.Bytes();
+            ASSERT_EQ(Describe(document.Records()), ReaderView(document.Bytes()))
+                << "seed " << seed << " step " << step << "\n"
+                << document.Bytes();
         }
         while (!undos.empty()) {
             document.Apply(undos.back().first);

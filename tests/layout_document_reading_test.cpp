@@ -40,15 +40,24 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"mixed_ends", "titel Bahn\r\ngleis 1 2 3 4 0\ngleis 2 2 3 4 0\r\r\n\n"},
         RoundTripCase{"no_final_line_end", "gleis 1 2 3 4 0\r\ngleis 2 2 3 4 0"},
         RoundTripCase{"windows1252_umlaut_keys",
-                      "ma\xDF" "stab 240\r\nagleis 1 2 3 4 5 6 \xE4 ' S\xFC" "d\r\nweiche 1 2 3 4 5 6 7 8 \xFC\r\n"},
-        RoundTripCase{"utf8_umlaut_keys", "ma\xC3\x9Fstab 240\nagleis 1 2 3 4 5 6 \xC3\xA4 ' S\xC3\xBC" "d\n"},
-        RoundTripCase{"utf8_mark", "\xEF\xBB\xBFtitel S\xC3\xBC" "d\ngleis 1 2 3 4 0\n"},
-        RoundTripCase{"mark_then_windows1252", "\xEF\xBB\xBFtitel S\xFC" "d\r\ngleis 1 2 3 4 0\r\n"},
+                      "ma\xDF"
+                      "stab 240\r\nagleis 1 2 3 4 5 6 \xE4 ' S\xFC"
+                      "d\r\nweiche 1 2 3 4 5 6 7 8 \xFC\r\n"},
+        RoundTripCase{"utf8_umlaut_keys",
+                      "ma\xC3\x9Fstab 240\nagleis 1 2 3 4 5 6 \xC3\xA4 ' S\xC3\xBC"
+                      "d\n"},
+        RoundTripCase{"utf8_mark",
+                      "\xEF\xBB\xBFtitel S\xC3\xBC"
+                      "d\ngleis 1 2 3 4 0\n"},
+        RoundTripCase{"mark_then_windows1252",
+                      "\xEF\xBB\xBFtitel S\xFC"
+                      "d\r\ngleis 1 2 3 4 0\r\n"},
         RoundTripCase{"skipped_lines",
                       "gleis 1  2 3 4 5\ngleis 256 0 0 0 0\ngleis 1\t2 3 4 5\n gleis 1 2 3 4 0\nGleis 1 2 3 4 0\n"
                       "freg 250 1 1\ntabs 2\nbytes 33\nwieche 1 2\n"},
-        RoundTripCase{"odd_spacing", "gleis 1 2 3 4 0      ' weit weg\nagleis 1 2 3 4 5 6 abc  \ntitel  Zwei Blanks  "
-                                     "\nweiche 1 2 3 4 5 6 7 8 k 9 10 11 12\ngleis 007 -0 3 4 1'x\ntitel\n"},
+        RoundTripCase{"odd_spacing",
+                      "gleis 1 2 3 4 0      ' weit weg\nagleis 1 2 3 4 5 6 abc  \ntitel  Zwei Blanks  "
+                      "\nweiche 1 2 3 4 5 6 7 8 k 9 10 11 12\ngleis 007 -0 3 4 1'x\ntitel\n"},
         RoundTripCase{"undefined_windows1252_bytes", "titel \x81\x8D\x8F\x90\x9D\n"}),
     [](const ::testing::TestParamInfo<RoundTripCase>& row) { return std::string(row.param.name); });
 
@@ -80,11 +89,12 @@ std::string RandomLayoutFile(std::mt19937& random, bool windows1252) {
     const std::string sharpS = windows1252 ? "\xDF" : "\xC3\x9F";
     const std::string umlaut = windows1252 ? "\xFC" : "\xC3\xBC";
     const std::vector<std::string> keywords = {
-        "gleis", "agleis", "weiche", "skaus", "skwei", "freg", "bytes", "ma" + sharpS + "stab", "massstab",
-        "breit", "hoch",   "titel",  "tabs",  "Gleis", "wieche", "",    " gleis",           "'"};
-    const std::vector<std::string> fields = {"0",  "1",  "7",   "12", "255", "256", "-1",   "007", "-0",  "a",
-                                             umlaut, "'", "x'y", "",   "abc", "\t1",  "1'",  "+1", "32", "249",
-                                             "250",  "99999999999", "33"};
+        "gleis",    "agleis", "weiche", "skaus", "skwei", "freg",  "bytes",  "ma" + sharpS + "stab",
+        "massstab", "breit",  "hoch",   "titel", "tabs",  "Gleis", "wieche", "",
+        " gleis",   "'"};
+    const std::vector<std::string> fields = {"0",  "1",    "7",   "12",          "255", "256", "-1",  "007", "-0",
+                                             "a",  umlaut, "'",   "x'y",         "",    "abc", "\t1", "1'",  "+1",
+                                             "32", "249",  "250", "99999999999", "33"};
     const std::vector<std::string> comments = {"", "", " ' Name", "'x", "  '  " + umlaut + "ber Blanks  ", " '"};
     const std::vector<std::string> ends = {"\n", "\n", "\r\n", "\r"};
     const auto pick = [&](const std::vector<std::string>& from) {
