@@ -203,6 +203,9 @@ EditOutcome LayoutDocument::SetChainBytes(int bytes) { return SetSetting(Element
 
 EditOutcome LayoutDocument::SetTitle(std::string_view title) {
     const std::u32string text = FromUtf8(title);
+    if (text.find(U'\'') != std::u32string::npos) {
+        return Refused("Ein Apostroph beginnt einen Kommentar und kann nicht im Titel stehen");
+    }
     if (const auto line = EffectiveLine({ElementKind::Title, 0})) {
         ElementLine changed = std::get<ElementLine>(lines_[*line].parsed);
         SetTitleText(changed, text);

@@ -152,26 +152,35 @@ std::string LayoutDocument::Name(ElementRef element) const {
     return comment ? ToUtf8(*comment) : std::string();
 }
 
+void LayoutDocument::Splice(const LineSplice& splice) {
+    auto& raw = text_.lines;
+    const auto at = static_cast<std::ptrdiff_t>(splice.at);
+    if (splice.removed.size() == splice.inserted.size()) {
+        // Rewritten lines: no line moves.
+        std::copy(splice.inserted.begin(), splice.inserted.end(), raw.begin() + at);
+    } else {
+        const auto removedEnd = at + static_cast<std::ptrdiff_t>(splice.removed.size());
+        raw.erase(raw.begin() + at, raw.begin() + removedEnd);
+        raw.insert(raw.begin() + at, splice.inserted.begin(), splice.inserted.end());
+        lines_.erase(lines_.begin() + at, lines_.begin() + removedEnd);
+        lines_.insert(lines_.begin() + at, splice.inserted.size(), Line{});
+    }
+    for (std::size_t i = 0; i < splice.inserted.size(); ++i) ParseLineAt(splice.at + i);
+}
+
 DocumentChange LayoutDocument::Apply(const DocumentChange& change) {
     DocumentChange inverse;
     for (const LineSplice& splice : change.splices) {
-        auto& raw = text_.lines;
+        const auto& raw = text_.lines;
         const bool fits = splice.at + splice.removed.size() <= raw.size() &&
                           std::equal(splice.removed.begin(), splice.removed.end(),
                                      raw.begin() + static_cast<std::ptrdiff_t>(splice.at));
-        if (!fits) throw std::logic_error("a document change applied out of turn");
-        const auto at = static_cast<std::ptrdiff_t>(splice.at);
-        if (splice.removed.size() == splice.inserted.size()) {
-            // Rewritten lines: no line moves.
-            std::copy(splice.inserted.begin(), splice.inserted.end(), raw.begin() + at);
-        } else {
-            const auto removedEnd = at + static_cast<std::ptrdiff_t>(splice.removed.size());
-            raw.erase(raw.begin() + at, raw.begin() + removedEnd);
-            raw.insert(raw.begin() + at, splice.inserted.begin(), splice.inserted.end());
-            lines_.erase(lines_.begin() + at, lines_.begin() + removedEnd);
-            lines_.insert(lines_.begin() + at, splice.inserted.size(), Line{});
+        if (!fits) {
+            for (auto done = inverse.splices.rbegin(); done != inverse.splices.rend(); ++done) Splice(*done);
+            Reassemble();
+            throw std::logic_error("a document change applied out of turn");
         }
-        for (std::size_t i = 0; i < splice.inserted.size(); ++i) ParseLineAt(splice.at + i);
+        Splice(splice);
         inverse.splices.push_back({splice.at, splice.inserted, splice.removed});
     }
     std::reverse(inverse.splices.begin(), inverse.splices.end());

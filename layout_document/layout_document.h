@@ -89,7 +89,8 @@ public:
     CharacterBytes Encoding() const { return text_.encoding; }
 
     // Applies a change an edit returned (or one this returned) and returns
-    // the change that takes it back.
+    // the change that takes it back. A change whose lines are not there any
+    // more (applied out of turn) throws std::logic_error and changes nothing.
     DocumentChange Apply(const DocumentChange& change);
 
     // ---- edits ----
@@ -101,6 +102,8 @@ public:
     EditOutcome SetFeedingSection(int track, int section);
     EditOutcome SetName(ElementRef element, std::string_view name);
     EditOutcome SetWindowSize(int width, int height);
+    // A comment on the titel line stays; the panel shows its apostrophe as
+    // the end of the title.
     EditOutcome SetTitle(std::string_view title);
     EditOutcome SetScale(int twipsPerUnit);
     EditOutcome SetChainBytes(int bytes);
@@ -130,6 +133,7 @@ private:
     void PlanSetting(ElementKind kind, int value, std::vector<Rewrite>& rewrites,
                      std::vector<ElementLine>& insertions) const;
     std::optional<std::string> Encode(const ElementLine& element, std::string* refusal) const;
+    void Splice(const LineSplice& splice);
     void ParseLineAt(std::size_t index);
     void Reassemble();
 

@@ -250,6 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"feed_256", kBase, [](auto& d) { return d.SetFeedingSection(0, 256); }},
         RefusalCase{"apostrophe_key", kBase, [](auto& d) { return d.SetKey(Section(0), U'\''); }},
         RefusalCase{"line_break_in_a_name", kBase, [](auto& d) { return d.SetName(Track(0), "zwei\nZeilen"); }},
+        RefusalCase{"apostrophe_in_the_title", kBase, [](auto& d) { return d.SetTitle("Peter's Bahn"); }},
         RefusalCase{"line_break_in_the_title", kBase, [](auto& d) { return d.SetTitle("zwei\rZeilen"); }},
         RefusalCase{"character_beyond_windows1252",
                     "gleis 1 2 3 4 0 ' S\xFC"
@@ -270,6 +271,24 @@ INSTANTIATE_TEST_SUITE_P(
                         return d.SetName(ElementRef{ElementKind::Title, 0}, "Kopf");
                     }}),
     [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
+
+TEST(DocumentEdits, AChangeAppliedOutOfTurnChangesNothing) {
+    LayoutDocument document(kBase);
+    const EditOutcome outcome = document.Move(std::vector{Track(0)}, 1, 0);
+    ASSERT_TRUE(outcome);
+    document.Apply(*outcome.undo);
+    EXPECT_THROW(document.Apply(*outcome.undo), std::logic_error);
+    EXPECT_EQ(document.Bytes(), kBase);
+    // The first splice fits, the second no longer does: the first is taken back.
+    const EditOutcome deleted = document.Delete(std::vector{Section(0)});
+    ASSERT_TRUE(deleted);
+    ASSERT_GE(deleted.undo->splices.size(), 2u);
+    ASSERT_TRUE(document.SetFeedingSection(1, 7));
+    const std::string meanwhile = document.Bytes();
+    EXPECT_THROW(document.Apply(*deleted.undo), std::logic_error);
+    EXPECT_EQ(document.Bytes(), meanwhile);
+    EXPECT_EQ(Describe(document.Records()), ReaderView(meanwhile));
+}
 
 // ---- section numbers ------------------------------------------------------
 
