@@ -209,6 +209,18 @@ TEST(DocumentEdits, AnEmptyLayoutGrowsInTheUsualOrder) {
     EXPECT_EQ(document.Name(Section(0)), "West");
 }
 
+// Tab walks the elements in the order of the file's lines; a name is the
+// line comment.
+TEST(DocumentElements, ComeInLineOrderWithTheirNames) {
+    const LayoutDocument document(kBase + "skwei 1 1 ' Knopf\n");
+    const std::vector<ElementRef> expected = {Throttle(0), Section(0), Section(1), Turnout(0),
+                                              Track(0),    Track(1),   Track(2),   {ElementKind::ResetButton, 0}};
+    EXPECT_EQ(document.ElementsInLineOrder(), expected);
+    EXPECT_EQ(document.Name(Section(0)), "Strecke West");
+    EXPECT_EQ(document.Name(Track(0)), "");
+    EXPECT_EQ(document.Name({ElementKind::ResetButton, 0}), "Knopf");
+}
+
 // ---- refusals -------------------------------------------------------------
 
 struct RefusalCase {
