@@ -77,6 +77,17 @@ FileText SplitFileText(std::string_view bytes) {
     return text;
 }
 
+bool ReadsAsUtf8(std::string_view bytes) {
+    switch (DetectTextEncoding(bytes)) {
+        case TextEncoding::Utf8:  // only with a sequence beyond ASCII
+            return true;
+        case TextEncoding::Utf8WithMark:
+            return !IsAscii(bytes.substr(kUtf8Mark.size()));
+        default:
+            return false;
+    }
+}
+
 std::string JoinFileText(const FileText& text) {
     std::string bytes = text.prefix;
     for (const RawLine& line : text.lines) {

@@ -34,6 +34,9 @@ struct FileText {
 FileText SplitFileText(std::string_view bytes);
 std::string JoinFileText(const FileText& text);
 
+// True when the reader decodes the bytes as UTF-8 and they hold more than ASCII.
+bool ReadsAsUtf8(std::string_view bytes);
+
 std::string_view LineEndBytes(LineEnd end);
 
 // The end most lines have (the first on a tie); LF in a file without any.

@@ -268,6 +268,13 @@ EditOutcome LayoutDocument::Commit(std::vector<Rewrite> rewrites, std::vector<st
         DocumentChange more = Apply({{std::move(splice)}});
         undo.splices.insert(undo.splices.begin(), more.splices.begin(), more.splices.end());
     }
+    // Windows-1252 text can happen to be valid UTF-8; the reader would then
+    // read the whole file as UTF-8, and every umlaut in it differently.
+    if (text_.encoding == CharacterBytes::Windows1252 && ReadsAsUtf8(Bytes())) {
+        Apply(undo);
+        outcome.refusal = "Mit diesem Text w\u00FCrde die Datei als UTF-8 gelesen; ihre Umlaute \u00E4nderten sich";
+        return outcome;
+    }
     outcome.undo = std::move(undo);
     return outcome;
 }

@@ -190,6 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto& d) { return d.SetName(Track(0), "S\u00FCd"); },
                  "ma\xDFstab 240\r\ngleis 1 2 3 4 0 ' S\xFC"
                  "d\r\n"},
+        EditCase{"windows1252_file_left_with_ascii",
+                 "gleis 1 2 3 4 0 ' S\xFC"
+                 "d\ngleis 5 5 6 5 0\n",
+                 [](auto& d) { return d.Delete(std::vector{Track(0)}); }, "gleis 5 5 6 5 0\n"},
         EditCase{"ascii_file_takes_utf8", "gleis 1 2 3 4 0\n", [](auto& d) { return d.SetName(Track(0), "S\u00FCd"); },
                  "gleis 1 2 3 4 0 ' S\xC3\xBC"
                  "d\n"},
@@ -268,6 +272,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "gleis 1 2 3 4 0 ' S\xFC"
                     "d\n",
                     [](auto& d) { return d.SetName(Track(0), "Pfeil \u2192"); }},
+        // The only high bytes of this Windows-1252 file would be \xC3\xA9, UTF-8 for \u00E9.
+        RefusalCase{"windows1252_text_that_reads_as_utf8", "gleis 1 2 3 4 0 ' caf\xE9\n",
+                    [](auto& d) { return d.SetName(Track(0), "\u00C3\u00A9"); }},
         RefusalCase{"third_throttle", "freg 1 1 1\nfreg 9 1 9\n",
                     [](auto& d) {
                         return d.Add(ThrottleRecord{17, {1, 17}});
