@@ -2,6 +2,7 @@
 // document reads every line as the panel's reader does.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 
 #include "layout_document.h"
@@ -120,6 +121,67 @@ TEST(DocumentReading, RandomFilesReadAsThePanel) {
         const LayoutDocument document(file);
         ASSERT_EQ(document.Bytes(), file) << "seed " << seed;
         ASSERT_EQ(Describe(document.Records()), ReaderView(file)) << "seed " << seed << "\n" << file;
+    }
+}
+
+// The repository's files with lines bent the ways people bend them: a
+// second blank, a tab, a comment glued on, a field gone or one too many, a
+// number out of range, a capital, an indent, another line end.
+std::string Bent(const std::string& file, std::mt19937& random) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < file.size()) {
+        std::size_t end = file.find('\n', start);
+        end = end == std::string::npos ? file.size() : end + 1;
+        std::string line = file.substr(start, end - start);
+        start = end;
+        const bool hadEnd = line.ends_with('\n');
+        if (hadEnd) line.pop_back();
+        const std::size_t blank = line.empty() ? std::string::npos : line.find(' ', random() % line.size());
+        switch (random() % 12) {
+            case 0:
+                if (blank != std::string::npos) line.insert(blank, " ");
+                break;
+            case 1:
+                if (blank != std::string::npos) line[blank] = '\t';
+                break;
+            case 2:
+                line += "'glued";
+                break;
+            case 3:
+                if (const std::size_t last = line.rfind(' '); last != std::string::npos) line.erase(last);
+                break;
+            case 4:
+                line += " 9";
+                break;
+            case 5:
+                if (blank != std::string::npos) line.insert(blank + 1, "25");
+                break;
+            case 6:
+                if (!line.empty()) line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+                break;
+            case 7:
+                line = " " + line;
+                break;
+            default:
+                break;
+        }
+        const char* ends[] = {"\n", "\r\n", "\r"};
+        out += line + (hadEnd ? ends[random() % 3] : "");
+    }
+    return out;
+}
+
+TEST(DocumentReading, BentRepositoryFilesReadAsThePanel) {
+    for (const auto& path : testing::RepositoryLayoutFiles()) {
+        const std::string original = BytesOf(path);
+        for (unsigned seed = 1; seed <= 200; ++seed) {
+            std::mt19937 random(seed);
+            const std::string file = Bent(original, random);
+            const LayoutDocument document(file);
+            ASSERT_EQ(document.Bytes(), file) << path << " seed " << seed;
+            ASSERT_EQ(Describe(document.Records()), ReaderView(file)) << path << " seed " << seed;
+        }
     }
 }
 
