@@ -154,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"gleis 1 12 2 12 1\n", "gleis 1 12 2 12 0\n"},
                 {"gleis 4 12 5 12 2  '", "gleis 4 12 5 12 1  '"}}),
         // How a field is written stays where the field is not edited.
+        EditCase{"setting_edits_the_line_in_effect", "breit 20\nbreit 30\n",
+                 [](auto& d) { return d.SetWindowSize(40, kDefaultGridHeight); }, "breit 20\nbreit 40\n"},
         EditCase{"comment_glued_to_a_short_line", "gleis 1 2 3 4'c\n",
                  [](auto& d) { return d.SetFeedingSection(0, 2); }, "gleis 1 2 3 4 2'c\n"},
         EditCase{"rest_of_a_long_key_field", "agleis 1 2 3 4 5 6 abc\n",
