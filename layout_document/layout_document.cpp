@@ -124,11 +124,6 @@ std::optional<std::size_t> LayoutDocument::EffectiveLine(ElementRef element) con
 
 std::optional<std::size_t> LayoutDocument::LineOf(ElementRef element) const { return EffectiveLine(element); }
 
-const ElementLine* LayoutDocument::ElementAt(ElementRef element) const {
-    const auto line = EffectiveLine(element);
-    return line ? std::get_if<ElementLine>(&lines_[*line].parsed) : nullptr;
-}
-
 std::vector<ElementRef> LayoutDocument::ElementsInLineOrder() const {
     std::vector<std::pair<std::size_t, ElementRef>> found;
     for (ElementKind kind : {ElementKind::Track, ElementKind::Section, ElementKind::Turnout, ElementKind::Throttle}) {

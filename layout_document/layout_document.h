@@ -74,7 +74,7 @@ public:
     std::string Bytes() const;
 
     // The panel's tables and settings, as its reader fills them from Bytes()
-    // on a fresh layout.
+    // on a fresh layout: after opening and after every edit, made or refused.
     const Layout& Records() const { return records_; }
     int Count(ElementKind kind) const;
     // The index of the element's line, from 0; nullopt for an element that
@@ -94,12 +94,17 @@ public:
     DocumentChange Apply(const DocumentChange& change);
 
     // ---- edits ----
+    // An edit writes only lines that read back as it means them. One that
+    // cannot (a value out of range, a character the file's encoding lacks,
+    // a line break) is refused with its reason and changes nothing.
     // Moves every point of the elements by whole grid units; all or none.
     EditOutcome Move(std::span<const ElementRef> elements, int dx, int dy);
     EditOutcome SetBits(ElementRef element, ElementBits bits);
     EditOutcome SetKey(ElementRef element, char32_t key);  // a blank means no key
     // `section` counted from 1 as in the file; 0 = none.
     EditOutcome SetFeedingSection(int track, int section);
+    // Tracks, sections, turnouts, throttles and buttons; an empty name
+    // removes the comment.
     EditOutcome SetName(ElementRef element, std::string_view name);
     EditOutcome SetWindowSize(int width, int height);
     // A comment on the titel line stays; the panel shows its apostrophe as
@@ -125,7 +130,6 @@ private:
     };
 
     std::optional<std::size_t> EffectiveLine(ElementRef element) const;
-    const ElementLine* ElementAt(ElementRef element) const;
     std::size_t InsertPosition(ElementKind kind) const;
     EditOutcome Commit(std::vector<Rewrite> rewrites, std::vector<std::size_t> deletions,
                        std::vector<ElementLine> insertions);
