@@ -96,7 +96,7 @@ EditOutcome LayoutDocument::Move(std::span<const ElementRef> elements, int dx, i
         const auto fields = PointFieldsOf(ref.kind);
         if (!fields)
             return Refused("Nur Gleise, Abschnitte, Weichen, Fahrregler und Kn\u00F6pfe lassen sich verschieben");
-        const auto line = EffectiveLine(ref);
+        const auto line = LineOf(ref);
         ElementLine moved;
         if (line) {
             if (!seen.insert(*line).second) continue;
@@ -128,7 +128,7 @@ EditOutcome LayoutDocument::SetBits(ElementRef element, ElementBits bits) {
         element.kind != ElementKind::Throttle) {
         return Refused("Nur Abschnitte, Weichen und Fahrregler haben Ausgangsbits");
     }
-    const auto line = EffectiveLine(element);
+    const auto line = LineOf(element);
     if (!line) return Refused(kNoSuchElement);
     ElementLine changed = std::get<ElementLine>(lines_[*line].parsed);
     SetNumber(changed, 0, bits.first);
@@ -139,7 +139,7 @@ EditOutcome LayoutDocument::SetBits(ElementRef element, ElementBits bits) {
 EditOutcome LayoutDocument::SetKey(ElementRef element, char32_t key) {
     if (!HasKey(element.kind)) return Refused("Nur Abschnitte und Weichen haben eine Taste");
     if (std::string refusal = KeyRefusal(key); !refusal.empty()) return Refused(std::move(refusal));
-    const auto line = EffectiveLine(element);
+    const auto line = LineOf(element);
     if (!line) return Refused(kNoSuchElement);
     ElementLine changed = std::get<ElementLine>(lines_[*line].parsed);
     stellpult::SetKey(changed, key);
@@ -147,7 +147,7 @@ EditOutcome LayoutDocument::SetKey(ElementRef element, char32_t key) {
 }
 
 EditOutcome LayoutDocument::SetFeedingSection(int track, int section) {
-    const auto line = EffectiveLine({ElementKind::Track, track});
+    const auto line = LineOf({ElementKind::Track, track});
     if (!line) return Refused(kNoSuchElement);
     ElementLine changed = std::get<ElementLine>(lines_[*line].parsed);
     SetNumber(changed, 4, section);
@@ -158,7 +158,7 @@ EditOutcome LayoutDocument::SetName(ElementRef element, std::string_view name) {
     // A comment on a setting's line would change it: the title keeps the apostrophe.
     if (!PointFieldsOf(element.kind))
         return Refused("Nur Gleise, Abschnitte, Weichen, Fahrregler und Kn\u00F6pfe haben einen Namen");
-    const auto line = EffectiveLine(element);
+    const auto line = LineOf(element);
     if (!line) return Refused(kNoSuchElement);
     ElementLine changed = std::get<ElementLine>(lines_[*line].parsed);
     std::u32string text = FromUtf8(name);
@@ -174,7 +174,7 @@ EditOutcome LayoutDocument::SetName(ElementRef element, std::string_view name) {
 // default adds a line.
 void LayoutDocument::PlanSetting(ElementKind kind, int value, std::vector<Rewrite>& rewrites,
                                  std::vector<ElementLine>& insertions) const {
-    if (const auto line = EffectiveLine({kind, 0})) {
+    if (const auto line = LineOf({kind, 0})) {
         ElementLine changed = std::get<ElementLine>(lines_[*line].parsed);
         SetNumber(changed, 0, value);
         rewrites.push_back({*line, std::move(changed)});
@@ -206,7 +206,7 @@ EditOutcome LayoutDocument::SetTitle(std::string_view title) {
     if (text.find(U'\'') != std::u32string::npos) {
         return Refused("Ein Apostroph beginnt einen Kommentar und kann nicht im Titel stehen");
     }
-    if (const auto line = EffectiveLine({ElementKind::Title, 0})) {
+    if (const auto line = LineOf({ElementKind::Title, 0})) {
         ElementLine changed = std::get<ElementLine>(lines_[*line].parsed);
         SetTitleText(changed, text);
         return Commit({{*line, std::move(changed)}}, {}, {});
@@ -256,7 +256,7 @@ EditOutcome LayoutDocument::Delete(std::span<const ElementRef> elements) {
     for (const ElementRef& ref : elements) {
         if (!IsRecord(ref.kind))
             return Refused("Nur Gleise, Abschnitte, Weichen und Fahrregler lassen sich l\u00F6schen");
-        const auto line = EffectiveLine(ref);
+        const auto line = LineOf(ref);
         if (!line) return Refused(kNoSuchElement);
         deletions.push_back(*line);
         if (ref.kind == ElementKind::Section) deletedSections.insert(ref.index + 1);

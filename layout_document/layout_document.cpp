@@ -114,15 +114,13 @@ void LayoutDocument::Reassemble() {
 
 int LayoutDocument::Count(ElementKind kind) const { return static_cast<int>(linesOfKind_[KindSlot(kind)].size()); }
 
-std::optional<std::size_t> LayoutDocument::EffectiveLine(ElementRef element) const {
+std::optional<std::size_t> LayoutDocument::LineOf(ElementRef element) const {
     const std::vector<std::size_t>& lines = linesOfKind_[KindSlot(element.kind)];
     if (lines.empty()) return std::nullopt;
     if (!CapacityOf(element.kind)) return lines.back();  // the last setting line wins
     if (element.index < 0 || element.index >= static_cast<int>(lines.size())) return std::nullopt;
     return lines[static_cast<std::size_t>(element.index)];
 }
-
-std::optional<std::size_t> LayoutDocument::LineOf(ElementRef element) const { return EffectiveLine(element); }
 
 std::vector<ElementRef> LayoutDocument::ElementsInLineOrder() const {
     std::vector<std::pair<std::size_t, ElementRef>> found;
@@ -131,7 +129,7 @@ std::vector<ElementRef> LayoutDocument::ElementsInLineOrder() const {
         for (std::size_t i = 0; i < lines.size(); ++i) found.push_back({lines[i], {kind, static_cast<int>(i)}});
     }
     for (ElementKind kind : {ElementKind::AllOffButton, ElementKind::ResetButton}) {
-        if (const auto line = EffectiveLine({kind, 0})) found.push_back({*line, {kind, 0}});
+        if (const auto line = LineOf({kind, 0})) found.push_back({*line, {kind, 0}});
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<ElementRef> elements;
@@ -141,7 +139,7 @@ std::vector<ElementRef> LayoutDocument::ElementsInLineOrder() const {
 }
 
 std::string LayoutDocument::Name(ElementRef element) const {
-    const auto line = EffectiveLine(element);
+    const auto line = LineOf(element);
     if (!line) return {};
     const auto comment = CommentOf(lines_[*line].text);
     return comment ? ToUtf8(*comment) : std::string();

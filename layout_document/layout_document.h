@@ -129,7 +129,6 @@ private:
         ElementLine element;
     };
 
-    std::optional<std::size_t> EffectiveLine(ElementRef element) const;
     std::size_t InsertPosition(ElementKind kind) const;
     EditOutcome Commit(std::vector<Rewrite> rewrites, std::vector<std::size_t> deletions,
                        std::vector<ElementLine> insertions);
