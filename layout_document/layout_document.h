@@ -6,7 +6,10 @@
 // All edits go through this object. Each one is a plain value operation that
 // returns the change that takes it back; applying that change returns the
 // change that does it again. An undo stack keeps these pairs; changes must
-// be applied in the reverse order they were made, as an undo stack does.
+// be applied in the reverse order they were made, as an undo stack does:
+//   first redo:  undo = *document.Move(...).undo;
+//   undo:        redo = document.Apply(undo);
+//   later redo:  undo = document.Apply(redo);
 #pragma once
 
 #include <array>
@@ -45,6 +48,14 @@ struct DocumentChange {
     std::vector<LineSplice> splices;
     bool Empty() const { return splices.empty(); }
 };
+
+// The change that takes back two edits made one after the other, given the
+// undo of each: for merging repeated small moves into one undo step.
+inline DocumentChange UndoBoth(const DocumentChange& undoFirst, const DocumentChange& undoSecond) {
+    DocumentChange both = undoSecond;
+    both.splices.insert(both.splices.end(), undoFirst.splices.begin(), undoFirst.splices.end());
+    return both;
+}
 
 // What an edit did: the change that takes it back, or why nothing was done.
 struct EditOutcome {

@@ -311,6 +311,22 @@ TEST(DocumentEdits, AChangeAppliedOutOfTurnChangesNothing) {
     EXPECT_EQ(Describe(document.Records()), ReaderView(meanwhile));
 }
 
+// Arrow keys held down: many moves, one undo step.
+TEST(DocumentEdits, MergedMovesUndoInOneStep) {
+    LayoutDocument document(kBase);
+    DocumentChange undo;
+    for (int step = 0; step < 3; ++step) {
+        const EditOutcome outcome = document.Move(std::vector{Turnout(0), Track(1)}, 1, 0);
+        ASSERT_TRUE(outcome);
+        undo = UndoBoth(undo, *outcome.undo);
+    }
+    const std::string moved = document.Bytes();
+    const DocumentChange redo = document.Apply(undo);
+    EXPECT_EQ(document.Bytes(), kBase);
+    document.Apply(redo);
+    EXPECT_EQ(document.Bytes(), moved);
+}
+
 // ---- section numbers ------------------------------------------------------
 
 TEST(DocumentEdits, DeletingSectionsRenumbersTheFeedsAfterThem) {
