@@ -107,7 +107,8 @@ public:
     // ---- edits ----
     // An edit writes only lines that read back as it means them. One that
     // cannot (a value out of range, a character the file's encoding lacks,
-    // a line break) is refused with its reason and changes nothing.
+    // a line break) is refused with its reason and changes nothing. An edit
+    // that leaves every line as it was returns an empty change.
     // Moves every point of the elements by whole grid units; all or none.
     EditOutcome Move(std::span<const ElementRef> elements, int dx, int dy);
     EditOutcome SetBits(ElementRef element, ElementBits bits);
