@@ -311,6 +311,16 @@ TEST(DocumentEdits, AChangeAppliedOutOfTurnChangesNothing) {
     EXPECT_EQ(Describe(document.Records()), ReaderView(meanwhile));
 }
 
+// Nothing for an undo stack to keep.
+TEST(DocumentEdits, AnEditThatChangesNothingReturnsAnEmptyChange) {
+    LayoutDocument document(kBase);
+    for (const EditOutcome& outcome : {document.SetKey(Section(0), U'a'), document.SetScale(360)}) {
+        ASSERT_TRUE(outcome);
+        EXPECT_TRUE(outcome.undo->Empty());
+    }
+    EXPECT_EQ(document.Bytes(), kBase);
+}
+
 // Arrow keys held down: many moves, one undo step.
 TEST(DocumentEdits, MergedMovesUndoInOneStep) {
     LayoutDocument document(kBase);
