@@ -1,0 +1,26 @@
+// Opening a layout file for editing and saving it back.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "layout_document.h"
+
+namespace stellpult {
+
+// The backup beside a layout file: its name with ".bak" added
+// ("norvalde.txt.bak"), so that the panel's list of "*.txt" files never
+// offers it as a layout.
+std::filesystem::path BackupPathOf(const std::filesystem::path& layoutFile);
+
+// nullopt with `reason` set (German) when the file cannot be read.
+std::optional<LayoutDocument> OpenLayoutDocument(const std::filesystem::path& path, std::string* reason = nullptr);
+
+// Keeps what the file holds now as its backup, then replaces the file in one
+// step: a failed save leaves the file as it was. A file that does not exist
+// yet gets no backup. Returns the empty string on success, else the reason
+// (German).
+std::string SaveLayoutDocument(const LayoutDocument& document, const std::filesystem::path& path);
+
+}  // namespace stellpult

@@ -1,0 +1,86 @@
+// What the layout document tests share: the panel's tables as text, so that
+// a difference shows where it is, and the example files of the repository.
+#pragma once
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "file_io.h"
+#include "layout_reader.h"
+#include "layout_records.h"
+
+namespace stellpult::testing {
+
+inline std::string Describe(const Layout& layout) {
+    std::ostringstream out;
+    const auto point = [&](GridPoint p) { out << ' ' << int{p.x} << ',' << int{p.y}; };
+    for (int i = 0; i < layout.TrackCount; ++i) {
+        const TrackRecord& r = layout.Tracks[static_cast<std::size_t>(i)];
+        out << "gleis";
+        point(r.from);
+        point(r.to);
+        out << " feed " << int{r.feedingSection} << '\n';
+    }
+    for (int i = 0; i < layout.SectionCount; ++i) {
+        const SectionRecord& r = layout.Sections[static_cast<std::size_t>(i)];
+        out << "agleis " << int{r.throttle0Bit} << ' ' << int{r.throttle1Bit};
+        point(r.from);
+        point(r.to);
+        out << " key " << static_cast<unsigned long>(r.key) << '\n';
+    }
+    for (int i = 0; i < layout.TurnoutCount; ++i) {
+        const TurnoutRecord& r = layout.Turnouts[static_cast<std::size_t>(i)];
+        out << "weiche " << int{r.leg2Bit} << ' ' << int{r.leg1Bit};
+        point(r.tip);
+        point(r.leg1End);
+        point(r.leg2End);
+        out << " key " << static_cast<unsigned long>(r.key) << '\n';
+    }
+    for (int i = 0; i < layout.ThrottleCount; ++i) {
+        const ThrottleRecord& r = layout.Throttles[static_cast<std::size_t>(i)];
+        out << "freg " << int{r.baseBit};
+        point(r.frame);
+        out << '\n';
+    }
+    out << "scale " << layout.Scale << " grid " << layout.GridWidth << 'x' << layout.GridHeight << " bits "
+        << layout.BitCount << " pages " << layout.TabCount << '\n';
+    out << "title " << (layout.title ? "[" + *layout.title + "]" : "none") << '\n';
+    for (const auto& button : {layout.allOffButton, layout.resetButton}) {
+        out << "button ";
+        if (button) {
+            out << button->x << ',' << button->y << '\n';
+        } else {
+            out << "none\n";
+        }
+    }
+    return out.str();
+}
+
+// What the panel's reader makes of the bytes, on a fresh layout.
+inline std::string ReaderView(const std::string& bytes) {
+    Layout layout;
+    ReadLayoutText(bytes, layout);
+    return Describe(layout);
+}
+
+// Every layout file the repository holds, and the reader's fuzzing seeds.
+inline std::vector<std::filesystem::path> RepositoryLayoutFiles() {
+    const std::filesystem::path source = STELLPULT_SOURCE_DIR;
+    std::vector<std::filesystem::path> files;
+    for (const char* folder : {"examples", "fuzz/corpus/layout_reader", "tests/data"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(source / folder)) {
+            if (entry.path().extension() == ".txt") files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+inline std::string BytesOf(const std::filesystem::path& path) {
+    auto bytes = ReadWholeFile(path);
+    return bytes ? *bytes : std::string();
+}
+
+}  // namespace stellpult::testing
