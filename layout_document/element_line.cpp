@@ -25,8 +25,9 @@ struct KeywordRule {
     std::array<FieldRange, 2> ranges;  // checked in order; a range with first 0 is unused
 };
 
-// In the order the reader compares them: exactly and with case.
-constexpr std::array<KeywordRule, kElementKindCount> kRules = {{
+// In the order the reader compares them: exactly and with case. A kind's
+// first word is the one new lines are written with.
+constexpr std::array<KeywordRule, kElementKindCount + 1> kRules = {{
     {U"gleis", ElementKind::Track, 5, false, {{{1, 5, 0, 255, "Wert"}, {}}}},
     {U"agleis", ElementKind::Section, 6, true, {{{1, 6, 0, 255, "Wert"}, {}}}},
     {U"weiche", ElementKind::Turnout, 8, true, {{{1, 8, 0, 255, "Wert"}, {}}}},
@@ -39,6 +40,7 @@ constexpr std::array<KeywordRule, kElementKindCount> kRules = {{
     {U"hoch", ElementKind::GridHeight, 1, false, {{{1, 1, 1, 255, "Rastergr\u00F6\u00DFe"}, {}}}},
     {U"titel", ElementKind::Title, 0, false, {}},
     {U"tabs", ElementKind::Pages, 1, false, {{{1, 1, 1, 1, "Seitenzahl"}, {}}}},
+    {U"massstab", ElementKind::Scale, 1, false, {{{1, 1, 1, 32767, "Ma\u00DFstab"}, {}}}},  // for keyboards without \u00DF
 }};
 
 const KeywordRule& RuleOf(ElementKind kind) {
