@@ -10,6 +10,7 @@ void Panel::ToggleTurnout(int i) {
     // The order of the writes decides what a shared bit, or bit 0, ends as.
     turnout.leg = OtherLeg(turnout.leg);
     turnout.pulseLeft = kPulseTicks;
+    Throw(turnout);
     if (turnout.leg == TurnoutLeg::Leg2) {
         SetBit(r.leg2Bit, true);
         SetBit(r.leg1Bit, false);
@@ -26,7 +27,10 @@ void Panel::ResetTurnouts() {
         TurnoutState& turnout = state_.turnouts[i];
         SetBit(r.leg2Bit, turnout.leg == TurnoutLeg::Leg2);
         SetBit(r.leg1Bit, turnout.leg == TurnoutLeg::Leg1);
+        // A pulse that runs keeps its time: repeated presses never stretch it.
+        if (turnout.Pulsing()) continue;
         turnout.pulseLeft = kPulseTicks;
+        Throw(turnout);
     }
     SendOutputs();
 }
@@ -35,7 +39,7 @@ void Panel::PulseTick() {
     bool ended = false;
     for (std::size_t i = 0; i < state_.layout.TurnoutCount; ++i) {
         TurnoutState& turnout = state_.turnouts[i];
-        if (turnout.pulseLeft == 0 || --turnout.pulseLeft != 0) continue;
+        if (turnout.pulseLeft == 0 || !turnout.PulseLatched() || --turnout.pulseLeft != 0) continue;
         SetBit(state_.layout.Turnouts[i].leg2Bit, false);
         SetBit(state_.layout.Turnouts[i].leg1Bit, false);
         ended = true;
@@ -54,6 +58,28 @@ void Panel::EndPulses() {
         ended = true;
     }
     if (ended) Send(FrameKind::PulseEnd);
+}
+
+// The image sent next carries the turnout's pulse.
+void Panel::Throw(TurnoutState& turnout) {
+    turnout.thrownLeg = turnout.leg;
+    turnout.thrownIn = sequence_ + 1;
+}
+
+// A latch that holds a turnout's newest pulse makes its leg the latched one;
+// an all-clear latched before it dropped the pulse, and the plan goes back to
+// the leg that is latched.
+void Panel::FollowLatchedTurnouts(const LatchReport& report) {
+    for (std::size_t i = 0; i < state_.layout.TurnoutCount; ++i) {
+        TurnoutState& turnout = state_.turnouts[i];
+        if (turnout.PulseLatched() || report.sequence < turnout.thrownIn) continue;
+        if (report.kind == FrameKind::AllClear)
+            turnout.pulseLeft = 0;
+        else
+            turnout.latchedLeg = turnout.thrownLeg;
+        turnout.latchedIn = turnout.thrownIn;
+        turnout.leg = turnout.latchedLeg;
+    }
 }
 
 }  // namespace stellpult

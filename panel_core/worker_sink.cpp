@@ -3,31 +3,63 @@
 namespace stellpult {
 namespace {
 
-// True when `frame` differs from `before` only in bits both call speed bits.
-bool OnlySpeedChanged(const OutputFrame& frame, const OutputFrame& before) {
-    if (frame.kind != FrameKind::Update || frame.bitCount != before.bitCount) return false;
+bool AllClear(const OutputFrame& frame) {
     for (int k = 1; k <= frame.bitCount; ++k) {
-        if (frame.image.IsSet(k) == before.image.IsSet(k)) continue;
-        if (!frame.speedBits.IsSet(k) || !before.speedBits.IsSet(k)) return false;
+        if (frame.image.IsSet(k)) return false;
     }
     return true;
 }
 
-// True when `frame` clears bit k, not a speed bit, that `before` has set.
-bool ClearsCoilBit(const OutputFrame& frame, const OutputFrame& before, int k) {
-    return before.image.IsSet(k) && !frame.image.IsSet(k) && !frame.speedBits.IsSet(k);
+int Speed(const OutputFrame& frame, const ThrottleBits& t) {
+    int speed = 0;
+    for (int m = 0; m < t.speedBitCount; ++m) {
+        if (frame.image.IsSet(t.firstSpeedBit + m)) speed |= 1 << m;
+    }
+    return speed;
 }
 
-// True when `frame` clears a bit, other than a speed bit, that `latched` has set.
-bool ClearsAnyCoil(const OutputFrame& frame, const OutputFrame& latched) {
-    if (frame.bitCount != latched.bitCount) return false;
-    for (int k = 1; k <= frame.bitCount; ++k) {
-        if (ClearsCoilBit(frame, latched, k)) return true;
-    }
-    return false;
+bool InRange(const OutputFrame& frame, int bit) { return bit >= 1 && bit <= frame.bitCount; }
+
+// The clear image of `frame`'s chain length, counted as no newer image.
+OutputFrame Cleared(const OutputFrame& frame) {
+    OutputFrame clear = frame;
+    clear.image.ClearAll();
+    clear.kind = FrameKind::Update;
+    return clear;
 }
 
 }  // namespace
+
+OutputFrame NextImage(const std::optional<OutputFrame>& latched, const OutputFrame& wanted, const OutputImage& ended) {
+    if (latched && latched->bitCount != wanted.bitCount && !AllClear(*latched)) return Cleared(*latched);
+    OutputFrame next = wanted;
+    for (int k = 1; k <= OutputImage::kLastBit; ++k) {
+        if (ended.IsSet(k)) next.image.Clear(k);
+    }
+    if (latched && latched->bitCount == wanted.bitCount) {
+        for (const ThrottleBits& t : wanted.throttles) {
+            if (!InRange(wanted, t.directionBit)) continue;
+            const bool flips = latched->image.IsSet(t.directionBit) != next.image.IsSet(t.directionBit);
+            if (!flips || Speed(*latched, t) == 0 || Speed(next, t) == 0) continue;
+            for (int m = 0; m < t.speedBitCount; ++m) next.image.Clear(t.firstSpeedBit + m);
+        }
+    }
+    if (!(next.image == wanted.image)) {
+        // Not the wanted image: it holds no newer change in full.
+        next.sequence = latched ? latched->sequence : 0;
+        next.kind = FrameKind::Update;
+    }
+    return next;
+}
+
+bool BreaksOff(const OutputFrame& running, const OutputFrame& wanted, const OutputImage& ended) {
+    if (AllClear(running)) return false;  // a clear, of either length, always latches
+    if (wanted.kind == FrameKind::AllClear) return true;
+    for (int k = 1; k <= running.bitCount; ++k) {
+        if (ended.IsSet(k) && running.image.IsSet(k)) return true;
+    }
+    return false;
+}
 
 WorkerSink::WorkerSink(LineLibrary& lines, LatchReporter report)
     : lines_(lines), report_(std::move(report)), thread_([this] { Work(); }) {}
@@ -36,7 +68,8 @@ WorkerSink::~WorkerSink() {
     {
         const std::lock_guard lock(mutex_);
         quit_ = true;
-        waiting_.clear();
+        pending_ = false;
+        stop_.reset();
         if (running_) abandon_ = true;
     }
     changed_.notify_all();
@@ -46,91 +79,99 @@ WorkerSink::~WorkerSink() {
 void WorkerSink::Send(const OutputFrame& frame) {
     {
         const std::lock_guard lock(mutex_);
-        if (frame.kind == FrameKind::AllClear) {
-            waiting_.clear();
-            if (running_) {
-                stopping_ = true;
-                abandon_ = true;
+        if (quitting_) {
+            // Only the coils of the latched image may still change: off.
+            if (!latched_) return;
+            OutputFrame clear = *latched_;
+            for (int k = 1; k <= clear.bitCount; ++k) {
+                if (clear.coilBits.IsSet(k)) clear.image.Clear(k);
             }
+            if (clear.image == latched_->image) return;
+            Want(clear);
+        } else if (frame.kind == FrameKind::AllClear) {
+            // It clears whatever waits; one that waits or runs already covers it.
+            pending_ = false;
+            const bool stopRuns = running_ && running_->kind == FrameKind::AllClear;
+            if (stop_ || stopRuns) return;
+            stop_ = frame;
+            if (running_ && BreaksOff(*running_, frame, ended_)) abandon_ = true;
         } else {
-            if (frame.kind == FrameKind::PulseEnd) EndPulsesInWaiting(frame);
-            if (!waiting_.empty()) {
-                const OutputFrame* before = waiting_.size() > 1 ? &waiting_[waiting_.size() - 2]
-                                            : started_          ? &*started_
-                                                                : nullptr;
-                if (before && OnlySpeedChanged(waiting_.back(), *before)) waiting_.pop_back();
-            }
-            const OutputFrame* before = !waiting_.empty() ? &waiting_.back() : started_ ? &*started_ : nullptr;
-            const bool onlySpeed = before && OnlySpeedChanged(frame, *before);
-            if (!onlySpeed && running_ && latched_ && OnlySpeedChanged(*started_, *latched_)) abandon_ = true;
+            Want(frame);
         }
-        waiting_.push_back(frame);
     }
     changed_.notify_all();
 }
 
-// A pulse that ran its time ends in the images still waiting too: each one
-// that would only keep a coil on (the image before it has the coil bit set
-// already) sends it clear. The image that switches a coil on keeps it, so
-// every pulse still reaches the coil, for at least one send.
-void WorkerSink::EndPulsesInWaiting(const OutputFrame& pulseEnd) {
-    const OutputFrame* before = started_ ? &*started_ : nullptr;
-    const OutputFrame* last = !waiting_.empty() ? &waiting_.back() : before;
-    if (!last || last->bitCount != pulseEnd.bitCount) return;
-    for (int k = 1; k <= pulseEnd.bitCount; ++k) {
-        if (!ClearsCoilBit(pulseEnd, *last, k)) continue;
-        bool on = before && before->bitCount == pulseEnd.bitCount && before->image.IsSet(k);
-        for (OutputFrame& frame : waiting_) {
-            if (frame.bitCount != pulseEnd.bitCount) continue;
-            if (on)
-                frame.image.Clear(k);
-            else
-                on = frame.image.IsSet(k);  // this image switches the coil on: it keeps it
+// Under the lock: `frame` is the newest image; coils it ends are noted, and
+// the running send ends when a rule says so.
+void WorkerSink::Want(const OutputFrame& frame) {
+    if (latched_ && latched_->bitCount == frame.bitCount) {
+        for (int k = 1; k <= frame.bitCount; ++k) {
+            if (frame.coilBits.IsSet(k) && latched_->image.IsSet(k) && !frame.image.IsSet(k)) ended_.Set(k);
         }
     }
+    wanted_ = frame;
+    pending_ = true;
+    if (running_ && BreaksOff(*running_, frame, ended_)) abandon_ = true;
+}
+
+void WorkerSink::Quit() {
+    {
+        const std::lock_guard lock(mutex_);
+        quitting_ = true;
+        pending_ = false;
+        stop_.reset();
+    }
+    changed_.notify_all();
 }
 
 void WorkerSink::UsePort(const std::function<void()>& operation) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_.empty() && !running_; });
+    changed_.wait(lock, [this] { return Idle(); });
     // Held while the operation runs: the worker cannot start a send meanwhile.
     operation();
 }
 
 bool WorkerSink::Waiting() const {
     const std::lock_guard lock(mutex_);
-    return !waiting_.empty();
+    return pending_ || stop_;
 }
 
 void WorkerSink::WaitIdle() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_.empty() && !running_; });
+    changed_.wait(lock, [this] { return Idle(); });
 }
 
 void WorkerSink::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return quit_ || !waiting_.empty(); });
+        changed_.wait(lock, [this] { return quit_ || pending_ || stop_; });
         if (quit_) return;
-        started_ = waiting_.front();
-        waiting_.pop_front();
-        running_ = true;
+        // A stop goes before any image handed over after it.
+        const OutputFrame target = stop_ ? *stop_ : *wanted_;
+        const OutputFrame frame = NextImage(latched_, target, ended_);
+        if (frame.image == target.image && frame.bitCount == target.bitCount) {
+            // Taken in full: it waits no more.
+            if (stop_)
+                stop_.reset();
+            else
+                pending_ = false;
+        }
+        running_ = frame;
         abandon_ = false;
-        stopping_ = false;
-        const OutputFrame frame = *started_;
-        const bool endsCoil = frame.kind == FrameKind::PulseEnd && latched_ && ClearsAnyCoil(frame, *latched_);
         lock.unlock();
 
-        const ShiftResult result = ShiftOut(lines_, frame, [this, &frame, endsCoil](int bitsToGo) {
-            if (!abandon_) return false;
-            const bool pastHalf = 2 * bitsToGo < frame.bitCount;
-            return !(stopping_ && endsCoil && pastHalf);
-        });
+        const ShiftResult result = ShiftOut(lines_, frame, [this](int) { return abandon_.load(); });
         if (result != ShiftResult::Abandoned) report_(ReportOf(lines_, frame, result));
 
         lock.lock();
-        if (result != ShiftResult::Abandoned) latched_ = frame;
-        running_ = false;
+        if (result != ShiftResult::Abandoned) {
+            latched_ = frame;
+            for (int k = 1; k <= OutputImage::kLastBit; ++k) {
+                if (!frame.image.IsSet(k) || frame.bitCount != target.bitCount) ended_.Clear(k);
+            }
+        }
+        running_.reset();
         changed_.notify_all();
     }
 }
