@@ -109,7 +109,7 @@ private:
     PanelState state_;
     DirectSink direct_;
     OutputSink* sink_ = &direct_;
-    int portOpening_ = 0;  // counts the port's openings and closings
+    int portOpening_ = 0;         // counts the port's openings and closings
     std::uint64_t sequence_ = 0;  // counts the images handed to the sink
     int load_ = 0;                // counts the loads of a layout
     bool closed_ = false;

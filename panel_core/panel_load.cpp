@@ -59,7 +59,9 @@ void Panel::StartClean() {
         throttle.slider = 0;
         throttle.readout = "0 / 0";
     }
-    if (imageHeld) SendOutputs();
+    // Latched like a stop, so that no coil or feed of the old layout lives on
+    // under the new one, whatever its length.
+    if (imageHeld) Send(FrameKind::AllClear);
 }
 
 void Panel::StopLoad() {

@@ -23,6 +23,7 @@ struct TurnoutState {
     TurnoutLeg thrownLeg = TurnoutLeg::Leg1;  // the leg of the newest pulse
     std::uint64_t thrownIn = 0;               // the image that carries the newest pulse
     std::uint64_t latchedIn = 0;              // the newest such image latched, or dropped by a stop
+    std::uint64_t droppedIn = 0;              // a stop sent while the pulse waited: its image
     bool PulseLatched() const { return latchedIn >= thrownIn; }
     bool Pulsing() const { return pulseLeft != 0; }
     bool operator==(const TurnoutState&) const = default;

@@ -80,19 +80,28 @@ void WorkerSink::Send(const OutputFrame& frame) {
     {
         const std::lock_guard lock(mutex_);
         if (quitting_) {
-            // Only the coils of the latched image may still change: off.
-            if (!latched_) return;
-            OutputFrame clear = *latched_;
-            for (int k = 1; k <= clear.bitCount; ++k) {
-                if (clear.coilBits.IsSet(k)) clear.image.Clear(k);
-            }
-            if (clear.image == latched_->image) return;
-            Want(clear);
+            // The frame only asks that the latched coils go off.
+            if (!WantCoilsOff()) return;
         } else if (frame.kind == FrameKind::AllClear) {
             // It clears whatever waits; one that waits or runs already covers it.
+            // (A stop of another length is a stop after a layout switch: it
+            // takes the place of the older one.)
             pending_ = false;
-            const bool stopRuns = running_ && running_->kind == FrameKind::AllClear;
-            if (stop_ || stopRuns) return;
+            const auto covers = [&frame](const std::optional<OutputFrame>& stop) {
+                return stop && stop->kind == FrameKind::AllClear && stop->bitCount == frame.bitCount;
+            };
+            // The stop that covers it answers for it: its latch reports as
+            // this stop.
+            if (covers(stop_)) {
+                stop_ = frame;
+                return;
+            }
+            if (covers(running_) && !stop_) {
+                running_->sequence = frame.sequence;
+                running_->load = frame.load;
+                running_->port = frame.port;
+                return;
+            }
             stop_ = frame;
             if (running_ && BreaksOff(*running_, frame, ended_)) abandon_ = true;
         } else {
@@ -105,9 +114,11 @@ void WorkerSink::Send(const OutputFrame& frame) {
 // Under the lock: `frame` is the newest image; coils it ends are noted, and
 // the running send ends when a rule says so.
 void WorkerSink::Want(const OutputFrame& frame) {
-    if (latched_ && latched_->bitCount == frame.bitCount) {
+    // A coil the outputs hold, or the running send sets, and this image ends.
+    for (const std::optional<OutputFrame>& on : {latched_, running_}) {
+        if (!on || on->bitCount != frame.bitCount) continue;
         for (int k = 1; k <= frame.bitCount; ++k) {
-            if (frame.coilBits.IsSet(k) && latched_->image.IsSet(k) && !frame.image.IsSet(k)) ended_.Set(k);
+            if (frame.coilBits.IsSet(k) && on->image.IsSet(k) && !frame.image.IsSet(k)) ended_.Set(k);
         }
     }
     wanted_ = frame;
@@ -115,19 +126,32 @@ void WorkerSink::Want(const OutputFrame& frame) {
     if (running_ && BreaksOff(*running_, frame, ended_)) abandon_ = true;
 }
 
+// Under the lock, while quitting: the image to latch is the latched one with
+// its coils off, unless that is what the outputs hold or a stop waits.
+bool WorkerSink::WantCoilsOff() {
+    if (!latched_ || stop_) return false;
+    OutputFrame clear = *latched_;
+    clear.kind = FrameKind::PulseEnd;
+    for (int k = 1; k <= clear.bitCount; ++k) {
+        if (clear.coilBits.IsSet(k)) clear.image.Clear(k);
+    }
+    if (clear.image == latched_->image) return false;
+    Want(clear);
+    return true;
+}
+
 void WorkerSink::Quit() {
     {
         const std::lock_guard lock(mutex_);
         quitting_ = true;
         pending_ = false;
-        stop_.reset();
     }
     changed_.notify_all();
 }
 
 void WorkerSink::UsePort(const std::function<void()>& operation) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return Idle(); });
+    changed_.wait(lock, [this] { return IdleLocked(); });
     // Held while the operation runs: the worker cannot start a send meanwhile.
     operation();
 }
@@ -137,9 +161,14 @@ bool WorkerSink::Waiting() const {
     return pending_ || stop_;
 }
 
+bool WorkerSink::Idle() const {
+    const std::lock_guard lock(mutex_);
+    return IdleLocked();
+}
+
 void WorkerSink::WaitIdle() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return Idle(); });
+    changed_.wait(lock, [this] { return IdleLocked(); });
 }
 
 void WorkerSink::Work() {
@@ -162,14 +191,18 @@ void WorkerSink::Work() {
         lock.unlock();
 
         const ShiftResult result = ShiftOut(lines_, frame, [this](int) { return abandon_.load(); });
-        if (result != ShiftResult::Abandoned) report_(ReportOf(lines_, frame, result));
 
         lock.lock();
+        const OutputFrame done = *running_;  // a stop that came meanwhile may have joined it
         if (result != ShiftResult::Abandoned) {
-            latched_ = frame;
+            latched_ = done;
+            if (quitting_) pending_ = WantCoilsOff();  // a coil the running send set goes off too
             for (int k = 1; k <= OutputImage::kLastBit; ++k) {
-                if (!frame.image.IsSet(k) || frame.bitCount != target.bitCount) ended_.Clear(k);
+                if (!done.image.IsSet(k) || done.bitCount != target.bitCount) ended_.Clear(k);
             }
+            lock.unlock();
+            report_(ReportOf(lines_, done, result));
+            lock.lock();
         }
         running_.reset();
         changed_.notify_all();

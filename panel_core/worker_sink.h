@@ -11,9 +11,10 @@
 // - Direction: a throttle's direction bit never flips between two latched
 //   images in which its speed is above 0. An image that would do it goes out
 //   first with that throttle's speed bits clear.
-// - Coil: a coil that the latched image has on and a newer wanted image has
-//   off stays off in every image until a latch clears it, even when a later
-//   image sets it again (that is a new pulse, which starts at its own latch).
+// - Coil: a coil that the latched image or the running send has on and a
+//   newer wanted image has off stays off in every image until a latch clears
+//   it, even when a later image sets it again (that is a new pulse, which
+//   starts at its own latch).
 //   Such an image breaks off a running send that keeps the coil on. Every
 //   break-off adds a coil to that set, so a flood of inputs breaks off at
 //   most one send per latched coil, and sends are never starved.
@@ -22,8 +23,9 @@
 //   shift changes nothing at the layout) and latches next. Further
 //   all-clears while one runs or waits change nothing: a held "-" or a
 //   double click never delays it.
-// - Quit: images not yet latched are dropped; the running send ends and at
-//   most one image that clears the coils of the latched one follows.
+// - Quit: images not yet latched are dropped (a stop that waits is kept);
+//   the running send ends and at most one image that clears the coils of
+//   the latched one follows.
 // - Port operations wait until nothing waits and no send runs, and never run
 //   beside a send: the lines are only ever driven from one thread at a time.
 #pragma once
@@ -60,11 +62,14 @@ public:
 
     // Blocks until no image waits and none is being shifted out.
     void WaitIdle();
+    // No image waits and none is being shifted out.
+    bool Idle() const;
 
 private:
     void Work();
     void Want(const OutputFrame& frame);
-    bool Idle() const { return !pending_ && !stop_ && !running_; }
+    bool WantCoilsOff();
+    bool IdleLocked() const { return !pending_ && !stop_ && !running_; }
 
     LineLibrary& lines_;
     LatchReporter report_;

@@ -196,22 +196,36 @@ TEST_P(Ordering, LatestWinsWithinTheRules) {
     EXPECT_FALSE(sink.Waiting());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Ordering,
-    ::testing::Values(
-        OrderCase{"the_newest_image_goes_out", {}, {1}, {{2}, {3, false, true}, {4, false, true}}, {{1}, {4, false, true}}},
-        // The coil ended while the send still carried it: broken off.
-        OrderCase{"a_coil_end_breaks_off_a_send_that_keeps_it", {0, true}, {0, true, true}, {{0, false, true}},
-                  {{0, false, true}}},
-        // Thrown back and forth while the first pulse is latched: off first.
-        OrderCase{"a_coil_set_again_latches_off_first", {0, true}, {1, true}, {{1, false}, {2, true}},
-                  {{2, false}, {2, true}}},
-        // A direction flip under speed: the speed goes to 0 first.
-        OrderCase{"a_direction_never_flips_under_speed", {5}, {6}, {{7, false, false, true}},
-                  {{6}, {0, false, false, true}, {7, false, false, true}}},
-        OrderCase{"a_direction_flips_at_speed_zero", {0}, {0, false, true}, {{3, false, true, true}},
-                  {{0, false, true}, {3, false, true, true}}}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Ordering,
+                         ::testing::Values(OrderCase{"the_newest_image_goes_out",
+                                                     {},
+                                                     {1},
+                                                     {{2}, {3, false, true}, {4, false, true}},
+                                                     {{1}, {4, false, true}}},
+                                           // The coil ended while the send still carried it: broken off.
+                                           OrderCase{"a_coil_end_breaks_off_a_send_that_keeps_it",
+                                                     {0, true},
+                                                     {0, true, true},
+                                                     {{0, false, true}},
+                                                     {{0, false, true}}},
+                                           // Thrown back and forth while the first pulse is latched: off first.
+                                           OrderCase{"a_coil_set_again_latches_off_first",
+                                                     {0, true},
+                                                     {1, true},
+                                                     {{1, false}, {2, true}},
+                                                     {{2, false}, {2, true}}},
+                                           // A direction flip under speed: the speed goes to 0 first.
+                                           OrderCase{"a_direction_never_flips_under_speed",
+                                                     {5},
+                                                     {6},
+                                                     {{7, false, false, true}},
+                                                     {{6}, {0, false, false, true}, {7, false, false, true}}},
+                                           OrderCase{"a_direction_flips_at_speed_zero",
+                                                     {0},
+                                                     {0, false, true},
+                                                     {{3, false, true, true}},
+                                                     {{0, false, true}, {3, false, true, true}}}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A new chain length: a clear of the old length latches first, and a stop
 // does not break it off.
@@ -230,8 +244,8 @@ TEST_F(WorkerSinkTest, ANewChainLengthLatchesAClearOfTheOldOneFirst) {
     sink.WaitIdle();
     const std::vector<std::string> calls = lines.Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "TXD 1"), 3);
-    EXPECT_EQ(ReportedBits(), (std::vector<std::string>{Bits(Frame({3, false, true})), std::string(kBits, '0'),
-                                                        std::string(24, '0')}));
+    EXPECT_EQ(ReportedBits(),
+              (std::vector<std::string>{Bits(Frame({3, false, true})), std::string(kBits, '0'), std::string(24, '0')}));
 }
 
 TEST_F(WorkerSinkTest, StopEndsTheRunningSendBeforeItsLatchAndLatchesNext) {
@@ -285,8 +299,7 @@ TEST_F(WorkerSinkTest, AQuitDropsWhatWaitsAndEndsTheLatchedCoils) {
     sink.Send(Frame({3, false, true}, FrameKind::PulseEnd));
     lines.Open();
     sink.WaitIdle();
-    EXPECT_EQ(lines.Latched(),
-              (std::vector<std::string>{Bits(Frame({2, true})), Bits(Frame({2}))}));
+    EXPECT_EQ(lines.Latched(), (std::vector<std::string>{Bits(Frame({2, true})), Bits(Frame({2}))}));
 }
 
 // "Ende": the port closes only after the all-clear latch, and never while a
