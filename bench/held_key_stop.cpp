@@ -1,9 +1,15 @@
-// A scripted run on the real window as the program wires it (sends on the
-// worker thread), 256 bits at the default delay unit: Up held for 2 s at 28
-// repeats a second with two turnout throws during the hold, then "-".
-// Prints, from the simulated chain's trace file: the time from "-" to the
-// all-clear latch, the speed images latched after the release, and the
-// longest time a coil stayed latched on.
+// Scripted runs on the real window as the program wires it (sends on the
+// worker thread), 256 bits at the default delay unit, with keys at 28
+// repeats a second:
+// - Up held 2 s with two turnout throws, released, "-" 800 ms later;
+// - Up held 1 s, then "-" held 2 s (auto-repeat);
+// - Up held 3 s while the turnout is thrown and thrown back every 300 ms;
+// - "+" ("Weichen nochmal stellen") pressed 4 times a second for 3 s;
+// - a close of the window in the middle of a key flood.
+// Prints, from the simulated chain's trace file: the time from the first "-"
+// to the all-clear latch, the speed images latched after a release, the
+// longest time a coil stayed latched on, and the time from the close to the
+// port's closing.
 //
 //   build/bench/held_key_stop -platform offscreen
 #include <QApplication>
@@ -13,6 +19,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,10 +35,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kBits = 256;
-constexpr int kRepeatsPerSecond = 28;
-constexpr int kHoldMs = 2000;
-constexpr int kThrowAtMs[] = {300, 900};  // turnout throws during the hold
-constexpr int kCoilBits[] = {9, 10};      // the turnout's two legs
+constexpr int kRepeatMs = 1000 / 28;
+constexpr int kCoilBits[] = {9, 10};  // the turnout's two legs
 constexpr int kFirstSpeedBit = 2, kLastSpeedBit = 8;
 
 constexpr const char* kLayout =
@@ -73,10 +79,60 @@ void Key(QWidget* to, int key, const QString& text, bool repeat, QEvent::Type ty
     QApplication::sendEvent(to, &event);
 }
 
-}  // namespace
+// What a case's script marked, in ms since the port opened.
+struct Marks {
+    double release = -1;  // a slider key let go
+    double stop = -1;     // the first "-"
+    double close = -1;    // the window closed
+    double portClosed = -1;
+};
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+struct Outcome {
+    double stopMs = -1;  // first "-" to the all-clear latch
+    int speedAfterRelease = 0;
+    double longestCoilMs = 0;
+    int pulses = 0;
+    double closeMs = -1;  // close to the port's closing
+    std::size_t latches = 0;
+};
+
+// One step of a script: at `atMs` after the load settled, while `untilMs`
+// has not passed, every kRepeatMs.
+struct Step {
+    int atMs;
+    int untilMs;  // == atMs: once
+    std::function<void(bool repeat)> act;
+};
+
+Outcome Analyse(const std::vector<TraceLine>& latches, const Marks& marks) {
+    Outcome o;
+    o.latches = latches.size();
+    for (std::size_t i = 0; i < latches.size(); ++i) {
+        const TraceLine& t = latches[i];
+        const bool clear = t.bits.substr(0, kBits) == std::string(kBits, '0');
+        if (marks.stop >= 0 && t.ms > marks.stop && clear && o.stopMs < 0) o.stopMs = t.ms - marks.stop;
+        if (marks.release >= 0 && t.ms > marks.release && !clear && i > 0 && SpeedStep(t, latches[i - 1]))
+            ++o.speedAfterRelease;
+    }
+    for (int bit : kCoilBits) {
+        double onSince = -1;
+        for (const TraceLine& t : latches) {
+            if (Set(t, bit) && onSince < 0) onSince = t.ms;
+            if (!Set(t, bit) && onSince >= 0) {
+                o.longestCoilMs = std::max(o.longestCoilMs, t.ms - onSince);
+                ++o.pulses;
+                onSince = -1;
+            }
+        }
+    }
+    if (marks.close >= 0 && marks.portClosed >= 0) o.closeMs = marks.portClosed - marks.close;
+    return o;
+}
+
+Outcome RunCase(
+    const std::function<std::vector<Step>(QWidget* slider, Marks& marks, const std::function<double()>& sinceOpen,
+                                          stellpult::MainWindow& window)>& script,
+    int endMs) {
     QTemporaryDir dir;
     const QString trace = dir.filePath(QStringLiteral("spur.log"));
     std::ofstream(dir.filePath(QStringLiteral("anlage.txt")).toStdString()) << kLayout;
@@ -84,82 +140,129 @@ int main(int argc, char** argv) {
     // The default delay unit.
     stellpult::PortLineLibrary lines{stellpult::LineSettings{.com1Device = "sim:" + trace.toStdString()}};
     Clock::time_point opened;
-    lines.SetOpenListener([&opened](bool open, bool) {
-        if (open) opened = Clock::now();
-    });
-    const auto sinceOpen = [&opened] {
+    Marks marks;
+    const std::function<double()> sinceOpen = [&opened] {
         return std::chrono::duration<double, std::milli>(Clock::now() - opened).count();
     };
-    stellpult::MainWindow window(lines, dir.path().toStdString());
-    stellpult::WorkerSink sink(lines, stellpult::DeliverLatchesTo(window));
-    window.UseSink(sink);
-    window.Start();
-    window.show();
-
-    double releaseMs = 0, minusMs = 0;
-    QWidget* slider = window.findChild<QWidget*>(QStringLiteral("VScroll1_0"));
-    // After the load's pulse: forward, then hold Up.
-    QTimer::singleShot(1500, &window, [&] {
-        Key(slider, Qt::Key_V, QStringLiteral("v"), false);
-        auto* repeat = new QTimer(&window);
-        auto start = std::make_shared<Clock::time_point>(Clock::now());
-        auto count = std::make_shared<int>(0);
-        auto thrown = std::make_shared<std::size_t>(0);
-        QObject::connect(repeat, &QTimer::timeout, &window, [&, repeat, start, count, thrown] {
-            const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *start).count();
-            if (held >= kHoldMs) {
-                repeat->stop();
-                Key(slider, Qt::Key_Up, QString(), true, QEvent::KeyRelease);
-                releaseMs = sinceOpen();
-                Key(slider, Qt::Key_Minus, QStringLiteral("-"), false);
-                minusMs = sinceOpen();
-                QTimer::singleShot(3000, &window, [&] { window.close(); });
-                return;
-            }
-            if (*thrown < std::size(kThrowAtMs) && held >= kThrowAtMs[*thrown]) {
-                Key(slider, Qt::Key_A, QStringLiteral("a"), false);
-                ++*thrown;
-            }
-            Key(slider, Qt::Key_Up, QString(), (*count)++ > 0);
-        });
-        repeat->start(1000 / kRepeatsPerSecond);
+    lines.SetOpenListener([&](bool open, bool) {
+        if (open)
+            opened = Clock::now();
+        else if (marks.close >= 0 && marks.portClosed < 0)
+            marks.portClosed = sinceOpen();
     });
-    app.exec();
-
-    const std::vector<TraceLine> latches = ReadTrace(trace);
-    if (qEnvironmentVariableIsSet("HELD_KEY_STOP_TRACE"))
-        for (const TraceLine& t : latches) std::printf("%9.1f %s\n", t.ms, t.bits.substr(0, 16).c_str());
-    double clearMs = -1;
-    int speedAfterRelease = 0;
-    for (std::size_t i = 0; i < latches.size(); ++i) {
-        const TraceLine& t = latches[i];
-        const bool clear = t.bits.substr(0, kBits) == std::string(kBits, '0');
-        if (t.ms > minusMs && clear && clearMs < 0) clearMs = t.ms;
-        if (t.ms > releaseMs && !clear && i > 0 && SpeedStep(t, latches[i - 1])) ++speedAfterRelease;
+    {
+        stellpult::MainWindow window(lines, dir.path().toStdString());
+        stellpult::WorkerSink sink(lines, stellpult::DeliverLatchesTo(window));
+        window.UseSink(sink);
+        window.Start();
+        window.show();
+        QWidget* slider = window.findChild<QWidget*>(QStringLiteral("VScroll1_0"));
+        // After the load's pulse: forward, then the script.
+        QTimer::singleShot(1500, &window, [&] {
+            Key(slider, Qt::Key_V, QStringLiteral("v"), false);
+            auto steps = std::make_shared<std::vector<Step>>(script(slider, marks, sinceOpen, window));
+            auto start = std::make_shared<Clock::time_point>(Clock::now());
+            auto done = std::make_shared<std::vector<int>>(steps->size(), 0);  // times run
+            auto* timer = new QTimer(&window);
+            QObject::connect(timer, &QTimer::timeout, &window, [&window, steps, start, done, timer, endMs] {
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *start).count();
+                for (std::size_t i = 0; i < steps->size(); ++i) {
+                    const Step& s = (*steps)[i];
+                    const bool once = s.untilMs == s.atMs;
+                    if (ms < s.atMs || (once && (*done)[i] > 0) || (!once && ms >= s.untilMs)) continue;
+                    s.act((*done)[i]++ > 0);
+                }
+                if (ms >= endMs) {
+                    timer->stop();
+                    window.close();
+                }
+            });
+            timer->start(kRepeatMs);
+        });
+        QApplication::exec();
     }
-    double longestCoil = 0;
-    int pulses = 0;
-    for (int bit : kCoilBits) {
-        double onSince = -1;
-        for (const TraceLine& t : latches) {
-            if (Set(t, bit) && onSince < 0) onSince = t.ms;
-            if (!Set(t, bit) && onSince >= 0) {
-                longestCoil = std::max(longestCoil, t.ms - onSince);
-                ++pulses;
-                onSince = -1;
-            }
-        }
-    }
-    double shortestSend = 1e9;
-    for (std::size_t i = 1; i < latches.size(); ++i)
-        shortestSend = std::min(shortestSend, latches[i].ms - latches[i - 1].ms);
+    return Analyse(ReadTrace(trace), marks);
+}
 
-    std::printf("%d bits, default delay unit; one send (shortest latch to latch): %.0f ms; %zu latches\n", kBits,
-                shortestSend, latches.size());
-    std::printf("Up held %d ms at %d repeats/s, turnout thrown twice during the hold, then \"-\"\n", kHoldMs,
-                kRepeatsPerSecond);
-    std::printf("\"-\" to the all-clear latch: %.0f ms\n", clearMs - minusMs);
-    std::printf("speed images latched after the release: %d\n", speedAfterRelease);
-    std::printf("longest coil-on time: %.0f ms (%d pulses)\n", longestCoil, pulses);
-    return clearMs < 0 ? 1 : 0;
+void Print(const char* what, const Outcome& o) {
+    std::printf("%s: %zu latches", what, o.latches);
+    if (o.stopMs >= 0) std::printf("; \"-\" to the all-clear latch: %.0f ms", o.stopMs);
+    std::printf("; speed images latched after the release: %d", o.speedAfterRelease);
+    std::printf("; longest coil-on time: %.0f ms (%d pulses)", o.longestCoilMs, o.pulses);
+    if (o.closeMs >= 0) std::printf("; close to port closed: %.0f ms", o.closeMs);
+    std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const auto up = [](QWidget* slider) {
+        return [slider](bool repeat) { Key(slider, Qt::Key_Up, QString(), repeat); };
+    };
+    const auto release = [](QWidget* slider, Marks& marks, const std::function<double()>& sinceOpen) {
+        return [slider, &marks, sinceOpen](bool) {
+            Key(slider, Qt::Key_Up, QString(), true, QEvent::KeyRelease);
+            marks.release = sinceOpen();
+        };
+    };
+    const auto minus = [](QWidget* slider, Marks& marks, const std::function<double()>& sinceOpen) {
+        return [slider, &marks, sinceOpen](bool repeat) {
+            if (marks.stop < 0) marks.stop = sinceOpen();
+            Key(slider, Qt::Key_Minus, QStringLiteral("-"), repeat);
+        };
+    };
+    const auto key = [](QWidget* slider, int k, const char* text) {
+        return [slider, k, text](bool) { Key(slider, k, QString::fromLatin1(text), false); };
+    };
+
+    std::printf("%d bits, default delay unit, keys at 28 repeats a second\n", kBits);
+    Print("Up held 2 s, two throws, \"-\" 800 ms after the release",
+          RunCase(
+              [&](QWidget* s, Marks& m, const std::function<double()>& since, stellpult::MainWindow&) {
+                  return std::vector<Step>{{0, 2000, up(s)},
+                                           {300, 300, key(s, Qt::Key_A, "a")},
+                                           {900, 900, key(s, Qt::Key_A, "a")},
+                                           {2000, 2000, release(s, m, since)},
+                                           {2800, 2800, minus(s, m, since)}};
+              },
+              5000));
+    Print("Up held 1 s, then \"-\" held 2 s",
+          RunCase(
+              [&](QWidget* s, Marks& m, const std::function<double()>& since, stellpult::MainWindow&) {
+                  return std::vector<Step>{{0, 1000, up(s)}, {1000, 3000, minus(s, m, since)}};
+              },
+              4500));
+    Print("Up held 3 s, turnout thrown and back every 300 ms",
+          RunCase(
+              [&](QWidget* s, Marks&, const std::function<double()>&, stellpult::MainWindow&) {
+                  std::vector<Step> steps{{0, 3000, up(s)}};
+                  for (int at = 100; at < 3000; at += 300) steps.push_back({at, at, key(s, Qt::Key_A, "a")});
+                  return steps;
+              },
+              4500));
+    Print("\"+\" pressed 4 times a second for 3 s",
+          RunCase(
+              [&](QWidget* s, Marks&, const std::function<double()>&, stellpult::MainWindow&) {
+                  std::vector<Step> steps;
+                  for (int at = 0; at < 3000; at += 250) steps.push_back({at, at, key(s, Qt::Key_Plus, "+")});
+                  return steps;
+              },
+              4500));
+    Print("window closed during a flood of keys, throws and sections",
+          RunCase(
+              [&](QWidget* s, Marks& m, const std::function<double()>& since, stellpult::MainWindow& w) {
+                  std::vector<Step> steps{{0, 1500, up(s)}};
+                  for (int at = 50; at < 1500; at += 150) {
+                      steps.push_back({at, at, key(s, Qt::Key_A, "a")});
+                      steps.push_back({at + 70, at + 70, key(s, Qt::Key_B, "b")});
+                  }
+                  steps.push_back({1500, 1500, [&m, since, &w](bool) {
+                                       m.close = since();
+                                       w.close();
+                                   }});
+                  return steps;
+              },
+              3000));
+    return 0;
 }

@@ -2,9 +2,11 @@
 // worker that shifts it out while the window stays live.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "line_library.h"
 #include "output_image.h"
@@ -17,15 +19,24 @@ enum class FrameKind {
     AllClear,  // the last image of "Alles aus": every bit clear, it supersedes all before it
 };
 
-// One image as it is to be latched.
+// Where a throttle's bits lie in an image: its direction bit and its speed
+// bits, lowest first.
+struct ThrottleBits {
+    int directionBit = 0;
+    int firstSpeedBit = 0;
+    int speedBitCount = 0;
+};
+
+// One image as it is to be latched, with what a sink needs to order it.
 struct OutputFrame {
     OutputImage image;
     int bitCount = 0;
-    // Bits that only carry a throttle's speed: an image that differs from the
-    // one before it in these bits alone may be replaced by a later image.
-    OutputImage speedBits;
+    std::vector<ThrottleBits> throttles;  // the shown throttles
+    OutputImage coilBits;                 // the turnouts' leg bits
     FrameKind kind = FrameKind::Update;
-    int port = 0;  // which opening of the port the image was made for
+    int port = 0;                // which opening of the port the image was made for
+    std::uint64_t sequence = 0;  // counts the panel's images: a later image holds every change of an earlier one
+    int load = 0;                // which load of a layout the bits belong to
 };
 
 // What a latch did, reported back to the panel in the order of the latches.
@@ -35,6 +46,11 @@ struct LatchReport {
     bool ok = true;      // every line call succeeded
     std::string reason;  // why one failed
     int port = 0;
+    // The panel's newest image that the latch holds in full; a latch that a
+    // sink made in between carries the sequence of the latch before it.
+    std::uint64_t sequence = 0;
+    FrameKind kind = FrameKind::Update;
+    int load = 0;
 };
 
 // Told of every latch, in their order.
@@ -50,6 +66,9 @@ public:
     virtual void UsePort(const std::function<void()>& operation) = 0;
     // A frame waits behind the one being shifted out.
     virtual bool Waiting() const { return false; }
+    // The program ends: changes not yet latched are dropped; from now on a
+    // frame only ends coil pulses of what is latched.
+    virtual void Quit() {}
 };
 
 // Shifts a frame out bit by bit and latches it: DTR carries the data, RTS

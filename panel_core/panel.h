@@ -1,6 +1,7 @@
 // The panel: its state and every operation a user can start.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -86,7 +87,10 @@ private:
     void SelectPort();
     void ClosePort();
     void Send(FrameKind kind);
-    OutputImage SpeedOnlyBits() const;
+
+    // Turnout legs as latched (panel_turnouts.cpp).
+    void FollowLatchedTurnouts(const LatchReport& report);
+    void Throw(TurnoutState& turnout);
 
     // Throttle handlers (panel_throttles.cpp).
     void SelectDirection(int throttle);
@@ -105,7 +109,9 @@ private:
     PanelState state_;
     DirectSink direct_;
     OutputSink* sink_ = &direct_;
-    int portOpening_ = 0;  // counts the port's openings and closings
+    int portOpening_ = 0;         // counts the port's openings and closings
+    std::uint64_t sequence_ = 0;  // counts the images handed to the sink
+    int load_ = 0;                // counts the loads of a layout
     bool closed_ = false;
 };
 

@@ -23,7 +23,8 @@ void Panel::LoadPanel() {
     host_.DiscardPlan();
     for (ThrottleState& throttle : state_.throttles) throttle.shown = false;
     state_.layout.ClearTables();
-    for (TurnoutState& turnout : state_.turnouts) turnout.leg = TurnoutLeg::Leg1;  // every turnout is drawn fresh
+    for (TurnoutState& turnout : state_.turnouts) turnout = TurnoutState{};  // every turnout is drawn fresh
+    ++load_;  // latches of the old bits say nothing about the new turnouts
 
     const std::string storedName = ReadSettings();
     DrawCurve();
@@ -58,7 +59,9 @@ void Panel::StartClean() {
         throttle.slider = 0;
         throttle.readout = "0 / 0";
     }
-    if (imageHeld) SendOutputs();
+    // Latched like a stop, so that no coil or feed of the old layout lives on
+    // under the new one, whatever its length.
+    if (imageHeld) Send(FrameKind::AllClear);
 }
 
 void Panel::StopLoad() {

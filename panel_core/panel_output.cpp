@@ -1,4 +1,5 @@
 // The port choice and the shift-out of the output image.
+#include <algorithm>
 #include <utility>
 
 #include "panel.h"
@@ -51,31 +52,18 @@ void Panel::Send(FrameKind kind) {
         s.trackColours[static_cast<std::size_t>(i)] =
             section >= 0 && section < s.layout.SectionCount ? s.SectionColour(section) : kTrackColour;
     }
-    sink_->Send({s.Outputs, s.layout.BitCount, SpeedOnlyBits(), kind, portOpening_});
-}
-
-// The speed bits of the shown throttles, less every bit that a turnout, a
-// section or a direction also drives: a change there is never only speed.
-OutputImage Panel::SpeedOnlyBits() const {
-    const Layout& layout = state_.layout;
-    OutputImage speed;
-    for (std::size_t t = 0; t < state_.throttles.size(); ++t) {
-        if (!state_.throttles[t].shown) continue;
-        const int base = layout.Throttles[t].baseBit;
-        for (int m = 1; m <= kSpeedBits && base + m <= OutputImage::kLastBit; ++m) speed.Set(base + m);
+    OutputFrame frame{s.Outputs, s.layout.BitCount, {}, {}, kind, portOpening_, ++sequence_, load_};
+    for (std::size_t t = 0; t < s.throttles.size(); ++t) {
+        if (!s.throttles[t].shown) continue;
+        const int base = s.layout.Throttles[t].baseBit;
+        frame.throttles.push_back({base, base + 1, std::min(kSpeedBits, OutputImage::kLastBit - base)});
     }
-    for (std::size_t t = 0; t < state_.throttles.size(); ++t) {
-        if (state_.throttles[t].shown) speed.Clear(layout.Throttles[t].baseBit);
+    for (std::size_t i = 0; i < s.layout.TurnoutCount; ++i) {
+        frame.coilBits.Set(s.layout.Turnouts[i].leg1Bit);
+        frame.coilBits.Set(s.layout.Turnouts[i].leg2Bit);
     }
-    for (std::size_t i = 0; i < layout.TurnoutCount; ++i) {
-        speed.Clear(layout.Turnouts[i].leg1Bit);
-        speed.Clear(layout.Turnouts[i].leg2Bit);
-    }
-    for (std::size_t i = 0; i < layout.SectionCount; ++i) {
-        speed.Clear(layout.Sections[i].throttle0Bit);
-        speed.Clear(layout.Sections[i].throttle1Bit);
-    }
-    return speed;
+    frame.coilBits.Clear(OutputImage::kNotWired);
+    sink_->Send(frame);
 }
 
 void Panel::ShowLatched(const LatchReport& report) {
@@ -88,6 +76,7 @@ void Panel::ShowLatched(const LatchReport& report) {
         if (k % 8 == 0) text.push_back(' ');
     }
     s.readout = std::move(text);
+    if (report.load == load_) FollowLatchedTurnouts(report);
 
     // A port that stops working must not stay green. (With no port open the
     // lines go nowhere and never fail.) A report from a port since closed

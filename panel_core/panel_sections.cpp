@@ -35,6 +35,12 @@ void Panel::CycleSection(int i) {
 
 void Panel::AllOff() {
     state_.Outputs.ClearAll();
+    // A throw not latched by now never is, unless its latch is on its way:
+    // every image from here on has its coil off. The first stop after it is
+    // the one that drops it.
+    for (TurnoutState& turnout : state_.turnouts) {
+        if (!turnout.PulseLatched() && turnout.droppedIn < turnout.thrownIn) turnout.droppedIn = sequence_ + 1;
+    }
     // Every slot, not only the current count: a state kept for a longer
     // layout would come back on its reload showing a feed whose bit is clear.
     for (SectionState& section : state_.sections) section.feed = SectionFeed::Off;
@@ -43,6 +49,9 @@ void Panel::AllOff() {
     for (int t = 0; t < kThrottleCapacity; ++t) {
         if (Throttle(t).shown) ChooseDirection(t, Direction::Stop);
     }
+    // Stopping a throttle whose slider is at 0 already writes nothing, so a
+    // direction bit written by the other throttle's stop would stay set.
+    state_.Outputs.ClearAll();
     Send(FrameKind::AllClear);
 }
 

@@ -12,6 +12,7 @@ void Panel::Ende() {
 
 void Panel::WindowClosing() {
     if (closed_) return;
+    sink_->Quit();  // what waits is dropped; only the pulses end
     EndPulses();
     ClosePort();
     closed_ = true;

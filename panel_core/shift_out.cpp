@@ -24,7 +24,8 @@ ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame, const std::fu
 
 LatchReport ReportOf(const LineLibrary& lines, const OutputFrame& frame, ShiftResult result) {
     const bool ok = result == ShiftResult::Latched;
-    return {frame.image, frame.bitCount, ok, ok ? std::string() : lines.LastReason(), frame.port};
+    return {frame.image, frame.bitCount, ok,         ok ? std::string() : lines.LastReason(),
+            frame.port,  frame.sequence, frame.kind, frame.load};
 }
 
 void DirectSink::Send(const OutputFrame& frame) { report_(ReportOf(lines_, frame, ShiftOut(lines_, frame))); }

@@ -3,31 +3,63 @@
 namespace stellpult {
 namespace {
 
-// True when `frame` differs from `before` only in bits both call speed bits.
-bool OnlySpeedChanged(const OutputFrame& frame, const OutputFrame& before) {
-    if (frame.kind != FrameKind::Update || frame.bitCount != before.bitCount) return false;
+bool AllClear(const OutputFrame& frame) {
     for (int k = 1; k <= frame.bitCount; ++k) {
-        if (frame.image.IsSet(k) == before.image.IsSet(k)) continue;
-        if (!frame.speedBits.IsSet(k) || !before.speedBits.IsSet(k)) return false;
+        if (frame.image.IsSet(k)) return false;
     }
     return true;
 }
 
-// True when `frame` clears bit k, not a speed bit, that `before` has set.
-bool ClearsCoilBit(const OutputFrame& frame, const OutputFrame& before, int k) {
-    return before.image.IsSet(k) && !frame.image.IsSet(k) && !frame.speedBits.IsSet(k);
+int Speed(const OutputFrame& frame, const ThrottleBits& t) {
+    int speed = 0;
+    for (int m = 0; m < t.speedBitCount; ++m) {
+        if (frame.image.IsSet(t.firstSpeedBit + m)) speed |= 1 << m;
+    }
+    return speed;
 }
 
-// True when `frame` clears a bit, other than a speed bit, that `latched` has set.
-bool ClearsAnyCoil(const OutputFrame& frame, const OutputFrame& latched) {
-    if (frame.bitCount != latched.bitCount) return false;
-    for (int k = 1; k <= frame.bitCount; ++k) {
-        if (ClearsCoilBit(frame, latched, k)) return true;
-    }
-    return false;
+bool InRange(const OutputFrame& frame, int bit) { return bit >= 1 && bit <= frame.bitCount; }
+
+// The clear image of `frame`'s chain length, counted as no newer image.
+OutputFrame Cleared(const OutputFrame& frame) {
+    OutputFrame clear = frame;
+    clear.image.ClearAll();
+    clear.kind = FrameKind::Update;
+    return clear;
 }
 
 }  // namespace
+
+OutputFrame NextImage(const std::optional<OutputFrame>& latched, const OutputFrame& wanted, const OutputImage& ended) {
+    if (latched && latched->bitCount != wanted.bitCount && !AllClear(*latched)) return Cleared(*latched);
+    OutputFrame next = wanted;
+    for (int k = 1; k <= OutputImage::kLastBit; ++k) {
+        if (ended.IsSet(k)) next.image.Clear(k);
+    }
+    if (latched && latched->bitCount == wanted.bitCount) {
+        for (const ThrottleBits& t : wanted.throttles) {
+            if (!InRange(wanted, t.directionBit)) continue;
+            const bool flips = latched->image.IsSet(t.directionBit) != next.image.IsSet(t.directionBit);
+            if (!flips || Speed(*latched, t) == 0 || Speed(next, t) == 0) continue;
+            for (int m = 0; m < t.speedBitCount; ++m) next.image.Clear(t.firstSpeedBit + m);
+        }
+    }
+    if (!(next.image == wanted.image)) {
+        // Not the wanted image: it holds no newer change in full.
+        next.sequence = latched ? latched->sequence : 0;
+        next.kind = FrameKind::Update;
+    }
+    return next;
+}
+
+bool BreaksOff(const OutputFrame& running, const OutputFrame& wanted, const OutputImage& ended) {
+    if (AllClear(running)) return false;  // a clear, of either length, always latches
+    if (wanted.kind == FrameKind::AllClear) return true;
+    for (int k = 1; k <= running.bitCount; ++k) {
+        if (ended.IsSet(k) && running.image.IsSet(k)) return true;
+    }
+    return false;
+}
 
 WorkerSink::WorkerSink(LineLibrary& lines, LatchReporter report)
     : lines_(lines), report_(std::move(report)), thread_([this] { Work(); }) {}
@@ -36,7 +68,8 @@ WorkerSink::~WorkerSink() {
     {
         const std::lock_guard lock(mutex_);
         quit_ = true;
-        waiting_.clear();
+        pending_ = false;
+        stop_.reset();
         if (running_) abandon_ = true;
     }
     changed_.notify_all();
@@ -46,91 +79,132 @@ WorkerSink::~WorkerSink() {
 void WorkerSink::Send(const OutputFrame& frame) {
     {
         const std::lock_guard lock(mutex_);
-        if (frame.kind == FrameKind::AllClear) {
-            waiting_.clear();
-            if (running_) {
-                stopping_ = true;
-                abandon_ = true;
+        if (quitting_) {
+            // The frame only asks that the latched coils go off.
+            if (!WantCoilsOff()) return;
+        } else if (frame.kind == FrameKind::AllClear) {
+            // It clears whatever waits; one that waits or runs already covers it.
+            // (A stop of another length is a stop after a layout switch: it
+            // takes the place of the older one.)
+            pending_ = false;
+            const auto covers = [&frame](const std::optional<OutputFrame>& stop) {
+                return stop && stop->kind == FrameKind::AllClear && stop->bitCount == frame.bitCount;
+            };
+            // The stop that covers it answers for it: its latch reports as
+            // this stop.
+            if (covers(stop_)) {
+                stop_ = frame;
+                return;
             }
+            if (covers(running_) && !stop_) {
+                running_->sequence = frame.sequence;
+                running_->load = frame.load;
+                running_->port = frame.port;
+                return;
+            }
+            stop_ = frame;
+            if (running_ && BreaksOff(*running_, frame, ended_)) abandon_ = true;
         } else {
-            if (frame.kind == FrameKind::PulseEnd) EndPulsesInWaiting(frame);
-            if (!waiting_.empty()) {
-                const OutputFrame* before = waiting_.size() > 1 ? &waiting_[waiting_.size() - 2]
-                                            : started_          ? &*started_
-                                                                : nullptr;
-                if (before && OnlySpeedChanged(waiting_.back(), *before)) waiting_.pop_back();
-            }
-            const OutputFrame* before = !waiting_.empty() ? &waiting_.back() : started_ ? &*started_ : nullptr;
-            const bool onlySpeed = before && OnlySpeedChanged(frame, *before);
-            if (!onlySpeed && running_ && latched_ && OnlySpeedChanged(*started_, *latched_)) abandon_ = true;
+            Want(frame);
         }
-        waiting_.push_back(frame);
     }
     changed_.notify_all();
 }
 
-// A pulse that ran its time ends in the images still waiting too: each one
-// that would only keep a coil on (the image before it has the coil bit set
-// already) sends it clear. The image that switches a coil on keeps it, so
-// every pulse still reaches the coil, for at least one send.
-void WorkerSink::EndPulsesInWaiting(const OutputFrame& pulseEnd) {
-    const OutputFrame* before = started_ ? &*started_ : nullptr;
-    const OutputFrame* last = !waiting_.empty() ? &waiting_.back() : before;
-    if (!last || last->bitCount != pulseEnd.bitCount) return;
-    for (int k = 1; k <= pulseEnd.bitCount; ++k) {
-        if (!ClearsCoilBit(pulseEnd, *last, k)) continue;
-        bool on = before && before->bitCount == pulseEnd.bitCount && before->image.IsSet(k);
-        for (OutputFrame& frame : waiting_) {
-            if (frame.bitCount != pulseEnd.bitCount) continue;
-            if (on)
-                frame.image.Clear(k);
-            else
-                on = frame.image.IsSet(k);  // this image switches the coil on: it keeps it
+// Under the lock: `frame` is the newest image; coils it ends are noted, and
+// the running send ends when a rule says so.
+void WorkerSink::Want(const OutputFrame& frame) {
+    // A coil the outputs hold, or the running send sets, and this image ends.
+    for (const std::optional<OutputFrame>& on : {latched_, running_}) {
+        if (!on || on->bitCount != frame.bitCount) continue;
+        for (int k = 1; k <= frame.bitCount; ++k) {
+            if (frame.coilBits.IsSet(k) && on->image.IsSet(k) && !frame.image.IsSet(k)) ended_.Set(k);
         }
     }
+    wanted_ = frame;
+    pending_ = true;
+    if (running_ && BreaksOff(*running_, frame, ended_)) abandon_ = true;
+}
+
+// Under the lock, while quitting: the image to latch is the latched one with
+// its coils off, unless that is what the outputs hold or a stop waits.
+bool WorkerSink::WantCoilsOff() {
+    if (!latched_ || stop_) return false;
+    OutputFrame clear = *latched_;
+    clear.kind = FrameKind::PulseEnd;
+    for (int k = 1; k <= clear.bitCount; ++k) {
+        if (clear.coilBits.IsSet(k)) clear.image.Clear(k);
+    }
+    if (clear.image == latched_->image) return false;
+    Want(clear);
+    return true;
+}
+
+void WorkerSink::Quit() {
+    {
+        const std::lock_guard lock(mutex_);
+        quitting_ = true;
+        pending_ = false;
+    }
+    changed_.notify_all();
 }
 
 void WorkerSink::UsePort(const std::function<void()>& operation) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_.empty() && !running_; });
+    changed_.wait(lock, [this] { return IdleLocked(); });
     // Held while the operation runs: the worker cannot start a send meanwhile.
     operation();
 }
 
 bool WorkerSink::Waiting() const {
     const std::lock_guard lock(mutex_);
-    return !waiting_.empty();
+    return pending_ || stop_;
+}
+
+bool WorkerSink::Idle() const {
+    const std::lock_guard lock(mutex_);
+    return IdleLocked();
 }
 
 void WorkerSink::WaitIdle() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_.empty() && !running_; });
+    changed_.wait(lock, [this] { return IdleLocked(); });
 }
 
 void WorkerSink::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return quit_ || !waiting_.empty(); });
+        changed_.wait(lock, [this] { return quit_ || pending_ || stop_; });
         if (quit_) return;
-        started_ = waiting_.front();
-        waiting_.pop_front();
-        running_ = true;
+        // A stop goes before any image handed over after it.
+        const OutputFrame target = stop_ ? *stop_ : *wanted_;
+        const OutputFrame frame = NextImage(latched_, target, ended_);
+        if (frame.image == target.image && frame.bitCount == target.bitCount) {
+            // Taken in full: it waits no more.
+            if (stop_)
+                stop_.reset();
+            else
+                pending_ = false;
+        }
+        running_ = frame;
         abandon_ = false;
-        stopping_ = false;
-        const OutputFrame frame = *started_;
-        const bool endsCoil = frame.kind == FrameKind::PulseEnd && latched_ && ClearsAnyCoil(frame, *latched_);
         lock.unlock();
 
-        const ShiftResult result = ShiftOut(lines_, frame, [this, &frame, endsCoil](int bitsToGo) {
-            if (!abandon_) return false;
-            const bool pastHalf = 2 * bitsToGo < frame.bitCount;
-            return !(stopping_ && endsCoil && pastHalf);
-        });
-        if (result != ShiftResult::Abandoned) report_(ReportOf(lines_, frame, result));
+        const ShiftResult result = ShiftOut(lines_, frame, [this](int) { return abandon_.load(); });
 
         lock.lock();
-        if (result != ShiftResult::Abandoned) latched_ = frame;
-        running_ = false;
+        const OutputFrame done = *running_;  // a stop that came meanwhile may have joined it
+        if (result != ShiftResult::Abandoned) {
+            latched_ = done;
+            if (quitting_) pending_ = WantCoilsOff();  // a coil the running send set goes off too
+            for (int k = 1; k <= OutputImage::kLastBit; ++k) {
+                if (!done.image.IsSet(k) || done.bitCount != target.bitCount) ended_.Clear(k);
+            }
+            lock.unlock();
+            report_(ReportOf(lines_, done, result));
+            lock.lock();
+        }
+        running_.reset();
         changed_.notify_all();
     }
 }

@@ -1,33 +1,37 @@
 // Shifts images out on a thread of its own, so that the window stays live
 // during a send and a stop never waits behind a queue.
 //
-// Queue rules:
-// - A new image replaces the image still waiting before it when that one
-//   differs from its own predecessor only in throttle speed bits: a speed step
-//   that a later step supersedes may be skipped. Every image that changes a
-//   coil, a section or a direction goes out, in order.
-// - Such an image also ends a running send that only changes speed bits: it
-//   carries a newer speed itself, and its change reaches the layout sooner.
-// - The all-clear image of "Alles aus" drops every waiting image and ends the
-//   running send before its latch. A register chain with a latch keeps its
-//   outputs until the latch, so a partial shift changes nothing at the
-//   layout; the all-clear image then shifts through in full and latches.
-//   It clears every bit, so nothing it supersedes is lost but a coil pulse
-//   not yet latched. One exception keeps coils short: a send that ends coil
-//   pulses and is past its half is let latch first, so that neither the coil
-//   nor the stop waits more than one and a half sends.
-// - An image that ends coil pulses clears those coils in the images waiting
-//   before it, except in the one that switches a coil on: with a queue of
-//   section changes behind a turnout throw, the coil still goes off at the
-//   next latch after its own.
-// - Port operations wait until every image before them is latched, and never
-//   run beside a send: the lines are only ever driven from one thread at a
-//   time.
+// Latest wins: the worker holds no queue, only the newest image the panel
+// wants. Whenever it is free it shifts out NextImage(latched, wanted), and
+// that image holds every change the panel made before it. A few rules order
+// what reaches the layout; each is written once, in NextImage or BreaksOff:
+// - Chain length: when the bit count changes, a clear of the old length
+//   latches first, and nothing breaks that send off, so that no far stage
+//   keeps an output of the old layout.
+// - Direction: a throttle's direction bit never flips between two latched
+//   images in which its speed is above 0. An image that would do it goes out
+//   first with that throttle's speed bits clear.
+// - Coil: a coil that the latched image or the running send has on and a
+//   newer wanted image has off stays off in every image until a latch clears
+//   it, even when a later image sets it again (that is a new pulse, which
+//   starts at its own latch).
+//   Such an image breaks off a running send that keeps the coil on. Every
+//   break-off adds a coil to that set, so a flood of inputs breaks off at
+//   most one send per latched coil, and sends are never starved.
+// - Stop: the all-clear of "Alles aus" breaks off the running send before
+//   its latch (the registers keep their outputs until a latch, so a partial
+//   shift changes nothing at the layout) and latches next. Further
+//   all-clears while one runs or waits change nothing: a held "-" or a
+//   double click never delays it.
+// - Quit: images not yet latched are dropped (a stop that waits is kept);
+//   the running send ends and at most one image that clears the coils of
+//   the latched one follows.
+// - Port operations wait until nothing waits and no send runs, and never run
+//   beside a send: the lines are only ever driven from one thread at a time.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -36,11 +40,17 @@
 
 namespace stellpult {
 
+// The image to shift out next when `latched` holds the outputs and `wanted`
+// is the newest image; `ended` are the coils that must latch off first.
+OutputFrame NextImage(const std::optional<OutputFrame>& latched, const OutputFrame& wanted, const OutputImage& ended);
+// True when `wanted` may break off the running send of `running`.
+bool BreaksOff(const OutputFrame& running, const OutputFrame& wanted, const OutputImage& ended);
+
 class WorkerSink : public OutputSink {
 public:
     // `report` is called on the worker thread after every latch.
     WorkerSink(LineLibrary& lines, LatchReporter report);
-    // Images still waiting are dropped; the running send ends first.
+    // An image still waiting is dropped; the running send ends first.
     ~WorkerSink() override;
     WorkerSink(const WorkerSink&) = delete;
     WorkerSink& operator=(const WorkerSink&) = delete;
@@ -48,25 +58,32 @@ public:
     void Send(const OutputFrame& frame) override;
     void UsePort(const std::function<void()>& operation) override;
     bool Waiting() const override;
+    void Quit() override;
 
     // Blocks until no image waits and none is being shifted out.
     void WaitIdle();
+    // No image waits and none is being shifted out.
+    bool Idle() const;
 
 private:
     void Work();
-    void EndPulsesInWaiting(const OutputFrame& pulseEnd);
+    void Want(const OutputFrame& frame);
+    bool WantCoilsOff();
+    bool IdleLocked() const { return !pending_ && !stop_ && !running_; }
 
     LineLibrary& lines_;
     LatchReporter report_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<OutputFrame> waiting_;
-    std::optional<OutputFrame> started_;  // the image last taken for a send
+    std::optional<OutputFrame> wanted_;   // the newest image handed over
+    bool pending_ = false;                // wanted_ is not latched yet as it is
+    std::optional<OutputFrame> stop_;     // an all-clear that latches before wanted_
+    std::optional<OutputFrame> running_;  // the image being shifted out
     std::optional<OutputFrame> latched_;  // the image the outputs hold
-    bool running_ = false;
+    OutputImage ended_;                   // coils that must latch off before they latch on again
+    bool quitting_ = false;
     bool quit_ = false;
     std::atomic<bool> abandon_{false};
-    std::atomic<bool> stopping_{false};  // the abandon is for a stop
     std::thread thread_;
 };
 

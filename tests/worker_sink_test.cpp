@@ -35,11 +35,12 @@ OutputFrame Frame(const Image& i, FrameKind kind = FrameKind::Update) {
     OutputFrame frame;
     frame.bitCount = kBits;
     frame.kind = kind;
+    frame.throttles = {{kDirectionBit, kFirstSpeedBit, kSpeedBits}};
+    frame.coilBits.Set(kCoilBit);
     if (i.coil) frame.image.Set(kCoilBit);
     if (i.section) frame.image.Set(kSectionBit);
     if (i.reverse) frame.image.Set(kDirectionBit);
     for (int m = 0; m < kSpeedBits; ++m) {
-        frame.speedBits.Set(kFirstSpeedBit + m);
         if ((i.speed >> m) & 1) frame.image.Set(kFirstSpeedBit + m);
     }
     return frame;
@@ -169,60 +170,87 @@ protected:
                     }};
 };
 
-struct QueueCase {
+struct OrderCase {
     const char* name;
-    std::vector<Image> queued;  // behind a running send of speed 0
-    std::vector<Image> latched;
+    Image latched;              // what the outputs hold
+    Image running;              // the send held at its first pause
+    std::vector<Image> wanted;  // handed over while it is held, in order
+    std::vector<Image> after;   // latched after `latched`, in order
 };
 
-class Coalescing : public WorkerSinkTest, public ::testing::WithParamInterface<QueueCase> {};
+class Ordering : public WorkerSinkTest, public ::testing::WithParamInterface<OrderCase> {};
 
-TEST_P(Coalescing, SkipsOnlySpeedStepsThatALaterImageSupersedes) {
-    const QueueCase& c = GetParam();
-    HoldFirst({});
-    for (const Image& i : c.queued) sink.Send(Frame(i));
-    EXPECT_TRUE(sink.Waiting());
+TEST_P(Ordering, LatestWinsWithinTheRules) {
+    const OrderCase& c = GetParam();
+    sink.Send(Frame(c.latched));
+    sink.WaitIdle();
+    HoldFirst(c.running);
+    for (const Image& i : c.wanted) sink.Send(Frame(i));
     lines.Open();
     sink.WaitIdle();
 
-    std::vector<std::string> expected{Bits(Frame({}))};
-    for (const Image& i : c.latched) expected.push_back(Bits(Frame(i)));
+    std::vector<std::string> expected{Bits(Frame(c.latched))};
+    for (const Image& i : c.after) expected.push_back(Bits(Frame(i)));
     EXPECT_EQ(lines.Latched(), expected);
     EXPECT_EQ(ReportedBits(), expected);
     EXPECT_FALSE(sink.Waiting());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Coalescing,
-    ::testing::Values(QueueCase{"speed_steps_end_at_the_last", {{1}, {2}, {3}}, {{3}}},
-                      QueueCase{"coil_goes_out_between_speed_steps",
-                                {{1}, {1, true}, {2, true}, {3, true}, {3, false}, {4}},
-                                {{1, true}, {3, false}, {4}}},
-                      QueueCase{"section_goes_out_between_speed_steps",
-                                {{1}, {2, false, true}, {3, false, true}},
-                                {{2, false, true}, {3, false, true}}},
-                      QueueCase{"direction_change_goes_out",
-                                {{5}, {0, false, false, true}, {1, false, false, true}},
-                                {{0, false, false, true}, {1, false, false, true}}},
-                      QueueCase{"coil_on_and_off_both_go_out", {{0, true}, {0, false}}, {{0, true}, {0, false}}},
-                      QueueCase{"single_image_waits_and_goes_out", {{7}}, {{7}}}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Ordering,
+                         ::testing::Values(OrderCase{"the_newest_image_goes_out",
+                                                     {},
+                                                     {1},
+                                                     {{2}, {3, false, true}, {4, false, true}},
+                                                     {{1}, {4, false, true}}},
+                                           // The coil ended while the send still carried it: broken off.
+                                           OrderCase{"a_coil_end_breaks_off_a_send_that_keeps_it",
+                                                     {0, true},
+                                                     {0, true, true},
+                                                     {{0, false, true}},
+                                                     {{0, false, true}}},
+                                           // Thrown back and forth while the first pulse is latched: off first.
+                                           OrderCase{"a_coil_set_again_latches_off_first",
+                                                     {0, true},
+                                                     {1, true},
+                                                     {{1, false}, {2, true}},
+                                                     {{2, false}, {2, true}}},
+                                           // A direction flip under speed: the speed goes to 0 first.
+                                           OrderCase{"a_direction_never_flips_under_speed",
+                                                     {5},
+                                                     {6},
+                                                     {{7, false, false, true}},
+                                                     {{6}, {0, false, false, true}, {7, false, false, true}}},
+                                           OrderCase{"a_direction_flips_at_speed_zero",
+                                                     {0},
+                                                     {0, false, true},
+                                                     {{3, false, true, true}},
+                                                     {{0, false, true}, {3, false, true, true}}}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(WorkerSinkTest, ImagesOfAnotherBitCountAreNeverSkipped) {
-    HoldFirst({});
-    OutputFrame wider = Frame({1});
+// A new chain length: a clear of the old length latches first, and a stop
+// does not break it off.
+TEST_F(WorkerSinkTest, ANewChainLengthLatchesAClearOfTheOldOneFirst) {
+    sink.Send(Frame({3, false, true}));
+    sink.WaitIdle();
+    OutputFrame wider = Frame({1, true});
     wider.bitCount = 24;
+    lines.Shut();
     sink.Send(wider);
-    sink.Send(Frame({2}));
+    lines.WaitHeld();
+    OutputFrame stop = Frame({}, FrameKind::AllClear);
+    stop.bitCount = 24;
+    sink.Send(stop);
     lines.Open();
     sink.WaitIdle();
-    EXPECT_EQ(ReportedBits().size(), 3u);
+    const std::vector<std::string> calls = lines.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "TXD 1"), 3);
+    EXPECT_EQ(ReportedBits(),
+              (std::vector<std::string>{Bits(Frame({3, false, true})), std::string(kBits, '0'), std::string(24, '0')}));
 }
 
-TEST_F(WorkerSinkTest, StopSupersedesTheQueueAndEndsTheRunningSendBeforeItsLatch) {
+TEST_F(WorkerSinkTest, StopEndsTheRunningSendBeforeItsLatchAndLatchesNext) {
     HoldFirst({20, false, true});
     sink.Send(Frame({21, true, true}));
-    sink.Send(Frame({22, true, true}));
     sink.Send(Frame({}, FrameKind::AllClear));
     lines.Open();
     sink.WaitIdle();
@@ -236,6 +264,21 @@ TEST_F(WorkerSinkTest, StopSupersedesTheQueueAndEndsTheRunningSendBeforeItsLatch
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "RTS 1"), 1 + kBits);
 }
 
+// A held "-" or a double click: the all-clear that runs is never restarted.
+TEST_F(WorkerSinkTest, FurtherStopsWhileOneRunsChangeNothing) {
+    sink.Send(Frame({9}));
+    sink.WaitIdle();
+    lines.ShutAt(2 * kBits - 2);
+    sink.Send(Frame({}, FrameKind::AllClear));
+    lines.WaitHeld();
+    for (int i = 0; i < 5; ++i) sink.Send(Frame({}, FrameKind::AllClear));
+    lines.Open();
+    sink.WaitIdle();
+    const std::vector<std::string> calls = lines.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "RTS 1"), 2 * kBits);
+    EXPECT_EQ(ReportedBits().size(), 2u);
+}
+
 TEST_F(WorkerSinkTest, AStopIsNeverSkippedForALaterSpeedStep) {
     HoldFirst({9});
     sink.Send(Frame({}, FrameKind::AllClear));
@@ -245,60 +288,18 @@ TEST_F(WorkerSinkTest, AStopIsNeverSkippedForALaterSpeedStep) {
     EXPECT_EQ(lines.Latched(), (std::vector<std::string>{Bits(Frame({})), Bits(Frame({1}))}));
 }
 
-// A coil, section or direction change ends a running send that only changes
-// speed, never one that changes more.
-TEST_F(WorkerSinkTest, AChangeEndsARunningSpeedStepOnly) {
-    sink.Send(Frame({}));
+// A quit drops what waits; only the latched coils still go off, and the
+// running send that keeps one on is broken off for it.
+TEST_F(WorkerSinkTest, AQuitDropsWhatWaitsAndEndsTheLatchedCoils) {
+    sink.Send(Frame({2, true}));
     sink.WaitIdle();
-    HoldFirst({1});
-    sink.Send(Frame({1, true}));   // ends the speed step
-    sink.Send(Frame({1, false}));  // a coil change: never ends the coil image
+    HoldFirst({3, true});
+    sink.Send(Frame({3, true, true}));
+    sink.Quit();
+    sink.Send(Frame({3, false, true}, FrameKind::PulseEnd));
     lines.Open();
     sink.WaitIdle();
-    EXPECT_EQ(lines.Latched(), (std::vector<std::string>{Bits(Frame({})), Bits(Frame({1, true})), Bits(Frame({1}))}));
-}
-
-// A throw waiting behind a send, then section changes, then its pulse's end:
-// the throw's own image switches the coil on, the section images behind it
-// already have it off.
-TEST_F(WorkerSinkTest, APulseEndReachesTheImagesWaitingAfterItsThrow) {
-    HoldFirst({});
-    sink.Send(Frame({0, true}));
-    sink.Send(Frame({0, true, true}));
-    sink.Send(Frame({0, true, false}));
-    sink.Send(Frame({}, FrameKind::PulseEnd));
-    lines.Open();
-    sink.WaitIdle();
-    EXPECT_EQ(lines.Latched(),
-              (std::vector<std::string>{Bits(Frame({})), Bits(Frame({0, true})), Bits(Frame({0, false, true})),
-                                        Bits(Frame({})), Bits(Frame({}))}));
-}
-
-// A stop ends a send that ends coil pulses only in its first half; past the
-// half, the coil goes off at its latch and the stop follows. A pulse end whose
-// coil is off already (a later image cleared it) is ended like any send.
-TEST_F(WorkerSinkTest, AStopLetsAPulseEndPastItsHalfLatch) {
-    struct Case {
-        int pause;
-        bool coilOn;
-        bool letLatch;
-    };
-    for (const Case c : {Case{1, true, false}, Case{2 * 12 - 1, true, true}, Case{2 * 12 - 1, false, false}}) {
-        GatedLines gated;
-        WorkerSink worker(gated, [](const LatchReport&) {});
-        worker.Send(Frame({0, c.coilOn}));
-        worker.WaitIdle();
-        gated.ShutAt(c.pause);
-        worker.Send(Frame({}, FrameKind::PulseEnd));
-        gated.WaitHeld();
-        worker.Send(Frame({}, FrameKind::AllClear));
-        gated.Open();
-        worker.WaitIdle();
-        std::vector<std::string> expected{Bits(Frame({0, c.coilOn}))};
-        if (c.letLatch) expected.push_back(Bits(Frame({})));
-        expected.push_back(std::string(kBits, '0'));
-        EXPECT_EQ(gated.Latched(), expected) << "held at pause " << c.pause << ", coil " << c.coilOn;
-    }
+    EXPECT_EQ(lines.Latched(), (std::vector<std::string>{Bits(Frame({2, true})), Bits(Frame({2}))}));
 }
 
 // "Ende": the port closes only after the all-clear latch, and never while a
@@ -349,19 +350,51 @@ protected:
     CapturingSink sink;
 };
 
-TEST_F(PanelWithSink, MarksSpeedBitsThatNothingElseDrives) {
-    // Throttle at bit 9: speed 10..16; turnout legs on bits 12 and 13, a section on 15.
+TEST_F(PanelWithSink, FramesNameTheThrottleAndCoilBits) {
+    // Throttle at bit 9: direction 9, speed 10..16; turnout legs on bits 12 and 13.
     Load("bytes 3\nfreg 9 1 1\nweiche 13 12 1 1 2 1 2 2 a\nagleis 15 0 1 1 2 2 b\n");
     panel.ChooseDirection(0, Direction::Forward);
     panel.SetSlider(0, 3);
     ASSERT_FALSE(sink.frames.empty());
-    std::string marked;
-    for (int k = 1; k <= 24; ++k) marked.push_back(sink.frames.back().speedBits.IsSet(k) ? '1' : '0');
-    EXPECT_EQ(marked, "000000000110010100000000");
-    EXPECT_EQ(sink.frames.back().kind, FrameKind::Update);
+    const OutputFrame& frame = sink.frames.back();
+    ASSERT_EQ(frame.throttles.size(), 1u);
+    EXPECT_EQ(frame.throttles[0].directionBit, 9);
+    EXPECT_EQ(frame.throttles[0].firstSpeedBit, 10);
+    EXPECT_EQ(frame.throttles[0].speedBitCount, kSpeedBits);
+    EXPECT_EQ(Bits(frame.coilBits, 24), "000000000001100000000000");
+    EXPECT_EQ(frame.kind, FrameKind::Update);
+    EXPECT_GT(frame.sequence, sink.frames.front().sequence);
 
     panel.AllOff();
     EXPECT_EQ(sink.frames.back().kind, FrameKind::AllClear);
+}
+
+// A throw that an all-clear dropped before its latch is not shown as done,
+// and its pulse time counts only from its latch.
+TEST_F(PanelWithSink, ATurnoutShowsTheLegLatchedLast) {
+    Load("bytes 1\nweiche 2 1 1 1 2 1 2 2 a\n");
+    auto latch = [&](const OutputFrame& f) {
+        panel.ShowLatched({f.image, f.bitCount, true, "", f.port, f.sequence, f.kind, f.load});
+    };
+    latch(sink.frames.back());  // the load's pulse
+    panel.EndPulses();
+    latch(sink.frames.back());
+    panel.ToggleTurnout(0);
+    const OutputFrame first = sink.frames.back();
+    for (int i = 0; i < 10; ++i) panel.PulseTick();
+    EXPECT_TRUE(state().Pulsing(0));  // not latched yet: its time has not begun
+    latch(first);
+    for (int i = 0; i < kPulseTicks; ++i) panel.PulseTick();
+    EXPECT_FALSE(state().Pulsing(0));
+    latch(sink.frames.back());
+    EXPECT_EQ(state().Turnout(0).leg, TurnoutLeg::Leg2);
+
+    panel.ToggleTurnout(0);
+    EXPECT_EQ(state().Turnout(0).leg, TurnoutLeg::Leg1);  // commanded
+    panel.AllOff();
+    latch(sink.frames.back());  // the throw never latched
+    EXPECT_EQ(state().Turnout(0).leg, TurnoutLeg::Leg2);
+    EXPECT_FALSE(state().Pulsing(0));
 }
 
 TEST_F(PanelWithSink, ReadoutAndLampFollowTheLatches) {

@@ -1,0 +1,336 @@
+// The send rules under every order and timing of inputs: the real panel on
+// the worker, on lines whose time the test hands out in pauses. Seeded runs
+// of short random sequences of keys, clicks, pulse ticks, layout switches
+// and quits; every latched sequence and every final state is checked.
+//
+// Time is counted in pauses of the lines (two to a bit, two to a latch);
+// the pulse timer ticks every kTick pauses, about 100 ms at the default unit.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <random>
+#include <sstream>
+
+#include "panel_fixture.h"
+#include "worker_sink.h"
+
+namespace stellpult::testing {
+namespace {
+
+constexpr int kTick = 100;
+
+// Both layouts drive the same bits; only the chain length differs, so that
+// every switch between them is a switch of length.
+constexpr const char* kBody =
+    "freg 1 20 1\n"
+    "freg 9 20 120\n"
+    "weiche 18 17 10 5 14 5 14 7 a\n"
+    "weiche 20 19 20 5 24 5 24 7 b\n"
+    "agleis 21 22 2 2 8 2 c\n"
+    "agleis 23 0 2 4 8 4 d\n";
+constexpr int kCoilBits[] = {17, 18, 19, 20};
+struct ThrottleAt {
+    int direction, firstSpeed;
+};
+constexpr ThrottleAt kThrottles[] = {{1, 2}, {9, 10}};
+
+// Lines that run only while the test hands out pauses.
+class SteppedLines : public LineLibrary {
+public:
+    int OPENCOM(std::string_view) override { return 1; }
+    void CLOSECOM() override {}
+    bool DTR(int level) override {
+        data_ = level == 1;
+        return true;
+    }
+    bool RTS(int level) override {
+        if (level == 1) chain_.insert(chain_.begin(), data_);
+        return true;
+    }
+    bool TXD(int) override { return true; }
+    void DELAY(double) override {
+        std::unique_lock lock(mutex_);
+        while (!free_ && granted_ == 0) {
+            held_ = true;
+            changed_.notify_all();
+            changed_.wait(lock);
+        }
+        held_ = false;
+        if (!free_) --granted_;
+        ++now_;
+    }
+    std::string LastReason() const override { return {}; }
+    std::string DeviceFor(std::string_view) const override { return {}; }
+
+    // Lets the worker run `pauses` pauses from `now`, and returns once it
+    // used them all or has nothing to do.
+    void Run(long now, int pauses, const WorkerSink& sink) {
+        std::unique_lock lock(mutex_);
+        now_ = now;
+        granted_ = pauses;
+        changed_.notify_all();
+        // The sink does not tell these lines when it falls idle: look again.
+        while (!(held_ && granted_ == 0) && !sink.Idle()) changed_.wait_for(lock, std::chrono::microseconds(50));
+        granted_ = 0;
+    }
+    void RunFree() {
+        const std::lock_guard lock(mutex_);
+        free_ = true;
+        changed_.notify_all();
+    }
+    long Now() {
+        const std::lock_guard lock(mutex_);
+        return now_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool free_ = false;
+    bool held_ = false;
+    int granted_ = 0;
+    long now_ = 0;
+    bool data_ = false;
+    std::vector<bool> chain_;
+};
+
+struct Latch {
+    LatchReport report;
+    long at = 0;
+    bool Set(int bit) const { return bit <= report.bitCount && report.image.IsSet(bit); }
+    bool Clear() const {
+        for (int k = 1; k <= report.bitCount; ++k) {
+            if (report.image.IsSet(k)) return false;
+        }
+        return true;
+    }
+    int Speed(const ThrottleAt& t) const {
+        int speed = 0;
+        for (int m = 0; m < kSpeedBits; ++m) speed |= Set(t.firstSpeed + m) ? 1 << m : 0;
+        return speed;
+    }
+};
+
+long SendPauses(int bits) { return 2L * bits + 2; }
+
+// One sequence: a fresh panel on the worker, with the short layout loaded.
+class Sequence {
+public:
+    explicit Sequence(const std::filesystem::path& directory) : panel{lines, host, directory} {
+        panel.UseSink(sink);
+        panel.ChooseLayoutFile("kurz.txt");
+    }
+    ~Sequence() { lines.RunFree(); }  // the worker may be held in a pause
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
+
+    void Deliver() {
+        std::vector<LatchReport> reports;
+        {
+            const std::lock_guard lock(mutex);
+            reports.swap(undelivered);
+        }
+        for (const LatchReport& r : reports) panel.ShowLatched(r);
+    }
+
+    // Time passes: the worker sends, the panel sees the latches, the timer ticks.
+    void Advance(long pauses) {
+        while (pauses > 0) {
+            const long step = std::min(pauses, nextTick - now);
+            lines.Run(now, static_cast<int>(step), sink);
+            now += step;
+            pauses -= step;
+            Deliver();
+            if (now == nextTick) {
+                panel.PulseTick();
+                nextTick += kTick;
+            }
+        }
+    }
+
+    void Settle() {
+        for (int i = 0; i < 100 && (!sink.Idle() || AnyPulse()); ++i) Advance(kTick);
+        Deliver();
+    }
+    bool AnyPulse() const {
+        for (const TurnoutState& t : panel.state().turnouts) {
+            if (t.Pulsing()) return true;
+        }
+        return false;
+    }
+    std::vector<Latch> Latches() {
+        const std::lock_guard lock(mutex);
+        return latches;
+    }
+
+public:
+    // One random sequence; returns the rules it broke, or "".
+    std::string RunSequence(std::mt19937& random) {
+        std::vector<long> stops;
+        long quitAt = -1;
+        bool runningAtQuit = false;
+        const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        const int actions = 5 + pick(25);
+        std::ostringstream trace;
+        for (int a = 0; a < actions && quitAt < 0; ++a) {
+            const int what = pick(12);
+            trace << " " << now << ":" << what;  // time:action, for a failure
+            switch (what) {
+                case 0:
+                case 1:
+                    panel.ToggleTurnout(pick(2));
+                    break;
+                case 2:
+                    panel.ResetTurnouts();
+                    break;
+                case 3:
+                    panel.CycleSection(pick(2));
+                    break;
+                case 4: {
+                    // A direction, often followed at once by a speed step.
+                    const int t = pick(2);
+                    panel.ChooseDirection(t, kDirections[pick(3)]);
+                    if (pick(2) == 0) panel.SetSlider(t, 1 + pick(kSpeedSteps));
+                    break;
+                }
+                case 5:
+                case 6:
+                    panel.SetSlider(pick(2), pick(kSpeedSteps + 1));
+                    break;
+                case 7:
+                    panel.AllOff();
+                    stops.push_back(now);
+                    break;
+                case 8:
+                    panel.ChooseLayoutFile(pick(2) == 0 ? "kurz.txt" : "lang.txt");
+                    break;
+                case 9:
+                    if (pick(4) == 0) {
+                        quitAt = now;
+                        runningAtQuit = !sink.Idle();
+                        // The close drops what waits before the worker may
+                        // run on: its first step, taken here while the lines
+                        // still hold.
+                        sink.Quit();
+                        lines.RunFree();
+                        panel.WindowClosing();
+                        sink.WaitIdle();
+                    }
+                    break;
+                default:
+                    Advance(pick(3) == 0 ? pick(3 * kTick) : pick(12));
+                    break;
+            }
+        }
+        if (quitAt < 0) Settle();
+        const std::string broken = Check(Latches(), stops, quitAt, runningAtQuit);
+        return broken.empty() ? broken : broken + trace.str();
+    }
+
+private:
+    std::string Check(const std::vector<Latch>& l, const std::vector<long>& stops, long quitAt, bool runningAtQuit) {
+        std::ostringstream broken;
+        for (std::size_t i = 1; i < l.size(); ++i) {
+            const Latch& before = l[i - 1];
+            const Latch& after = l[i];
+            if (after.report.bitCount != before.report.bitCount) {
+                if (!before.Clear()) broken << "length changed at " << after.at << " without a clear first";
+                continue;
+            }
+            for (const ThrottleAt& t : kThrottles) {
+                if (before.Speed(t) > 0 && after.Speed(t) > 0 && before.Set(t.direction) != after.Set(t.direction))
+                    broken << "direction flipped under speed at " << after.at << "; ";
+            }
+        }
+        // Coil: from the first latch that sets it to the first that clears it.
+        const long coilLimit = 5 * kTick + SendPauses(40) + 2;
+        for (int bit : kCoilBits) {
+            long on = -1;
+            for (const Latch& latch : l) {
+                if (latch.Set(bit) && on < 0) on = latch.at;
+                if (!latch.Set(bit) && on >= 0) {
+                    if (latch.at - on > coilLimit) broken << "coil " << bit << " on " << latch.at - on << "; ";
+                    on = -1;
+                }
+            }
+            if (on >= 0 && quitAt < 0) broken << "coil " << bit << " left on; ";
+        }
+        // Stop: the all-clear latches within the running send plus one.
+        for (long s : stops) {
+            if (quitAt >= 0 && quitAt < s + 2 * SendPauses(40) + 2) continue;
+            bool latched = false;
+            for (const Latch& latch : l) {
+                if (latch.at >= s && latch.Clear() && latch.report.kind == FrameKind::AllClear) {
+                    latched = latch.at - s <= 2 * SendPauses(40) + 2;
+                    break;
+                }
+            }
+            if (!latched) broken << "stop at " << s << " late; ";
+        }
+        if (quitAt >= 0) {
+            std::vector<Latch> after;
+            for (const Latch& latch : l) {
+                if (latch.at > quitAt) after.push_back(latch);
+            }
+            if (after.size() > (runningAtQuit ? 2u : 1u)) broken << after.size() << " latches after the quit; ";
+            if (!after.empty() && after.back().at - quitAt > 2 * SendPauses(40) + 2) broken << "quit slow; ";
+            if (!l.empty()) {
+                for (int bit : kCoilBits) {
+                    if (l.back().Set(bit)) broken << "coil " << bit << " on after the quit; ";
+                }
+            }
+            return broken.str();
+        }
+        // Screen = layout, once nothing waits.
+        const PanelState& s = panel.state();
+        if (l.empty()) return broken.str() + "nothing latched";
+        const Latch& last = l.back();
+        if (last.report.bitCount != s.layout.BitCount) broken << "last latch of another length; ";
+        for (int k = 1; k <= s.layout.BitCount; ++k) {
+            if (last.Set(k) != s.Outputs.IsSet(k)) broken << "bit " << k << " differs from the screen; ";
+        }
+        for (std::size_t i = 0; i < s.layout.TurnoutCount; ++i) {
+            const TurnoutRecord& r = s.layout.Turnouts[i];
+            for (auto it = l.rbegin(); it != l.rend() && it->report.load == last.report.load; ++it) {
+                if (it->Set(r.leg1Bit) == it->Set(r.leg2Bit)) continue;
+                const TurnoutLeg pulsed = it->Set(r.leg1Bit) ? TurnoutLeg::Leg1 : TurnoutLeg::Leg2;
+                if (s.turnouts[i].leg != pulsed) broken << "turnout " << i << " shows the other leg; ";
+                break;
+            }
+        }
+        return broken.str();
+    }
+
+private:
+    SteppedLines lines;
+    RecordingHost host;
+    std::mutex mutex;
+    std::vector<LatchReport> undelivered;
+    std::vector<Latch> latches;
+    WorkerSink sink{lines, [this](const LatchReport& r) {
+                        const long at = lines.Now();
+                        const std::lock_guard lock(mutex);
+                        undelivered.push_back(r);
+                        latches.push_back({r, at});
+                    }};
+    Panel panel;
+    long now = 0;
+    long nextTick = kTick;
+};
+
+TEST(SendRules, HoldInEveryOrderAndTiming) {
+    ScratchDirectory directory;
+    directory.Write("kurz.txt", std::string("bytes 3\n") + kBody);
+    directory.Write("lang.txt", std::string("bytes 5\n") + kBody);
+    const unsigned seed = 16;
+    std::mt19937 random(seed);
+    for (int run = 0; run < 3000; ++run) {
+        Sequence sequence(directory.path());
+        const std::string broken = sequence.RunSequence(random);
+        ASSERT_EQ(broken, "") << "seed " << seed << ", sequence " << run;
+    }
+}
+
+}  // namespace
+}  // namespace stellpult::testing
