@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "latch_delivery.h"
 #include "main_window.h"
+#include "panel_session.h"
 #include "port_line_library.h"
 #include "worker_sink.h"
 
@@ -90,10 +90,11 @@ int main(int argc, char** argv) {
     const auto sinceOpen = [&opened] {
         return std::chrono::duration<double, std::milli>(Clock::now() - opened).count();
     };
-    stellpult::MainWindow window(lines, dir.path().toStdString());
-    stellpult::WorkerSink sink(lines, stellpult::DeliverLatchesTo(window));
-    window.UseSink(sink);
-    window.Start();
+    stellpult::PanelSession session(lines, dir.path().toStdString());
+    stellpult::MainWindow window(session);
+    stellpult::WorkerSink sink(lines, session.DeliverLatches());
+    session.UseSink(sink);
+    session.Start();
     window.show();
 
     double releaseMs = 0, minusMs = 0;

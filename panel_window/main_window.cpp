@@ -84,8 +84,7 @@ W* Place(W* widget, const QString& name, double left, double top, double width, 
 
 }  // namespace
 
-MainWindow::MainWindow(LineLibrary& lines, std::filesystem::path workingDirectory, QWidget* parent)
-    : QWidget(parent), lines_(lines), panel_(lines, *this, std::move(workingDirectory)) {
+MainWindow::MainWindow(PanelSession& session, QWidget* parent) : QWidget(parent), session_(session) {
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(WindowFont());
@@ -94,7 +93,7 @@ MainWindow::MainWindow(LineLibrary& lines, std::filesystem::path workingDirector
     move(Px(1260), Px(1500));
 
     tabs_ = Place(new QTabWidget(this), QStringLiteral("SSTab1"), 0, 0, kDesignTabsWidth, kDesignTabsHeight);
-    auto* configPage = new QWidget;
+    auto* configPage = configPage_ = new QWidget;
     configPage->setObjectName(QStringLiteral("tabframe0"));
     auto* planPage = new QWidget;
     planPage->setObjectName(QStringLiteral("tabframe1"));
@@ -111,15 +110,17 @@ MainWindow::MainWindow(LineLibrary& lines, std::filesystem::path workingDirector
     setTabOrder(endeButton_, tabs_->tabBar());
     RouteKeys(tabs_->tabBar());
 
-    auto* pulseTimer = new QTimer(this);
-    pulseTimer->setObjectName(QStringLiteral("Timer1"));
-    connect(pulseTimer, &QTimer::timeout, this, [this] { Run([](Panel& p) { p.PulseTick(); }); });
-    pulseTimer->start(100);
-
+    session_.SetView(this);
+    connect(&session_, &PanelSession::StateChanged, this, &MainWindow::Sync);
     Sync();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { session_.SetView(nullptr); }
+
+void MainWindow::AddConfigBox(QWidget* box) {
+    box->setParent(configPage_);
+    box->show();
+}
 
 void MainWindow::BuildConfigPage(QWidget* configPage) {
     // Wider than the design by the devices button beside the lamp.
@@ -130,7 +131,7 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
     portList_->setCurrentIndex(-1);
     // activated also fires for the entry already chosen: picking it again retries the port.
     connect(portList_, &QComboBox::activated, this,
-            [this](int index) { Run([index](Panel& p) { p.ChoosePort(index); }); });
+            [this](int index) { session_.Run([index](Panel& p) { p.ChoosePort(index); }); });
     portLamp_ = Place(new Lamp(portFrame), QStringLiteral("Shape1"), 1920, 360, 375, 375);
     auto* devicesButton = Place(new QToolButton(portFrame), QStringLiteral("portDevices"), 2415, 360, 375, 375);
     devicesButton->setText(QStringLiteral("\u2026"));
@@ -140,20 +141,21 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
     auto* curveFrame =
         Frame(QStringLiteral("Frame2"), QStringLiteral("Fahrtregler-Kennlinie"), configPage, {480, 1440, 5775, 4815});
     curveArea_ = new CurveArea(
-        panel_.state(),
-        [this](unsigned buttons, double x, double y) { Run([=](Panel& p) { p.EditCurve(buttons, x, y); }); },
+        session_.state(),
+        [this](unsigned buttons, double x, double y) { session_.Run([=](Panel& p) { p.EditCurve(buttons, x, y); }); },
         curveFrame);
     curveArea_->move(Px(240), Px(720));  // sized by itself, from the graph's geometry
     auto* saveButton = Place(new QPushButton(QStringLiteral("Speichern"), curveFrame), QStringLiteral("Command5"), 3840,
                              240, 1695, 375);
-    connect(saveButton, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.SaveSettings(); }); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { session_.Run([](Panel& p) { p.SaveSettings(); }); });
     curveReadout_ = Place(new QLabel(curveFrame), QStringLiteral("Label3"), 240, 360, 3375, 255);
 
     auto* fileFrame = Frame(QStringLiteral("Frame4"), QStringLiteral("Auswahl Konfigurationsdatei"), configPage,
                             {6600, 1440, 3495, 4815});
     fileList_ = Place(new QListWidget(fileFrame), QStringLiteral("File1"), 240, 360, 2895, 4170);
     // The folder the panel works in, in full as the tooltip and short under the frame.
-    const QString folder = QDir::toNativeSeparators(QFile::decodeName(panel_.workingDirectory().string().c_str()));
+    const QString folder =
+        QDir::toNativeSeparators(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
     fileFrame->setToolTip(folder);
     auto* folderLabel = Place(new QLabel(configPage), QStringLiteral("workingFolder"), 6600, 6300, 3495, 255);
     folderLabel->setText(
@@ -162,13 +164,13 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
     folderLabel->setToolTip(folder);
     const auto choose = [this](QListWidgetItem* item) {
         const std::string name = QFile::encodeName(item->text()).toStdString();
-        Run([name](Panel& p) { p.ChooseLayoutFile(name); });
+        session_.Run([name](Panel& p) { p.ChooseLayoutFile(name); });
     };
     connect(fileList_, &QListWidget::itemClicked, this, choose);
     connect(fileList_, &QListWidget::itemActivated, this, choose);
     // Layout files saved while the panel runs appear without a restart.
     folderWatcher_ = new QFileSystemWatcher(this);
-    folderWatcher_->addPath(QFile::decodeName(panel_.workingDirectory().string().c_str()));
+    folderWatcher_->addPath(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
     connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, this, &MainWindow::RefreshFileList);
     RefreshFileList();
 }
@@ -184,7 +186,7 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
     auto* pageLayout = new QVBoxLayout(planPage);  // holds only the scroll area
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(planArea_);
-    planView_ = new PlanView(panel_.state(), planArea_);
+    planView_ = new PlanView(session_.state(), planArea_);
     planView_->setGeometry(0, 0, Px(kDesignTabsWidth), Px(kDesignTabsHeight));
     planArea_->setWidget(planView_);
     // The page shows through, as without the scroll area: an inactive leg or
@@ -195,8 +197,10 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
     connect(planView_, &PlanView::ButtonCreated, this, &MainWindow::RouteKeys);
     RouteKeys(planView_->turnoutButton(0));
     RouteKeys(planView_->sectionButton(0));
-    connect(planView_, &PlanView::TurnoutClicked, this, [this](int i) { Run([i](Panel& p) { p.ToggleTurnout(i); }); });
-    connect(planView_, &PlanView::SectionClicked, this, [this](int i) { Run([i](Panel& p) { p.CycleSection(i); }); });
+    connect(planView_, &PlanView::TurnoutClicked, this,
+            [this](int i) { session_.Run([i](Panel& p) { p.ToggleTurnout(i); }); });
+    connect(planView_, &PlanView::SectionClicked, this,
+            [this](int i) { session_.Run([i](Panel& p) { p.CycleSection(i); }); });
 
     bitReadout_ = Place(new BitReadout(planPage), QStringLiteral("Label1"), 2880, 0, 7455, kReadoutHeight);
 
@@ -206,12 +210,12 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
         QStringLiteral("QPushButton { background-color: rgb(255,0,0); border: 1px solid rgb(96,0,0); }"
                        "QPushButton:pressed { background-color: rgb(210,0,0); }"
                        "QPushButton:focus { border: 2px solid rgb(0,0,0); }"));
-    connect(allOffButton_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.AllOff(); }); });
+    connect(allOffButton_, &QPushButton::clicked, this, [this] { session_.Run([](Panel& p) { p.AllOff(); }); });
     resetButton_ =
         Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), planPage), QStringLiteral("Command4"),
               kDesignResetButton.x, kDesignResetButton.y, kCommandButtonWidth, kCommandButtonHeight);
     FitCaption(resetButton_);
-    connect(resetButton_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.ResetTurnouts(); }); });
+    connect(resetButton_, &QPushButton::clicked, this, [this] { session_.Run([](Panel& p) { p.ResetTurnouts(); }); });
     RouteKeys(allOffButton_);
     RouteKeys(resetButton_);
     for (int t = 0; t < 2; ++t) BuildThrottle(planView_, t);  // frames stand on the plan and scroll with it
@@ -237,7 +241,7 @@ void MainWindow::BuildThrottle(QWidget* planPage, int t) {
     slider->setTracking(false);
     slider->setFocusPolicy(Qt::StrongFocus);
     connect(slider, &QSlider::valueChanged, this,
-            [this, t](int value) { Run([=](Panel& p) { p.SetSlider(t, value); }); });
+            [this, t](int value) { session_.Run([=](Panel& p) { p.SetSlider(t, value); }); });
     sliders_[static_cast<std::size_t>(t)] = slider;
     RouteKeys(slider);
 
@@ -247,7 +251,7 @@ void MainWindow::BuildThrottle(QWidget* planPage, int t) {
         auto* option = Place(new QRadioButton(QString::fromLatin1(captions[t][d]), frame),
                              QStringLiteral("Option3_") + QString::number(k), 240, 600 + 360 * d, 735, 255);
         connect(option, &QRadioButton::toggled, this, [this, t, d](bool on) {
-            if (on) Run([t, d](Panel& p) { p.ChooseDirection(t, kDirections[d]); });
+            if (on) session_.Run([t, d](Panel& p) { p.ChooseDirection(t, kDirections[d]); });
         });
         directionOptions_[static_cast<std::size_t>(k)] = option;
         RouteKeys(option);
@@ -265,10 +269,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape;
         // A held key's repeats wait until the send before them is out, so
         // that they never pile up behind it.
-        const bool stale = key->isAutoRepeat() && panel_.SendWaiting();
+        const bool stale = key->isAutoRepeat() && session_.SendWaiting();
         if (!text.isEmpty() && !navigation && !stale) {
             const char32_t c = text.toUcs4().value(0);
-            Run([c](Panel& p) { p.HandleKey(c); });
+            session_.Run([c](Panel& p) { p.HandleKey(c); });
         }
         return false;  // the control still handles the key as usual
     }
@@ -283,38 +287,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void MainWindow::Start() {
-    Run([](Panel& p) { p.LoadPanel(); });
-}
-
-void MainWindow::Run(const std::function<void(Panel&)>& operation) {
-    ++running_;
-    operation(panel_);
-    Sync();
-    if (--running_ == 0) emit Synced();
-}
-
-bool MainWindow::RunRemote(const std::function<void(Panel&)>& operation) {
-    if (running_ != 0) return false;
-    remote_ = true;
-    Run(operation);
-    remote_ = false;
-    return true;
-}
-
 void MainWindow::Ende() {
-    Run([](Panel& p) { p.Ende(); });
+    session_.Run([](Panel& p) { p.Ende(); });
     close();
 }
 
 void MainWindow::Quit() {
-    quitting_ = true;
+    session_.BeginQuit();
     if (openMessage_) openMessage_->done(QMessageBox::Ok);  // its event loop ends once this returns
     close();                                                // the close event ends the pulses and closes the port
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    Run([](Panel& p) { p.WindowClosing(); });  // nothing more after "Ende"
+    session_.Run([](Panel& p) { p.WindowClosing(); });  // nothing more after "Ende"
     event->accept();
 }
 
@@ -336,7 +321,7 @@ void MainWindow::DiscardPlan() {
 }
 
 void MainWindow::DrawPlan() {
-    const PanelState& s = panel_.state();
+    const PanelState& s = session_.state();
     const PlanGeometry plan = ComputePlanGeometry(s.layout);
     move(0, 0);
     // Never beyond the screen's free area; a larger plan scrolls.
@@ -387,16 +372,14 @@ void MainWindow::DrawPlan() {
 
 void MainWindow::ShowPage(Page page) { tabs_->setCurrentIndex(static_cast<int>(page)); }
 
-// A slider can take the focus only while its page is in front; a phone's
-// action leaves the focus where the user at the window put it.
+// A slider can take the focus only while its page is in front.
 void MainWindow::FocusSlider(int throttle) {
-    if (tabs_->currentIndex() == static_cast<int>(Page::Gleisplan) && !remote_) {
+    if (tabs_->currentIndex() == static_cast<int>(Page::Gleisplan)) {
         sliders_[static_cast<std::size_t>(throttle)]->setFocus(Qt::OtherFocusReason);
     }
 }
 
 void MainWindow::ShowMessage(const Message& message) {
-    if (quitting_) return;  // the program is ending: nobody would answer it
     QMessageBox box(message.icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                     FromUtf8(message.title), FromUtf8(message.text), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("PanelMessage"));
@@ -410,7 +393,7 @@ void MainWindow::ProcessEvents() { QCoreApplication::processEvents(); }
 // ---- bringing the widgets up to date ------------------------------------------
 
 void MainWindow::RefreshFileList() {
-    QDir dir(QFile::decodeName(panel_.workingDirectory().string().c_str()));
+    QDir dir(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
     const QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     QStringList shown;
     for (int i = 0; i < fileList_->count(); ++i) shown << fileList_->item(i)->text();
@@ -421,19 +404,19 @@ void MainWindow::RefreshFileList() {
         fileList_->addItems(names);
     }
     // Also when only a file's content changed: its findings may be others.
-    MarkLayoutFiles(*fileList_, panel_.workingDirectory());
+    MarkLayoutFiles(*fileList_, session_.panel().workingDirectory());
     if (changed) SelectCurrentFile();
 }
 
 void MainWindow::SelectCurrentFile() {
-    const QString current = QFile::decodeName(panel_.state().LayoutFile.c_str());
+    const QString current = QFile::decodeName(session_.state().LayoutFile.c_str());
     const QSignalBlocker block(fileList_);
     const auto matches = fileList_->findItems(current, Qt::MatchExactly);
     fileList_->setCurrentItem(matches.isEmpty() ? nullptr : matches.first());
 }
 
 void MainWindow::Sync() {
-    const PanelState& s = panel_.state();
+    const PanelState& s = session_.state();
     setWindowTitle(FromUtf8(s.WindowTitle()));
 
     {
@@ -444,7 +427,7 @@ void MainWindow::Sync() {
     QString tip;
     if (s.portIndex >= 0) {
         tip = QString::fromLatin1(kPortEntries[s.portIndex]) + QStringLiteral(" \u2192 ") +
-              FromUtf8(lines_.DeviceFor(kPortEntries[s.portIndex]));
+              FromUtf8(session_.lines().DeviceFor(kPortEntries[s.portIndex]));
         if (s.lamp == kGreen)
             tip += QStringLiteral(": offen");
         else if (!s.portReason.empty())

@@ -113,4 +113,8 @@ std::function<void(Panel&)> OperationFor(const RemoteAction& action) {
     return std::visit(Visitor{}, action);
 }
 
+PhoneAction KindOf(const RemoteAction& action) {
+    return std::holds_alternative<AllOffAction>(action) ? PhoneAction::Stop : PhoneAction::Ordinary;
+}
+
 }  // namespace stellpult

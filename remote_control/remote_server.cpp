@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <QWebSocket>
 
-#include "main_window.h"
 #include "page_server.h"
 #include "panel_adapter.h"
+#include "panel_session.h"
 #include "remote_limits.h"
 #include "remote_protocol.h"
 
@@ -33,9 +33,9 @@ struct RemoteServer::Client {
     FloodGate gate{kMaxRemoteMessagesPerSecond};
 };
 
-RemoteServer::RemoteServer(MainWindow& window, AccessCode code, QObject* parent)
-    : QObject(parent), window_(window), code_(std::move(code)) {
-    connect(&window_, &MainWindow::Synced, this, &RemoteServer::Push);
+RemoteServer::RemoteServer(PanelSession& session, AccessCode code, QObject* parent)
+    : QObject(parent), session_(session), code_(std::move(code)) {
+    connect(&session_, &PanelSession::Synced, this, &RemoteServer::Push);
 }
 
 RemoteServer::~RemoteServer() { Stop(); }
@@ -137,12 +137,13 @@ void RemoteServer::Receive(Client* client, const QByteArray& message) {
         client->socket->sendTextMessage(QString::fromUtf8(RefusalMessage(RefusalReason::Flood)));
         return;
     }
-    const ParsedMessage parsed = ParseRemoteMessage(message, ExtentOf(window_.panel().state()));
+    const ParsedMessage parsed = ParseRemoteMessage(message, ExtentOf(session_.state()));
     if (const auto* refusal = std::get_if<Refusal>(&parsed)) {
         client->socket->sendTextMessage(QString::fromUtf8(RefusalMessage(refusal->reason)));
         return;
     }
-    if (!window_.RunRemote(OperationFor(std::get<RemoteAction>(parsed)))) {
+    const auto& action = std::get<RemoteAction>(parsed);
+    if (!session_.RunRemote(OperationFor(action), KindOf(action))) {
         client->socket->sendTextMessage(QString::fromUtf8(RefusalMessage(RefusalReason::Busy)));
     }
 }
@@ -165,7 +166,7 @@ void RemoteServer::Push() {
 }
 
 void RemoteServer::Update() {
-    const PanelState& state = window_.panel().state();
+    const PanelState& state = session_.state();
     const QByteArray plan = Compact(PlanJson(state));
     const QByteArray now = Compact(StateJson(state));
     const bool planChanged = plan != plan_;

@@ -10,6 +10,7 @@
 
 #include "layout_file_marks.h"
 #include "main_window.h"
+#include "panel_session.h"
 #include "port_line_library.h"
 
 using namespace stellpult;
@@ -37,8 +38,9 @@ private slots:
         Write(file("paramet.txt"), " 0 \r\nsauber.txt\r\n");
 
         PortLineLibrary lines(LineSettings{.delayUnitMicroseconds = 0});
-        MainWindow window(lines, work.path().toStdString());
-        window.Start();
+        PanelSession session(lines, work.path().toStdString());
+        MainWindow window(session);
+        session.Start();
         window.show();
         auto* list = window.findChild<QListWidget*>(QStringLiteral("File1"));
 

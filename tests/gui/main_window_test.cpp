@@ -20,6 +20,7 @@
 #include "bit_readout.h"
 #include "gui_test_support.h"
 #include "main_window.h"
+#include "panel_session.h"
 #include "port_line_library.h"
 #include "simulated_layout_view.h"
 
@@ -92,6 +93,7 @@ class MainWindowTest : public QObject {
 private:
     QTemporaryDir dir_;
     std::unique_ptr<PortLineLibrary> lines_;
+    std::unique_ptr<PanelSession> session_;
     std::unique_ptr<MainWindow> window_;
     std::vector<std::string> latched_;
 
@@ -126,7 +128,7 @@ private:
 
     // Inside the button's edge, clear of its caption.
     static bool ShowsRed(QWidget* button) { return button->grab().toImage().pixelColor(3, 3) == QColor(255, 0, 0); }
-    const PanelState& State() { return window_->panel().state(); }
+    const PanelState& State() { return session_->panel().state(); }
     std::string LastLatch(int first, int last) {
         return latched_.empty() ? std::string() : latched_.back().substr(first - 1, last - first + 1);
     }
@@ -151,8 +153,9 @@ private:
         latched_.clear();
         lines_->SetLatchListener(
             [this](const std::vector<bool>& outputs) { latched_.push_back(testing::LatchText(outputs)); });
-        window_ = std::make_unique<MainWindow>(*lines_, dir_.path().toStdString());
-        window_->Start();
+        session_ = std::make_unique<PanelSession>(*lines_, dir_.path().toStdString());
+        window_ = std::make_unique<MainWindow>(*session_);
+        session_->Start();
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         window_->activateWindow();
@@ -161,7 +164,7 @@ private:
 
     // Loads another file of the folder as a choice in the file list does.
     void Load(const char* name) {
-        window_->Run([name](Panel& p) { p.ChooseLayoutFile(name); });
+        session_->Run([name](Panel& p) { p.ChooseLayoutFile(name); });
     }
     void ClickFile(const QString& name) {
         const auto items = FileList()->findItems(name, Qt::MatchExactly);
@@ -170,13 +173,14 @@ private:
     }
     // Ends the load's coil pulse at once.
     void Settle() {
-        window_->Run([](Panel& p) { p.EndPulses(); });
+        session_->Run([](Panel& p) { p.EndPulses(); });
     }
 
 private slots:
     void init() { QVERIFY(dir_.isValid()); }
     void cleanup() {
         window_.reset();
+        session_.reset();
         lines_.reset();
         for (const QString& name : QDir(dir_.path()).entryList(QDir::Files)) QFile::remove(dir_.filePath(name));
     }
@@ -408,7 +412,7 @@ private slots:
     void anotherFileStartsFromEverythingOff() {
         Open();
         QTest::mouseClick(SectionButton(0), Qt::LeftButton);
-        window_->Run([](Panel& p) {
+        session_->Run([](Panel& p) {
             p.ChooseDirection(0, Direction::Forward);
             p.SetSlider(0, 28);
         });

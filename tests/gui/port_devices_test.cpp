@@ -13,6 +13,7 @@
 
 #include "gui_test_support.h"
 #include "main_window.h"
+#include "panel_session.h"
 #include "port_devices.h"
 #include "port_devices_button.h"
 #include "port_devices_dialog.h"
@@ -129,9 +130,10 @@ private slots:
         StorePortDevices({work.filePath(QStringLiteral("kein-geraet")).toStdString(), ""});
         const PortDevices stored = ReadStoredPortDevices();
         PortLineLibrary lines(LineSettings{.com1Device = stored[0], .delayUnitMicroseconds = 0});
-        MainWindow window(lines, work.path().toStdString());
+        PanelSession session(lines, work.path().toStdString());
+        MainWindow window(session);
         ConnectPortDevicesDialog(window, {}, [&lines](const PortDevices& d) { lines.SetPortDevices(d[0], d[1]); });
-        window.Start();
+        session.Start();
         window.show();
         auto* lamp = window.findChild<QWidget*>(QStringLiteral("Shape1"));
         QVERIFY(lamp->toolTip().contains(QStringLiteral("kein-geraet")));

@@ -14,8 +14,8 @@
 #include <memory>
 #include <mutex>
 
-#include "latch_delivery.h"
 #include "main_window.h"
+#include "panel_session.h"
 #include "port_line_library.h"
 #include "worker_sink.h"
 
@@ -42,6 +42,7 @@ class SendWorkerTest : public QObject {
 private:
     QTemporaryDir dir_;
     std::unique_ptr<PortLineLibrary> lines_;
+    std::unique_ptr<PanelSession> session_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<WorkerSink> sink_;
     std::mutex mutex_;
@@ -74,10 +75,11 @@ private:
             const std::lock_guard lock(mutex_);
             latches_.push_back(latch);
         });
-        window_ = std::make_unique<MainWindow>(*lines_, dir_.path().toStdString());
-        sink_ = std::make_unique<WorkerSink>(*lines_, DeliverLatchesTo(*window_));
-        window_->UseSink(*sink_);
-        window_->Start();
+        session_ = std::make_unique<PanelSession>(*lines_, dir_.path().toStdString());
+        window_ = std::make_unique<MainWindow>(*session_);
+        sink_ = std::make_unique<WorkerSink>(*lines_, session_->DeliverLatches());
+        session_->UseSink(*sink_);
+        session_->Start();
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         window_->activateWindow();
@@ -92,6 +94,7 @@ private slots:
     void cleanup() {
         sink_.reset();  // before the window it reports to
         window_.reset();
+        session_.reset();
         lines_.reset();
     }
 
@@ -124,7 +127,7 @@ private slots:
         QCOMPARE(slider->value(), 0);
         std::string clear;
         for (int group = 0; group < 32; ++group) clear += "00000000 ";
-        QCOMPARE(window_->panel().state().readout, clear);  // the image last latched
+        QCOMPARE(session_->panel().state().readout, clear);  // the image last latched
     }
 
     // A held section key: its repeats are dropped while a send waits, so the
@@ -162,7 +165,7 @@ private slots:
     // time while the window is first shown.
     void hugePlanFitsTheScreenAndItsPulseIsShort() {
         Open("ma\xC3\x9Fstab 32767\nbreit 255\nhoch 255\nbytes 1\nweiche 1 2 250 250 252 250 252 252 a\n", 0);
-        QCOMPARE(int{window_->panel().state().layout.Scale}, 32767);
+        QCOMPARE(int{session_->panel().state().layout.Scale}, 32767);
         const QSize room = window_->screen()->availableGeometry().size();
         QVERIFY(window_->frameGeometry().width() <= room.width());
         QVERIFY(window_->frameGeometry().height() <= room.height());

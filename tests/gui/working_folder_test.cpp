@@ -16,6 +16,7 @@
 #include "first_start.h"
 #include "gui_test_support.h"
 #include "main_window.h"
+#include "panel_session.h"
 #include "port_line_library.h"
 #include "working_folder.h"
 
@@ -136,7 +137,8 @@ private slots:
     void theConfigPageShowsTheFolder() {
         QTemporaryDir work;
         PortLineLibrary lines(LineSettings{.delayUnitMicroseconds = 0});
-        MainWindow window(lines, Path(work.path()));
+        PanelSession session(lines, Path(work.path()));
+        MainWindow window(session);
         QCOMPARE(window.findChild<QGroupBox*>(QStringLiteral("Frame4"))->toolTip(),
                  QDir::toNativeSeparators(work.path()));
         auto* label = window.findChild<QLabel*>(QStringLiteral("workingFolder"));

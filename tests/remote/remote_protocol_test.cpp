@@ -26,8 +26,10 @@
 #include "../gui/gui_test_support.h"
 #include "bit_readout.h"
 #include "main_window.h"
+#include "panel_session.h"
 #include "port_line_library.h"
 #include "qr_code.h"
+#include "remote_box.h"
 #include "remote_control.h"
 #include "remote_limits.h"
 
@@ -119,6 +121,7 @@ class RemoteProtocolTest : public QObject {
     QTemporaryDir dir_;
     QTemporaryDir config_;
     std::unique_ptr<PortLineLibrary> lines_;
+    std::unique_ptr<PanelSession> session_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<RemoteControl> remote_;
     std::vector<std::string> latched_;
@@ -130,7 +133,7 @@ public:
         if (!widget) qFatal("no widget %s", qPrintable(name));
         return widget;
     }
-    const PanelState& State() { return window_->panel().state(); }
+    const PanelState& State() { return session_->panel().state(); }
     QUrl SocketUrl(const QString& code) const {
         return QUrl(QStringLiteral("ws://127.0.0.1:%1/%2/ws").arg(remote_->server().port()).arg(code));
     }
@@ -143,10 +146,12 @@ public:
         latched_.clear();
         lines_->SetLatchListener(
             [this](const std::vector<bool>& outputs) { latched_.push_back(testing::LatchText(outputs)); });
-        window_ = std::make_unique<MainWindow>(*lines_, dir_.path().toStdString());
-        remote_ = std::make_unique<RemoteControl>(*window_);
+        session_ = std::make_unique<PanelSession>(*lines_, dir_.path().toStdString());
+        window_ = std::make_unique<MainWindow>(*session_);
+        remote_ = std::make_unique<RemoteControl>(*session_);
+        window_->AddConfigBox(new RemoteBox(*remote_));
         remote_->SetListenAddress(QHostAddress(QHostAddress::LocalHost));
-        window_->Start();
+        session_->Start();
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         window_->activateWindow();
@@ -157,6 +162,7 @@ public:
     void Close() {
         remote_.reset();
         window_.reset();
+        session_.reset();
         lines_.reset();
     }
     // Every pulse has ended and nothing more is on its way to the layout.
@@ -313,7 +319,7 @@ private slots:
             QVERIFY(phone.WaitReady());
             latched_.clear();
             // Without the pulse timer's ticks, only the action's own run can bring the window up to date.
-            auto* ticks = window_->findChild<QTimer*>(QStringLiteral("Timer1"));
+            auto* ticks = session_->findChild<QTimer*>(QStringLiteral("Timer1"));
             ticks->stop();
             for (const QByteArray& message : row.phone) phone.Send(message);
             QVERIFY(phone.Barrier());
@@ -523,26 +529,34 @@ private slots:
     }
 
     // While a message box waits for the user at the window, the panel is in
-    // the middle of an operation: a phone's action is refused, not run inside it.
+    // the middle of an operation: a phone's action is refused, not run inside
+    // it; only "Alles aus" acts at once, as a stop must.
     void busyWhileAMessageIsOpen() {
         Open();
         Phone phone(SocketUrl());
         QVERIFY(phone.WaitReady());
         QString reason;
         bool boxWasOpen = false;
+        bool stoppedWhileOpen = false;
         QTimer::singleShot(100, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             boxWasOpen = box != nullptr;
-            phone.Send("{\"action\":\"all-off\"}");
+            phone.Send("{\"action\":\"reset-turnouts\"}");
             (void)QTest::qWaitFor([&] { return phone.Count("refused") > 0; }, 5000);
             reason = phone.Last("refused").value("reason").toString();
+            const std::size_t latches = latched_.size();
+            phone.Send("{\"action\":\"all-off\"}");
+            stoppedWhileOpen = QTest::qWaitFor([&] { return latched_.size() > latches; }, 5000) &&
+                               QApplication::activeModalWidget() == box && phone.Count("refused") == 1 &&
+                               latched_.back().find('1') == std::string::npos;
             if (box) box->accept();
         });
-        window_->Run([](Panel& p) { p.ChooseLayoutFile("fehlt.txt"); });
+        session_->Run([](Panel& p) { p.ChooseLayoutFile("fehlt.txt"); });
         QVERIFY(boxWasOpen);
         QCOMPARE(reason, QStringLiteral("busy"));
+        QVERIFY(stoppedWhileOpen);
         // Afterwards the phone is heard again.
-        window_->Run([](Panel& p) { p.ChooseLayoutFile("anlage.txt"); });
+        session_->Run([](Panel& p) { p.ChooseLayoutFile("anlage.txt"); });
         // The failed load's empty plan, then the new load's.
         QVERIFY(QTest::qWaitFor([&] { return phone.Count("plan") == 3; }));
         QCOMPARE(phone.Last("plan").value("sections").toArray().size(), 1);
