@@ -1,4 +1,12 @@
 // The six routines through which the panel drives the serial port's lines.
+//
+// Threads: with the program's send worker, the line calls of a send (DTR,
+// RTS, TXD, DELAY and LastReason after them) come from the worker thread;
+// OPENCOM, CLOSECOM and LastReason after them come from the GUI thread
+// while the worker is held between sends. So the lines are driven from one
+// thread at a time and need no lock of their own. DeviceFor comes from the
+// GUI thread at any moment, also during a send: it must not touch the port.
+// Listeners called from a line call run on that call's thread.
 #pragma once
 
 #include <string>
