@@ -28,6 +28,7 @@
 #include "curve_area.h"
 #include "lamp.h"
 #include "layout_file_marks.h"
+#include "message_box.h"
 #include "plan_geometry.h"
 #include "plan_view.h"
 #include "twips.h"
@@ -384,7 +385,7 @@ void MainWindow::ShowMessage(const Message& message) {
                     FromUtf8(message.title), FromUtf8(message.text), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("PanelMessage"));
     openMessage_ = &box;
-    box.exec();
+    MessageBox::Exec(box);
     openMessage_ = nullptr;
 }
 

@@ -13,13 +13,13 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "bit_readout.h"
 #include "gui_test_support.h"
 #include "main_window.h"
+#include "message_box.h"
 #include "panel_session.h"
 #include "port_line_library.h"
 #include "simulated_layout_view.h"
@@ -46,30 +46,6 @@ constexpr const char* kFarFromReadout =
     "weiche 1 2 10 10 14 10 14 12 a\n"
     "agleis 54 55 2 14 8 14 b\n"
     "gleis 8 14 12 14 1\n";
-
-// Presses OK on the next modal message box and keeps its title, text and
-// icon. It looks every 50 ms until a box comes, and stops with its test.
-class MessageCatcher {
-public:
-    MessageCatcher() {
-        QObject::connect(&poll_, &QTimer::timeout, [this] { Catch(); });
-        poll_.start(50);
-    }
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-
-private:
-    void Catch() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        poll_.stop();
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        box->accept();
-    }
-    QTimer poll_;
-};
 
 // How many pixels of an image are mostly red, and how many near black.
 struct InkCount {
@@ -99,9 +75,7 @@ private:
 
     template <typename T>
     T* Find(const QString& designName) {
-        auto* widget = window_->findChild<T*>(designName);
-        if (!widget) qFatal("no widget %s", qPrintable(designName));
-        return widget;
+        return testing::Find<T>(*window_, designName);
     }
     // The window's widgets by what they are; each keeps its design name.
     QTabWidget* Tabs() { return Find<QTabWidget>(QStringLiteral("SSTab1")); }
@@ -186,11 +160,13 @@ private slots:
     }
 
     void firstStartWithoutSettingsAsksForAFile() {
-        MessageCatcher message;
+        MessageBox::SetNextAnswer();
         Open(false);
-        QCOMPARE(message.title, QStringLiteral("Fehler..."));
-        QCOMPARE(message.text, QStringLiteral("Bitte eine Konfigurationsdatei ausw\u00E4hlen"));
-        QCOMPARE(message.icon, QMessageBox::NoIcon);
+        const auto message = MessageBox::TakeLastAnswered();
+        QVERIFY(message);
+        QCOMPARE(message->title, QStringLiteral("Fehler..."));
+        QCOMPARE(message->text, QStringLiteral("Bitte eine Konfigurationsdatei ausw\u00E4hlen"));
+        QCOMPARE(message->icon, QMessageBox::NoIcon);
         QCOMPARE(Tabs()->currentIndex(), 0);
         QCOMPARE(window_->size(), QSize(774, 523));  // the design size
         QVERIFY(latched_.empty());
@@ -471,10 +447,12 @@ private slots:
         Open();
         QDir(dir_.path()).mkdir(QStringLiteral("paramet.txt.neu"));
         Tabs()->setCurrentIndex(0);
-        MessageCatcher message;
+        MessageBox::SetNextAnswer();
         QTest::mouseClick(SaveButton(), Qt::LeftButton);
-        QCOMPARE(message.icon, QMessageBox::Warning);
-        QVERIFY(message.text.contains(QStringLiteral("paramet.txt")));
+        const auto message = MessageBox::TakeLastAnswered();
+        QVERIFY(message);
+        QCOMPARE(message->icon, QMessageBox::Warning);
+        QVERIFY(message->text.contains(QStringLiteral("paramet.txt")));
         QCOMPARE(Tabs()->currentIndex(), 0);
         QDir(dir_.path()).rmdir(QStringLiteral("paramet.txt.neu"));
     }

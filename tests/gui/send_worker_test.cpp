@@ -10,16 +10,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <mutex>
 
+#include "gui_test_support.h"
 #include "main_window.h"
 #include "panel_session.h"
 #include "port_line_library.h"
 #include "worker_sink.h"
 
 using namespace stellpult;
+using stellpult::testing::WriteFile;
 
 namespace {
 
@@ -29,10 +30,6 @@ struct Latch {
     Clock::time_point at;
     std::string bits;  // output 1 first
 };
-
-void Write(const QString& path, const std::string& bytes) {
-    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-}
 
 }  // namespace
 
@@ -50,9 +47,7 @@ private:
 
     template <typename T>
     T* Find(const char* name) {
-        auto* widget = window_->findChild<T*>(QString::fromLatin1(name));
-        if (!widget) qFatal("no widget %s", name);
-        return widget;
+        return testing::Find<T>(*window_, QString::fromLatin1(name));
     }
     std::vector<Latch> Latches() {
         const std::lock_guard lock(mutex_);
@@ -65,8 +60,8 @@ private:
     }
 
     void Open(const std::string& layout, double delayMicroseconds) {
-        Write(dir_.filePath(QStringLiteral("anlage.txt")), layout);
-        Write(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
+        WriteFile(dir_.filePath(QStringLiteral("anlage.txt")), layout);
+        WriteFile(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
         lines_ = std::make_unique<PortLineLibrary>(
             LineSettings{.com1Device = "sim", .delayUnitMicroseconds = delayMicroseconds});
         lines_->SetLatchListener([this](const std::vector<bool>& outputs) {

@@ -19,7 +19,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebSocket>
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -34,6 +33,7 @@
 #include "remote_limits.h"
 
 using namespace stellpult;
+using stellpult::testing::WriteFile;
 
 namespace {
 
@@ -46,10 +46,6 @@ constexpr const char* kLayout =
     "gleis 8 2 12 2 1\n"
     "freg 17 20 1\n"
     "freg 25 20 6\n";
-
-void Write(const QString& path, const std::string& bytes) {
-    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-}
 
 QJsonObject Parse(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
 
@@ -129,9 +125,7 @@ class RemoteProtocolTest : public QObject {
 public:
     template <typename T>
     T* Find(const QString& name) {
-        auto* widget = window_->findChild<T*>(name);
-        if (!widget) qFatal("no widget %s", qPrintable(name));
-        return widget;
+        return testing::Find<T>(*window_, name);
     }
     const PanelState& State() { return session_->panel().state(); }
     QUrl SocketUrl(const QString& code) const {
@@ -140,8 +134,8 @@ public:
     QUrl SocketUrl() const { return SocketUrl(remote_->server().code().text()); }
 
     void Open() {
-        Write(dir_.filePath(QStringLiteral("anlage.txt")), kLayout);
-        Write(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
+        WriteFile(dir_.filePath(QStringLiteral("anlage.txt")), kLayout);
+        WriteFile(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
         lines_ = std::make_unique<PortLineLibrary>(LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 0});
         latched_.clear();
         lines_->SetLatchListener(
