@@ -15,8 +15,6 @@ inline constexpr const char* kPortEntries[2] = {"COM1:", "COM2:"};
 inline constexpr const char* kChooseLayoutMessage = "Bitte eine Konfigurationsdatei ausw\u00E4hlen";
 inline constexpr const char* kErrorTitle = "Fehler...";
 
-enum MouseButton : unsigned { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
-
 class Panel {
 public:
     Panel(LineLibrary& lines, PanelHost& host, std::filesystem::path workingDirectory);
@@ -59,8 +57,9 @@ public:
 
     void HandleKey(char32_t c);
 
-    // Curve editor; positions in twips from the area's top left corner.
-    void EditCurve(unsigned buttons, double x, double y);
+    // Curve editor: `step` (1 to 28) takes `value` (0 to 127); the steps
+    // above are raised to it and those below lowered, so the curve stays monotone.
+    void SetCurvePoint(int step, int value);
 
     // Loading and settings.
     void LoadPanel();

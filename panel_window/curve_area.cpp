@@ -3,8 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "curve_editor.h"
-#include "panel.h"
+#include "curve_geometry.h"
 #include "twips.h"
 
 namespace stellpult {
@@ -21,13 +20,10 @@ CurveArea::CurveArea(const PanelState& state, EditHandler onEdit, QWidget* paren
 }
 
 void CurveArea::Forward(QMouseEvent* event) {
-    const Qt::MouseButtons held = event->buttons();
-    unsigned buttons = 0;
-    if (held & Qt::LeftButton) buttons |= kLeftButton;
-    if (held & Qt::RightButton) buttons |= kRightButton;
-    if (held & Qt::MiddleButton) buttons |= kMiddleButton;
+    if (!EditsCurve(event->buttons())) return;
     const QPointF at = event->position();
-    onEdit_(buttons, Twips(at.x()), Twips(at.y()));
+    const CurveEdit edit = CurveEditAt(Twips(at.x()), Twips(at.y()));
+    onEdit_(edit.step, edit.value);
 }
 
 void CurveArea::paintEvent(QPaintEvent*) {

@@ -32,6 +32,7 @@
 #include "plan_geometry.h"
 #include "plan_view.h"
 #include "twips.h"
+#include "view_colours.h"
 #include "working_folder.h"
 
 namespace stellpult {
@@ -143,8 +144,7 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
         Frame(QStringLiteral("Frame2"), QStringLiteral("Fahrtregler-Kennlinie"), configPage, {480, 1440, 5775, 4815});
     curveArea_ = new CurveArea(
         session_.state(),
-        [this](unsigned buttons, double x, double y) { session_.Run([=](Panel& p) { p.EditCurve(buttons, x, y); }); },
-        curveFrame);
+        [this](int step, int value) { session_.Run([=](Panel& p) { p.SetCurvePoint(step, value); }); }, curveFrame);
     curveArea_->move(Px(240), Px(720));  // sized by itself, from the graph's geometry
     auto* saveButton = Place(new QPushButton(QStringLiteral("Speichern"), curveFrame), QStringLiteral("Command5"), 3840,
                              240, 1695, 375);
@@ -424,12 +424,13 @@ void MainWindow::Sync() {
         const QSignalBlocker block(portList_);
         portList_->setCurrentIndex(s.portIndex);
     }
-    portLamp_->SetColour(ToQColor(s.lamp));
+    const bool open = s.port == PortStatus::Open;
+    portLamp_->SetColour(ToQColor(open ? kGreen : kRed));
     QString tip;
     if (s.portIndex >= 0) {
         tip = QString::fromLatin1(kPortEntries[s.portIndex]) + QStringLiteral(" \u2192 ") +
               FromUtf8(session_.lines().DeviceFor(kPortEntries[s.portIndex]));
-        if (s.lamp == kGreen)
+        if (open)
             tip += QStringLiteral(": offen");
         else if (!s.portReason.empty())
             tip += QStringLiteral("\n") + FromUtf8(s.portReason);
@@ -442,9 +443,11 @@ void MainWindow::Sync() {
     // Transparent: only as tall as its text, so that no more of the plan repaints.
     bitReadout_->resize(bitReadout_->width(),
                         std::min(Px(kReadoutHeight), bitReadout_->HeightFor(bitReadout_->width())));
-    bitReadout_->SetTextColour(s.readoutColour == ReadoutColour::Red     ? QColor(255, 0, 0)
-                               : s.readoutColour == ReadoutColour::Black ? QColor(0, 0, 0)
-                                                                         : palette().color(QPalette::WindowText));
+    // Black while the port is open, red once it failed; the toolkit's default
+    // until a port is first chosen.
+    bitReadout_->SetTextColour(s.port == PortStatus::Closed ? QColor(255, 0, 0)
+                               : open                       ? QColor(0, 0, 0)
+                                                            : palette().color(QPalette::WindowText));
 
     for (std::size_t t = 0; t < 2; ++t) {
         const ThrottleState& throttle = s.throttles[t];

@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "line_widths.h"
 #include "plan_painter.h"
 #include "twips.h"
 

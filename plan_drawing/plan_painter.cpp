@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "line_widths.h"
 #include "twips.h"
 
 namespace stellpult {
@@ -34,7 +35,7 @@ void PaintPlan(QPainter& painter, const PlanGeometry& plan, const PanelState& st
             const TurnoutLeg active = state.turnouts[i].leg;
             const TurnoutLeg leg = pass == 0 ? OtherLeg(active) : active;
             draw(leg == TurnoutLeg::Leg1 ? plan.legs1[i] : plan.legs2[i], state.LegColour(t, leg),
-                 state.LegWidth(t, leg));
+                 LegWidth(state, t, leg));
         }
     }
 }

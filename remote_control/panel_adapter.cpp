@@ -2,8 +2,10 @@
 
 #include <QJsonArray>
 
+#include "line_widths.h"
 #include "panel.h"
 #include "plan_geometry.h"
+#include "view_colours.h"
 
 namespace stellpult {
 namespace {
@@ -17,6 +19,22 @@ QString Key(char32_t key) { return QString::fromUcs4(&key, 1); }
 // The page's names of the directions, in the order of the enum.
 constexpr const char* kDirectionNames[] = {"forward", "stop", "reverse"};
 const char* DirectionName(Direction d) { return kDirectionNames[static_cast<std::size_t>(d)]; }
+
+// The page's numbers for a section's feed and a turnout's active leg, part
+// of the wire format: written out, so that no renumbering of the enums
+// changes what a phone reads.
+int SectionStateOnWire(SectionFeed feed) {
+    switch (feed) {
+        case SectionFeed::Off:
+            return 0;
+        case SectionFeed::Throttle0:
+            return 1;
+        case SectionFeed::Throttle1:
+            return 2;
+    }
+    return 0;
+}
+int LegOnWire(TurnoutLeg leg) { return leg == TurnoutLeg::Leg1 ? 1 : 2; }
 
 }  // namespace
 
@@ -69,20 +87,20 @@ QJsonObject StateJson(const PanelState& s) {
                                      {QStringLiteral("readout"), QString::fromStdString(t.readout)}});
     }
     for (int i = 0; i < s.layout.SectionCount; ++i) {
-        sections.append(QJsonObject{{QStringLiteral("state"), static_cast<int>(s.Section(i).feed)},
+        sections.append(QJsonObject{{QStringLiteral("state"), SectionStateOnWire(s.Section(i).feed)},
                                     {QStringLiteral("colour"), Hex(s.SectionColour(i))}});
     }
     for (int i = 0; i < s.layout.TurnoutCount; ++i) {
-        turnouts.append(QJsonObject{
-            {QStringLiteral("leg"), static_cast<int>(s.Turnout(i).leg)},
-            {QStringLiteral("pulsing"), s.Pulsing(i)},
-            {QStringLiteral("colours"),
-             QJsonArray{Hex(s.LegColour(i, TurnoutLeg::Leg1)), Hex(s.LegColour(i, TurnoutLeg::Leg2))}},
-            {QStringLiteral("widths"), QJsonArray{s.LegWidth(i, TurnoutLeg::Leg1), s.LegWidth(i, TurnoutLeg::Leg2)}}});
+        turnouts.append(QJsonObject{{QStringLiteral("leg"), LegOnWire(s.Turnout(i).leg)},
+                                    {QStringLiteral("pulsing"), s.Pulsing(i)},
+                                    {QStringLiteral("colours"), QJsonArray{Hex(s.LegColour(i, TurnoutLeg::Leg1)),
+                                                                           Hex(s.LegColour(i, TurnoutLeg::Leg2))}},
+                                    {QStringLiteral("widths"),
+                                     QJsonArray{LegWidth(s, i, TurnoutLeg::Leg1), LegWidth(s, i, TurnoutLeg::Leg2)}}});
     }
     for (int i = 0; i < s.layout.TrackCount; ++i) tracks.append(Hex(s.trackColours[static_cast<std::size_t>(i)]));
     return {{QStringLiteral("type"), QStringLiteral("state")},
-            {QStringLiteral("portOpen"), s.lamp == kGreen},
+            {QStringLiteral("portOpen"), s.port == PortStatus::Open},
             {QStringLiteral("throttles"), throttles},
             {QStringLiteral("sections"), sections},
             {QStringLiteral("turnouts"), turnouts},

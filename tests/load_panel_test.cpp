@@ -15,7 +15,7 @@ TEST_F(LoadPanel, FirstRunWithoutSettingsAsksForALayoutFile) {
                                                      "ausw\u00E4hlen"}));
     EXPECT_EQ(state().curve, DefaultCurve());
     EXPECT_TRUE(lines.calls.empty());  // no port opened, nothing sent
-    EXPECT_EQ(state().lamp, kRed);
+    EXPECT_EQ(state().port, PortStatus::NotTried);
 }
 
 TEST_F(LoadPanel, RunsInOrderAndSendsTheFirstImage) {
@@ -28,7 +28,7 @@ TEST_F(LoadPanel, RunsInOrderAndSendsTheFirstImage) {
     EXPECT_EQ(lines.LatchedStrings(), std::vector<std::string>{"01000000"});
     EXPECT_EQ(state().LayoutFile, "anlage.txt");
     EXPECT_EQ(state().curve[1], 1);
-    EXPECT_EQ(state().lamp, kGreen);
+    EXPECT_EQ(state().port, PortStatus::Open);
     EXPECT_TRUE(state().throttles[0].shown);
     EXPECT_FALSE(state().throttles[1].shown);
     EXPECT_EQ(state().WindowTitle(), "Testanlage");
@@ -140,7 +140,7 @@ TEST_F(LoadPanel, ReloadReplacesAnUnsavedCurveAndSetsThePortAgain) {
     Load("bytes 1\n");
     panel.ChoosePort(1);
     ASSERT_TRUE(panel.SaveSettings());
-    panel.EditCurve(kLeftButton, 1000, 2000);
+    panel.SetCurvePoint(6, 63);
     ASSERT_NE(state().curve, DefaultCurve());
     lines.Clear();
     panel.ChooseLayoutFile("anlage.txt");
@@ -160,7 +160,7 @@ TEST_F(LoadPanel, AStoredPortThatFailedIsTriedAgain) {
     lines.Clear();
     panel.ChooseLayoutFile("anlage.txt");
     EXPECT_EQ(lines.calls[1], "OPENCOM COM2:");
-    EXPECT_EQ(state().lamp, kGreen);
+    EXPECT_EQ(state().port, PortStatus::Open);
 }
 
 // -1 is the list's choice like any stored number; the open port stays open.
@@ -171,7 +171,7 @@ TEST_F(LoadPanel, AStoredMinusOneLeavesNoPortChosen) {
     lines.Clear();
     panel.ChooseLayoutFile("anlage.txt");
     EXPECT_EQ(state().portIndex, -1);
-    EXPECT_EQ(state().lamp, kGreen);
+    EXPECT_EQ(state().port, PortStatus::Open);
     EXPECT_EQ(std::count(lines.calls.begin(), lines.calls.end(), "CLOSECOM"), 0);
     ASSERT_TRUE(panel.SaveSettings());
     EXPECT_EQ(directory.Read("paramet.txt").substr(0, 5), "-1 \r\n");

@@ -292,7 +292,7 @@ TEST(PosixPort, ASendLeavesEveryLineLowWithTheFewestCalls) {
     dir.Write("anlage.txt", "bytes 2\nagleis 1 0 0 0 1 1 a\nagleis 9 0 0 0 1 1 b\n");
     panel.ChooseLayoutFile("anlage.txt");
     panel.ChoosePort(0);
-    ASSERT_EQ(panel.state().lamp, kGreen) << panel.state().portReason;
+    ASSERT_EQ(panel.state().port, PortStatus::Open) << panel.state().portReason;
     panel.CycleSection(0);
     const auto* posix = dynamic_cast<const PosixPort*>(lines.backend());
     ASSERT_NE(posix, nullptr);
@@ -302,7 +302,7 @@ TEST(PosixPort, ASendLeavesEveryLineLowWithTheFewestCalls) {
     // 0 at bit 8, 1 at bit 1, 0 before the latch.
     EXPECT_EQ(posix->systemCalls() - before, 32 + 2 + 4);
     EXPECT_EQ(ModemLines(posix->descriptor()) & (TIOCM_DTR | TIOCM_RTS), 0);
-    EXPECT_EQ(panel.state().lamp, kGreen);
+    EXPECT_EQ(panel.state().port, PortStatus::Open);
 }
 
 }  // namespace

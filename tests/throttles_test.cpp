@@ -84,8 +84,8 @@ TEST_F(Throttles, ChoosingADirectionStopsTheTrainFirst) {
 TEST_F(Throttles, UseAnEditedCurveFromTheirNextChange) {
     panel.ChooseDirection(0, Direction::Forward);
     panel.SetSlider(0, 6);
-    panel.EditCurve(kLeftButton, 1000, 2000);  // step 6 becomes 63
-    EXPECT_EQ(Cells(18, 24), "1101100");       // still 27
+    panel.SetCurvePoint(6, 63);           // step 6 becomes 63
+    EXPECT_EQ(Cells(18, 24), "1101100");  // still 27
     panel.SetSlider(0, 7);
     panel.SetSlider(0, 6);
     EXPECT_EQ(Cells(18, 24), "1111110");

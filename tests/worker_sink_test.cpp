@@ -376,11 +376,11 @@ TEST_F(PanelWithSink, ReadoutAndLampFollowTheLatches) {
     panel.ChoosePort(1);
     panel.ShowLatched({queued.image, queued.bitCount, false, "weg", queued.port});
     EXPECT_EQ(state().readout, "00100000 ");
-    EXPECT_EQ(state().lamp, kGreen);
+    EXPECT_EQ(state().port, PortStatus::Open);
 
     panel.CycleSection(0);
     panel.ShowLatched({queued.image, queued.bitCount, false, "weg", sink.frames.back().port});
-    EXPECT_EQ(state().lamp, kRed);
+    EXPECT_EQ(state().port, PortStatus::Closed);
     EXPECT_EQ(state().portReason, "weg");
 }
 

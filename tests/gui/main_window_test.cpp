@@ -332,7 +332,7 @@ private slots:
         }
         QCOMPARE(LastLatch(1, 32), std::string(32, '0'));
         QVERIFY(!window_->isVisible());
-        QCOMPARE(State().lamp, kGreen);  // closed by the window, not failed
+        QCOMPARE(State().port, PortStatus::Open);  // closed by the window, not failed
         QVERIFY(!lines_->simulated());
     }
 
