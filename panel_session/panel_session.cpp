@@ -8,7 +8,7 @@ namespace stellpult {
 
 PanelSession::PanelSession(LineLibrary& lines, std::filesystem::path workingDirectory, QObject* parent)
     : QObject(parent), lines_(lines), panel_(lines, *this, std::move(workingDirectory)), pulseTimer_(this) {
-    pulseTimer_.setObjectName(QStringLiteral("Timer1"));
+    pulseTimer_.setObjectName(QStringLiteral("Timer1"));  // the form's name of the pulse timer
     connect(&pulseTimer_, &QTimer::timeout, this, [this] { Run([](Panel& p) { p.PulseTick(); }); });
     pulseTimer_.start(100);
 }

@@ -5,12 +5,13 @@
 
 #include "curve_geometry.h"
 #include "twips.h"
+#include "widget_names.h"
 
 namespace stellpult {
 
 CurveArea::CurveArea(const PanelState& state, EditHandler onEdit, QWidget* parent)
     : QWidget(parent), state_(state), onEdit_(std::move(onEdit)) {
-    setObjectName(QStringLiteral("Picture1"));
+    setObjectName(widget_names::CurveArea());
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);

@@ -33,6 +33,7 @@
 #include "plan_view.h"
 #include "twips.h"
 #include "view_colours.h"
+#include "widget_names.h"
 #include "working_folder.h"
 
 namespace stellpult {
@@ -87,24 +88,24 @@ W* Place(W* widget, const QString& name, double left, double top, double width, 
 }  // namespace
 
 MainWindow::MainWindow(PanelSession& session, QWidget* parent) : QWidget(parent), session_(session) {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(widget_names::Window());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(WindowFont());
     SetBackground(this, ToQColor(kOffColour));
     setFixedSize(Px(kDesignWindowWidth), Px(kDesignWindowHeight));
     move(Px(1260), Px(1500));
 
-    tabs_ = Place(new QTabWidget(this), QStringLiteral("SSTab1"), 0, 0, kDesignTabsWidth, kDesignTabsHeight);
+    tabs_ = Place(new QTabWidget(this), widget_names::Tabs(), 0, 0, kDesignTabsWidth, kDesignTabsHeight);
     auto* configPage = configPage_ = new QWidget;
-    configPage->setObjectName(QStringLiteral("tabframe0"));
+    configPage->setObjectName(widget_names::ConfigPage());
     auto* planPage = new QWidget;
-    planPage->setObjectName(QStringLiteral("tabframe1"));
+    planPage->setObjectName(widget_names::PlanPage());
     tabs_->addTab(configPage, QStringLiteral("Config"));
     tabs_->addTab(planPage, QStringLiteral("Gleisplan"));
     BuildConfigPage(configPage);
     BuildPlanPage(planPage);
 
-    endeButton_ = Place(new QPushButton(QStringLiteral("Ende"), this), QStringLiteral("ende"), kDesignEndeLeft, 0,
+    endeButton_ = Place(new QPushButton(QStringLiteral("Ende"), this), widget_names::EndeButton(), kDesignEndeLeft, 0,
                         kEndeWidth, kEndeHeight);
     endeButton_->raise();
     connect(endeButton_, &QPushButton::clicked, this, &MainWindow::Ende);
@@ -127,38 +128,38 @@ void MainWindow::AddConfigBox(QWidget* box) {
 void MainWindow::BuildConfigPage(QWidget* configPage) {
     // Wider than the design by the devices button beside the lamp.
     auto* portFrame =
-        Frame(QStringLiteral("Frame3"), QStringLiteral("COM-Schnittstelle"), configPage, {480, 360, 3030, 975});
-    portList_ = Place(new QComboBox(portFrame), QStringLiteral("Combo1"), 360, 360, 1335, 375);
+        Frame(widget_names::PortFrame(), QStringLiteral("COM-Schnittstelle"), configPage, {480, 360, 3030, 975});
+    portList_ = Place(new QComboBox(portFrame), widget_names::PortList(), 360, 360, 1335, 375);
     for (const char* entry : kPortEntries) portList_->addItem(QString::fromLatin1(entry));
     portList_->setCurrentIndex(-1);
     // activated also fires for the entry already chosen: picking it again retries the port.
     connect(portList_, &QComboBox::activated, this,
             [this](int index) { session_.Run([index](Panel& p) { p.ChoosePort(index); }); });
-    portLamp_ = Place(new Lamp(portFrame), QStringLiteral("Shape1"), 1920, 360, 375, 375);
-    auto* devicesButton = Place(new QToolButton(portFrame), QStringLiteral("portDevices"), 2415, 360, 375, 375);
+    portLamp_ = Place(new Lamp(portFrame), widget_names::PortLamp(), 1920, 360, 375, 375);
+    auto* devicesButton = Place(new QToolButton(portFrame), widget_names::PortDevicesButton(), 2415, 360, 375, 375);
     devicesButton->setText(QStringLiteral("\u2026"));
     devicesButton->setToolTip(QStringLiteral("Ger\u00E4te f\u00FCr COM1: und COM2: w\u00E4hlen"));
     connect(devicesButton, &QToolButton::clicked, this, &MainWindow::portDevicesRequested);
 
     auto* curveFrame =
-        Frame(QStringLiteral("Frame2"), QStringLiteral("Fahrtregler-Kennlinie"), configPage, {480, 1440, 5775, 4815});
+        Frame(widget_names::CurveFrame(), QStringLiteral("Fahrtregler-Kennlinie"), configPage, {480, 1440, 5775, 4815});
     curveArea_ = new CurveArea(
         session_.state(),
         [this](int step, int value) { session_.Run([=](Panel& p) { p.SetCurvePoint(step, value); }); }, curveFrame);
     curveArea_->move(Px(240), Px(720));  // sized by itself, from the graph's geometry
-    auto* saveButton = Place(new QPushButton(QStringLiteral("Speichern"), curveFrame), QStringLiteral("Command5"), 3840,
+    auto* saveButton = Place(new QPushButton(QStringLiteral("Speichern"), curveFrame), widget_names::SaveButton(), 3840,
                              240, 1695, 375);
     connect(saveButton, &QPushButton::clicked, this, [this] { session_.Run([](Panel& p) { p.SaveSettings(); }); });
-    curveReadout_ = Place(new QLabel(curveFrame), QStringLiteral("Label3"), 240, 360, 3375, 255);
+    curveReadout_ = Place(new QLabel(curveFrame), widget_names::CurveReadout(), 240, 360, 3375, 255);
 
-    auto* fileFrame = Frame(QStringLiteral("Frame4"), QStringLiteral("Auswahl Konfigurationsdatei"), configPage,
+    auto* fileFrame = Frame(widget_names::FileFrame(), QStringLiteral("Auswahl Konfigurationsdatei"), configPage,
                             {6600, 1440, 3495, 4815});
-    fileList_ = Place(new QListWidget(fileFrame), QStringLiteral("File1"), 240, 360, 2895, 4170);
+    fileList_ = Place(new QListWidget(fileFrame), widget_names::FileList(), 240, 360, 2895, 4170);
     // The folder the panel works in, in full as the tooltip and short under the frame.
     const QString folder =
         QDir::toNativeSeparators(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
     fileFrame->setToolTip(folder);
-    auto* folderLabel = Place(new QLabel(configPage), QStringLiteral("workingFolder"), 6600, 6300, 3495, 255);
+    auto* folderLabel = Place(new QLabel(configPage), widget_names::WorkingFolder(), 6600, 6300, 3495, 255);
     folderLabel->setText(
         QFontMetrics(folderLabel->font())
             .elidedText(QStringLiteral("Ordner: ") + ShortFolderName(folder), Qt::ElideMiddle, folderLabel->width()));
@@ -180,7 +181,7 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
     // A plan larger than the screen is shown at its size and scrolls; the
     // read-out and the two command buttons stay in view above it.
     planArea_ = new QScrollArea(planPage);
-    planArea_->setObjectName(QStringLiteral("PlanArea"));
+    planArea_->setObjectName(widget_names::PlanArea());
     planArea_->setFrameShape(QFrame::NoFrame);
     planArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     planArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -203,9 +204,9 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
     connect(planView_, &PlanView::SectionClicked, this,
             [this](int i) { session_.Run([i](Panel& p) { p.CycleSection(i); }); });
 
-    bitReadout_ = Place(new BitReadout(planPage), QStringLiteral("Label1"), 2880, 0, 7455, kReadoutHeight);
+    bitReadout_ = Place(new BitReadout(planPage), widget_names::BitReadout(), 2880, 0, 7455, kReadoutHeight);
 
-    allOffButton_ = Place(new QPushButton(QStringLiteral("Alles aus"), planPage), QStringLiteral("Command3"),
+    allOffButton_ = Place(new QPushButton(QStringLiteral("Alles aus"), planPage), widget_names::AllOffButton(),
                           kDesignAllOffButton.x, kDesignAllOffButton.y, kCommandButtonWidth, kCommandButtonHeight);
     allOffButton_->setStyleSheet(
         QStringLiteral("QPushButton { background-color: rgb(255,0,0); border: 1px solid rgb(96,0,0); }"
@@ -213,7 +214,7 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
                        "QPushButton:focus { border: 2px solid rgb(0,0,0); }"));
     connect(allOffButton_, &QPushButton::clicked, this, [this] { session_.Run([](Panel& p) { p.AllOff(); }); });
     resetButton_ =
-        Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), planPage), QStringLiteral("Command4"),
+        Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), planPage), widget_names::ResetButton(),
               kDesignResetButton.x, kDesignResetButton.y, kCommandButtonWidth, kCommandButtonHeight);
     FitCaption(resetButton_);
     connect(resetButton_, &QPushButton::clicked, this, [this] { session_.Run([](Panel& p) { p.ResetTurnouts(); }); });
@@ -223,18 +224,17 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
 }
 
 void MainWindow::BuildThrottle(QWidget* planPage, int t) {
-    const QString n = QString::number(t);
-    auto* frame = Frame(QStringLiteral("Frame1_") + n, QStringLiteral("Tempo"), planPage,
+    auto* frame = Frame(widget_names::ThrottleFrame(t), QStringLiteral("Tempo"), planPage,
                         {t == 0 ? 0 : 1680, 3600, kThrottleFrameWidth, kThrottleFrameHeight});
     SetBackground(frame, ToQColor(kThrottleColour[t]));
     frame->hide();
     throttleFrames_[static_cast<std::size_t>(t)] = frame;
 
-    auto* speedReadout = Place(new QLabel(frame), QStringLiteral("Label2_") + n, 120, 240, 1215, 255);
+    auto* speedReadout = Place(new QLabel(frame), widget_names::SpeedReadout(t), 120, 240, 1215, 255);
     speedReadout->setAlignment(Qt::AlignCenter);
     speedReadouts_[static_cast<std::size_t>(t)] = speedReadout;
 
-    auto* slider = Place(new QSlider(Qt::Vertical, frame), QStringLiteral("VScroll1_") + n, 840, 600, 375, 975);
+    auto* slider = Place(new QSlider(Qt::Vertical, frame), widget_names::Slider(t), 840, 600, 375, 975);
     slider->setRange(0, kSpeedSteps);  // 28 at the top
     slider->setSingleStep(1);
     slider->setPageStep(7);
@@ -250,7 +250,7 @@ void MainWindow::BuildThrottle(QWidget* planPage, int t) {
     for (int d = 0; d < 3; ++d) {
         const int k = 3 * t + d;
         auto* option = Place(new QRadioButton(QString::fromLatin1(captions[t][d]), frame),
-                             QStringLiteral("Option3_") + QString::number(k), 240, 600 + 360 * d, 735, 255);
+                             widget_names::DirectionOption(t, d), 240, 600 + 360 * d, 735, 255);
         connect(option, &QRadioButton::toggled, this, [this, t, d](bool on) {
             if (on) session_.Run([t, d](Panel& p) { p.ChooseDirection(t, kDirections[d]); });
         });
@@ -383,7 +383,7 @@ void MainWindow::FocusSlider(int throttle) {
 void MainWindow::ShowMessage(const Message& message) {
     QMessageBox box(message.icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                     FromUtf8(message.title), FromUtf8(message.text), QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("PanelMessage"));
+    box.setObjectName(widget_names::PanelMessage());
     openMessage_ = &box;
     MessageBox::Exec(box);
     openMessage_ = nullptr;

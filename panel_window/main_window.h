@@ -73,27 +73,27 @@ private:
     void Ende();
 
     PanelSession& session_;
-    // Each widget keeps its design name as its object name.
-    QTabWidget* tabs_ = nullptr;         // SSTab1
-    QWidget* configPage_ = nullptr;      // tabframe0
-    QPushButton* endeButton_ = nullptr;  // ende
-    QComboBox* portList_ = nullptr;      // Combo1
-    Lamp* portLamp_ = nullptr;           // Shape1
-    CurveArea* curveArea_ = nullptr;     // Picture1
-    QLabel* curveReadout_ = nullptr;     // Label3
-    QListWidget* fileList_ = nullptr;    // File1
+    // Each widget's object name is in widget_names.h, beside its role name.
+    QTabWidget* tabs_ = nullptr;
+    QWidget* configPage_ = nullptr;
+    QPushButton* endeButton_ = nullptr;
+    QComboBox* portList_ = nullptr;
+    Lamp* portLamp_ = nullptr;
+    CurveArea* curveArea_ = nullptr;
+    QLabel* curveReadout_ = nullptr;
+    QListWidget* fileList_ = nullptr;
     QFileSystemWatcher* folderWatcher_ = nullptr;
-    bool fileHighlightStale_ = true;              // a load happened since the highlight was last put on the loaded file
-    QScrollArea* planArea_ = nullptr;             // the plan scrolls when the screen is smaller
-    PlanView* planView_ = nullptr;                // Line1 to Line4, Command1, Command2
-    BitReadout* bitReadout_ = nullptr;            // Label1
-    QPushButton* allOffButton_ = nullptr;         // Command3, "Alles aus"
-    QPushButton* resetButton_ = nullptr;          // Command4, "Weichen nochmal stellen"
-    std::array<QGroupBox*, 2> throttleFrames_{};  // Frame1(t)
-    std::array<QSlider*, 2> sliders_{};           // VScroll1(t)
-    std::array<QLabel*, 2> speedReadouts_{};      // Label2(t)
-    std::array<QRadioButton*, 6> directionOptions_{};  // Option3(3 t + d)
-    QMessageBox* openMessage_ = nullptr;               // while ShowMessage waits for OK
+    bool fileHighlightStale_ = true;   // a load happened since the highlight was last put on the loaded file
+    QScrollArea* planArea_ = nullptr;  // the plan scrolls when the screen is smaller
+    PlanView* planView_ = nullptr;     // the tracks, sections, legs and their buttons
+    BitReadout* bitReadout_ = nullptr;
+    QPushButton* allOffButton_ = nullptr;  // "Alles aus"
+    QPushButton* resetButton_ = nullptr;   // "Weichen nochmal stellen"
+    std::array<QGroupBox*, 2> throttleFrames_{};
+    std::array<QSlider*, 2> sliders_{};
+    std::array<QLabel*, 2> speedReadouts_{};
+    std::array<QRadioButton*, 6> directionOptions_{};
+    QMessageBox* openMessage_ = nullptr;  // while ShowMessage waits for OK
 };
 
 }  // namespace stellpult

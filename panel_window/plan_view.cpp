@@ -6,6 +6,7 @@
 #include "line_widths.h"
 #include "plan_painter.h"
 #include "twips.h"
+#include "widget_names.h"
 
 namespace stellpult {
 namespace {
@@ -18,7 +19,7 @@ QString Caption(char32_t key) {
 }  // namespace
 
 PlanView::PlanView(const PanelState& state, QWidget* parent) : QWidget(parent), state_(state) {
-    setObjectName(QStringLiteral("tabframe1Plan"));
+    setObjectName(widget_names::PlanView());
     // The first element of each kind exists from the start, as in the design.
     MakeButton(false, 0)->hide();
     MakeButton(true, 0)->hide();
@@ -26,8 +27,7 @@ PlanView::PlanView(const PanelState& state, QWidget* parent) : QWidget(parent), 
 
 PlanButton* PlanView::MakeButton(bool section, int index) {
     auto* button = new PlanButton(section ? PlanButton::Look::Section : PlanButton::Look::Face, this);
-    button->setObjectName(
-        QStringLiteral("%1_%2").arg(section ? QStringLiteral("Command2") : QStringLiteral("Command1")).arg(index));
+    button->setObjectName(section ? widget_names::SectionButton(index) : widget_names::TurnoutButton(index));
     const auto shown = [this](int i, const std::vector<TwipRect>& placed) {
         return static_cast<std::size_t>(i) < placed.size();
     };

@@ -12,6 +12,7 @@
 #include "main_window.h"
 #include "panel_session.h"
 #include "port_line_library.h"
+#include "widget_names.h"
 
 using namespace stellpult;
 using stellpult::testing::WriteFile;
@@ -37,7 +38,7 @@ private slots:
         MainWindow window(session);
         session.Start();
         window.show();
-        auto* list = window.findChild<QListWidget*>(QStringLiteral("File1"));
+        auto* list = window.findChild<QListWidget*>(widget_names::FileList());
 
         const struct {
             const char* name;
@@ -65,7 +66,7 @@ private slots:
         const auto warned = list->findItems(QStringLiteral("doppelt.txt"), Qt::MatchExactly);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(warned[0]).center());
         QCOMPARE(window.windowTitle(), QStringLiteral("Doppelt"));
-        QCOMPARE(window.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->currentIndex(), 1);
+        QCOMPARE(window.findChild<QTabWidget*>(widget_names::Tabs())->currentIndex(), 1);
 
         // A file saved while the panel runs is judged too.
         WriteFile(file("neu.txt"), "bytes 1\nweiche 9 10 10 5 14 5 14 7 n\n");  // bits beyond the chain

@@ -23,6 +23,7 @@
 #include "panel_session.h"
 #include "port_line_library.h"
 #include "simulated_layout_view.h"
+#include "widget_names.h"
 
 using namespace stellpult;
 using stellpult::testing::kTestLayout;
@@ -78,26 +79,26 @@ private:
         return testing::Find<T>(*window_, designName);
     }
     // The window's widgets by what they are; each keeps its design name.
-    QTabWidget* Tabs() { return Find<QTabWidget>(QStringLiteral("SSTab1")); }
+    QTabWidget* Tabs() { return Find<QTabWidget>(widget_names::Tabs()); }
     QTabBar* TabStrip() { return Tabs()->tabBar(); }
-    QPushButton* EndeButton() { return Find<QPushButton>(QStringLiteral("ende")); }
-    QComboBox* PortList() { return Find<QComboBox>(QStringLiteral("Combo1")); }
-    QWidget* PortLamp() { return Find<QWidget>(QStringLiteral("Shape1")); }
-    QWidget* CurveArea() { return Find<QWidget>(QStringLiteral("Picture1")); }
-    QLabel* CurveReadout() { return Find<QLabel>(QStringLiteral("Label3")); }
-    QPushButton* SaveButton() { return Find<QPushButton>(QStringLiteral("Command5")); }
-    QListWidget* FileList() { return Find<QListWidget>(QStringLiteral("File1")); }
-    QWidget* PlanView() { return Find<QWidget>(QStringLiteral("tabframe1Plan")); }
-    BitReadout* Readout() { return Find<BitReadout>(QStringLiteral("Label1")); }
-    QPushButton* AllOffButton() { return Find<QPushButton>(QStringLiteral("Command3")); }
-    QPushButton* ResetButton() { return Find<QPushButton>(QStringLiteral("Command4")); }
-    QPushButton* TurnoutButton(int i) { return Find<QPushButton>(QStringLiteral("Command1_%1").arg(i)); }
-    QPushButton* SectionButton(int i) { return Find<QPushButton>(QStringLiteral("Command2_%1").arg(i)); }
-    QGroupBox* ThrottleFrame(int t) { return Find<QGroupBox>(QStringLiteral("Frame1_%1").arg(t)); }
-    QSlider* Slider(int t) { return Find<QSlider>(QStringLiteral("VScroll1_%1").arg(t)); }
-    QLabel* SpeedReadout(int t) { return Find<QLabel>(QStringLiteral("Label2_%1").arg(t)); }
+    QPushButton* EndeButton() { return Find<QPushButton>(widget_names::EndeButton()); }
+    QComboBox* PortList() { return Find<QComboBox>(widget_names::PortList()); }
+    QWidget* PortLamp() { return Find<QWidget>(widget_names::PortLamp()); }
+    QWidget* CurveArea() { return Find<QWidget>(widget_names::CurveArea()); }
+    QLabel* CurveReadout() { return Find<QLabel>(widget_names::CurveReadout()); }
+    QPushButton* SaveButton() { return Find<QPushButton>(widget_names::SaveButton()); }
+    QListWidget* FileList() { return Find<QListWidget>(widget_names::FileList()); }
+    QWidget* PlanView() { return Find<QWidget>(widget_names::PlanView()); }
+    BitReadout* Readout() { return Find<BitReadout>(widget_names::BitReadout()); }
+    QPushButton* AllOffButton() { return Find<QPushButton>(widget_names::AllOffButton()); }
+    QPushButton* ResetButton() { return Find<QPushButton>(widget_names::ResetButton()); }
+    QPushButton* TurnoutButton(int i) { return Find<QPushButton>(widget_names::TurnoutButton(i)); }
+    QPushButton* SectionButton(int i) { return Find<QPushButton>(widget_names::SectionButton(i)); }
+    QGroupBox* ThrottleFrame(int t) { return Find<QGroupBox>(widget_names::ThrottleFrame(t)); }
+    QSlider* Slider(int t) { return Find<QSlider>(widget_names::Slider(t)); }
+    QLabel* SpeedReadout(int t) { return Find<QLabel>(widget_names::SpeedReadout(t)); }
     QRadioButton* DirectionOption(int t, Direction d) {
-        return Find<QRadioButton>(QStringLiteral("Option3_%1").arg(3 * t + static_cast<int>(d)));
+        return Find<QRadioButton>(widget_names::DirectionOption(t, static_cast<int>(d)));
     }
 
     // Inside the button's edge, clear of its caption.

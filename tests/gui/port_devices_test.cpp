@@ -18,6 +18,7 @@
 #include "port_devices_dialog.h"
 #include "port_line_library.h"
 #include "serial_devices.h"
+#include "widget_names.h"
 
 using namespace stellpult;
 using stellpult::testing::WriteFile;
@@ -131,7 +132,7 @@ private slots:
         ConnectPortDevicesDialog(window, {}, [&lines](const PortDevices& d) { lines.SetPortDevices(d[0], d[1]); });
         session.Start();
         window.show();
-        auto* lamp = window.findChild<QWidget*>(QStringLiteral("Shape1"));
+        auto* lamp = window.findChild<QWidget*>(widget_names::PortLamp());
         QVERIFY(lamp->toolTip().contains(QStringLiteral("kein-geraet")));
         QVERIFY(!lines.backend());
 

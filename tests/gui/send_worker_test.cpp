@@ -17,6 +17,7 @@
 #include "main_window.h"
 #include "panel_session.h"
 #include "port_line_library.h"
+#include "widget_names.h"
 #include "worker_sink.h"
 
 using namespace stellpult;
@@ -46,8 +47,8 @@ private:
     std::vector<Latch> latches_;  // written on the worker thread
 
     template <typename T>
-    T* Find(const char* name) {
-        return testing::Find<T>(*window_, QString::fromLatin1(name));
+    T* Find(const QString& name) {
+        return testing::Find<T>(*window_, name);
     }
     std::vector<Latch> Latches() {
         const std::lock_guard lock(mutex_);
@@ -99,7 +100,7 @@ private slots:
     void heldSliderKeyEndsWithTheStop() {
         Open("bytes 32\nfreg 1 20 1\n", 1000);  // 256 bits at the default unit: about 0.5 s a send
         Settle();
-        auto* slider = Find<QSlider>("VScroll1_0");
+        auto* slider = Find<QSlider>(widget_names::Slider(0));
         QTest::keyClick(slider, Qt::Key_V);
         Settle();
         const std::size_t before = Latches().size();
@@ -131,7 +132,7 @@ private slots:
         Open("bytes 32\nagleis 3 4 2 2 8 2 b\n", 1000);
         Settle();
         const std::size_t before = Latches().size();
-        auto* allOff = Find<QPushButton>("Command3");
+        auto* allOff = Find<QPushButton>(widget_names::AllOffButton());
         for (int i = 0; i < 20; ++i) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"), i > 0);
             QApplication::sendEvent(allOff, &press);
@@ -145,9 +146,9 @@ private slots:
     void endeClosesAfterTheAllClearLatch() {
         Open("bytes 32\nagleis 3 4 2 2 8 2 b\n", 1000);
         Settle();
-        QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
-        QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
-        QTest::keyClick(Find<QPushButton>("Command3"), Qt::Key_Escape);
+        QTest::mouseClick(Find<QPushButton>(widget_names::SectionButton(0)), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(widget_names::SectionButton(0)), Qt::LeftButton);
+        QTest::keyClick(Find<QPushButton>(widget_names::AllOffButton()), Qt::Key_Escape);
         QVERIFY(!window_->isVisible());
         QVERIFY(!lines_->simulated());  // closed
         const std::vector<Latch> latches = Latches();
@@ -164,7 +165,7 @@ private slots:
         const QSize room = window_->screen()->availableGeometry().size();
         QVERIFY(window_->frameGeometry().width() <= room.width());
         QVERIFY(window_->frameGeometry().height() <= room.height());
-        auto* area = Find<QScrollArea>("PlanArea");
+        auto* area = Find<QScrollArea>(widget_names::PlanArea());
         QVERIFY(area->horizontalScrollBar()->maximum() > 0);
         QVERIFY(area->verticalScrollBar()->maximum() > 0);
 
@@ -183,7 +184,7 @@ private slots:
         QVERIFY2(on.count() < 5000, (std::to_string(on.count()) + " ms").c_str());
 
         // The far turnout is reachable by scrolling to it.
-        auto* button = Find<QPushButton>("Command1_0");
+        auto* button = Find<QPushButton>(widget_names::TurnoutButton(0));
         area->ensureWidgetVisible(button);
         QVERIFY(button->visibleRegion().boundingRect().size() == button->size());
     }

@@ -17,6 +17,7 @@
 #include "message_box.h"
 #include "panel_session.h"
 #include "port_line_library.h"
+#include "widget_names.h"
 #include "working_folder.h"
 
 using namespace stellpult;
@@ -126,7 +127,7 @@ private slots:
         PortLineLibrary lines(LineSettings{.delayUnitMicroseconds = 0});
         PanelSession session(lines, Path(work.path()));
         MainWindow window(session);
-        QCOMPARE(window.findChild<QGroupBox*>(QStringLiteral("Frame4"))->toolTip(),
+        QCOMPARE(window.findChild<QGroupBox*>(widget_names::FileFrame())->toolTip(),
                  QDir::toNativeSeparators(work.path()));
         auto* label = window.findChild<QLabel*>(QStringLiteral("workingFolder"));
         QCOMPARE(label->toolTip(), QDir::toNativeSeparators(work.path()));

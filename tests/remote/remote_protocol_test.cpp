@@ -31,6 +31,7 @@
 #include "remote_box.h"
 #include "remote_control.h"
 #include "remote_limits.h"
+#include "widget_names.h"
 
 using namespace stellpult;
 using stellpult::testing::WriteFile;
@@ -174,17 +175,14 @@ public:
     QString WindowShows() {
         QString shown;
         for (int t = 0; t < 2; ++t) {
-            shown +=
-                QStringLiteral("slider%1=%2 ").arg(t).arg(Find<QSlider>(QStringLiteral("VScroll1_%1").arg(t))->value());
-            shown += Find<QLabel>(QStringLiteral("Label2_%1").arg(t))->text() + QLatin1Char(' ');
+            shown += QStringLiteral("slider%1=%2 ").arg(t).arg(Find<QSlider>(widget_names::Slider(t))->value());
+            shown += Find<QLabel>(widget_names::SpeedReadout(t))->text() + QLatin1Char(' ');
         }
         for (int k = 0; k < 6; ++k)
-            shown += Find<QRadioButton>(QStringLiteral("Option3_%1").arg(k))->isChecked() ? '1' : '0';
-        shown += QLatin1Char(' ') + Find<BitReadout>(QStringLiteral("Label1"))->text();
+            shown += Find<QRadioButton>(widget_names::DirectionOption(k / 3, k % 3))->isChecked() ? '1' : '0';
+        shown += QLatin1Char(' ') + Find<BitReadout>(widget_names::BitReadout())->text();
         for (int i = 0; i < 2; ++i) {
-            shown += Find<QPushButton>(QStringLiteral("Command1_%1").arg(i))
-                             ->styleSheet()
-                             .contains(QStringLiteral("255,0,0"))
+            shown += Find<QPushButton>(widget_names::TurnoutButton(i))->styleSheet().contains(QStringLiteral("255,0,0"))
                          ? QStringLiteral(" red")
                          : QStringLiteral(" face");
         }
@@ -195,13 +193,12 @@ public:
         const PanelState& s = State();
         for (int t = 0; t < 2; ++t) {
             const ThrottleState& throttle = s.throttles[static_cast<std::size_t>(t)];
-            if (Find<QSlider>(QStringLiteral("VScroll1_%1").arg(t))->value() != throttle.slider) return false;
-            if (Find<QLabel>(QStringLiteral("Label2_%1").arg(t))->text().toStdString() != throttle.readout)
-                return false;
-            const int chosen = 3 * t + static_cast<int>(throttle.chosen);
-            if (!Find<QRadioButton>(QStringLiteral("Option3_%1").arg(chosen))->isChecked()) return false;
+            if (Find<QSlider>(widget_names::Slider(t))->value() != throttle.slider) return false;
+            if (Find<QLabel>(widget_names::SpeedReadout(t))->text().toStdString() != throttle.readout) return false;
+            const int chosen = static_cast<int>(throttle.chosen);
+            if (!Find<QRadioButton>(widget_names::DirectionOption(t, chosen))->isChecked()) return false;
         }
-        return Find<BitReadout>(QStringLiteral("Label1"))->text().toStdString() == s.readout;
+        return Find<BitReadout>(widget_names::BitReadout())->text().toStdString() == s.readout;
     }
 
 private slots:
@@ -258,46 +255,45 @@ private slots:
             std::function<void(RemoteProtocolTest&)> window;
             std::vector<QByteArray> phone;
         };
-        const auto click = [](const char* name) {
-            return [name](RemoteProtocolTest& f) {
-                QTest::mouseClick(f.Find<QWidget>(QLatin1String(name)), Qt::LeftButton);
-            };
+        const auto click = [](const QString& name) {
+            return [name](RemoteProtocolTest& f) { QTest::mouseClick(f.Find<QWidget>(name), Qt::LeftButton); };
         };
         const Row rows[] = {
             {"v, then one step up",
              [&](RemoteProtocolTest& f) {
-                 click("Option3_0")(f);
-                 QTest::keyClick(f.Find<QSlider>(QStringLiteral("VScroll1_0")), Qt::Key_Up);
+                 click(widget_names::DirectionOption(0, 0))(f);
+                 QTest::keyClick(f.Find<QSlider>(widget_names::Slider(0)), Qt::Key_Up);
              },
              {DirectionMessage(0, "forward"), Step(0, 1)}},
             {"R, then four large steps to 28",
              [&](RemoteProtocolTest& f) {
-                 click("Option3_5")(f);
-                 for (int i = 0; i < 4; ++i)
-                     QTest::keyClick(f.Find<QSlider>(QStringLiteral("VScroll1_1")), Qt::Key_PageUp);
+                 click(widget_names::DirectionOption(1, 2))(f);
+                 for (int i = 0; i < 4; ++i) QTest::keyClick(f.Find<QSlider>(widget_names::Slider(1)), Qt::Key_PageUp);
              },
              {DirectionMessage(1, "reverse"), Step(1, 7), Step(1, 14), Step(1, 21), Step(1, 28)}},
             {"a step while on stop snaps back",
-             [&](RemoteProtocolTest& f) { f.Find<QSlider>(QStringLiteral("VScroll1_0"))->setValue(5); },
+             [&](RemoteProtocolTest& f) { f.Find<QSlider>(widget_names::Slider(0))->setValue(5); },
              {Step(0, 5)}},
             {"section b three times",
              [&](RemoteProtocolTest& f) {
-                 for (int i = 0; i < 3; ++i) click("Command2_0")(f);
+                 for (int i = 0; i < 3; ++i) click(widget_names::SectionButton(0))(f);
              },
              {Element("section", 0), Element("section", 0), Element("section", 0)}},
-            {"turnout c thrown, to the end of its pulse", click("Command1_1"), {Element("turnout", 1)}},
+            {"turnout c thrown, to the end of its pulse",
+             click(widget_names::TurnoutButton(1)),
+             {Element("turnout", 1)}},
             {"Alles aus with both throttles running",
              [&](RemoteProtocolTest& f) {
-                 click("Option3_0")(f);
-                 f.Find<QSlider>(QStringLiteral("VScroll1_0"))->setValue(9);
-                 click("Option3_3")(f);
-                 f.Find<QSlider>(QStringLiteral("VScroll1_1"))->setValue(3);
-                 click("Command2_0")(f);
-                 click("Command3")(f);
+                 click(widget_names::DirectionOption(0, 0))(f);
+                 f.Find<QSlider>(widget_names::Slider(0))->setValue(9);
+                 click(widget_names::DirectionOption(1, 0))(f);
+                 f.Find<QSlider>(widget_names::Slider(1))->setValue(3);
+                 click(widget_names::SectionButton(0))(f);
+                 click(widget_names::AllOffButton())(f);
              },
              {DirectionMessage(0, "forward"), Step(0, 9), DirectionMessage(1, "forward"), Step(1, 3),
               Element("section", 0), "{\"action\":\"all-off\"}"}},
-            {"Weichen nochmal stellen", click("Command4"), {"{\"action\":\"reset-turnouts\"}"}},
+            {"Weichen nochmal stellen", click(widget_names::ResetButton()), {"{\"action\":\"reset-turnouts\"}"}},
         };
         for (const Row& row : rows) {
             Open();
@@ -333,7 +329,7 @@ private slots:
     // same choice in the window moves it to the slider.
     void focusStaysInTheWindow() {
         Open();
-        auto* section = Find<QPushButton>(QStringLiteral("Command2_0"));
+        auto* section = Find<QPushButton>(widget_names::SectionButton(0));
         section->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return section->hasFocus(); }));
         Phone phone(SocketUrl());
@@ -342,11 +338,11 @@ private slots:
         phone.Send(DirectionMessage(1, "reverse"));
         phone.Send("{\"action\":\"all-off\"}");
         QVERIFY(phone.Barrier());
-        QVERIFY(Find<QRadioButton>(QStringLiteral("Option3_1"))->isChecked());
+        QVERIFY(Find<QRadioButton>(widget_names::DirectionOption(0, 1))->isChecked());
         QCOMPARE(QApplication::focusWidget(), section);
 
         QTest::keyClick(section, Qt::Key_V);
-        QCOMPARE(QApplication::focusWidget(), Find<QSlider>(QStringLiteral("VScroll1_0")));
+        QCOMPARE(QApplication::focusWidget(), Find<QSlider>(widget_names::Slider(0)));
     }
 
     void phonesSeeEveryChange() {
@@ -364,8 +360,8 @@ private slots:
         QVERIFY(a.WaitState([&](const QJsonObject& s) { return !turnout0(s).value("pulsing").toBool(); }));
 
         // The window's click and key reach both phones.
-        QTest::mouseClick(Find<QPushButton>(QStringLiteral("Command2_0")), Qt::LeftButton);
-        QTest::keyClick(Find<QPushButton>(QStringLiteral("Command2_0")), Qt::Key_V);
+        QTest::mouseClick(Find<QPushButton>(widget_names::SectionButton(0)), Qt::LeftButton);
+        QTest::keyClick(Find<QPushButton>(widget_names::SectionButton(0)), Qt::Key_V);
         for (Phone* phone : {&a, &b}) {
             QVERIFY(phone->WaitState([](const QJsonObject& s) {
                 return s.value("sections").toArray().at(0).toObject().value("colour").toString() == "#00ffff" &&
@@ -377,7 +373,7 @@ private slots:
             const QJsonObject t = s.value("throttles").toArray().at(0).toObject();
             return t.value("step").toInt() == 14 && t.value("readout").toString() == "14 / 64";
         }));
-        QCOMPARE(Find<QLabel>(QStringLiteral("Label2_0"))->text(), QStringLiteral("14 / 64"));
+        QCOMPARE(Find<QLabel>(widget_names::SpeedReadout(0))->text(), QStringLiteral("14 / 64"));
     }
 
     // Each refused message gets its reason, and nothing reaches the layout.
@@ -590,7 +586,7 @@ private slots:
         Open();
         auto* box = Find<QGroupBox>(QStringLiteral("Fernbedienung"));
         QVERIFY(box->isChecked());
-        QVERIFY(Find<QWidget>(QStringLiteral("tabframe0"))->isAncestorOf(box));
+        QVERIFY(Find<QWidget>(widget_names::ConfigPage())->isAncestorOf(box));
         const QString address = Find<QLabel>(QStringLiteral("FernbedienungAdresse"))->text();
         QCOMPARE(address, remote_->address());
         QVERIFY(address.endsWith(QLatin1Char('/') + remote_->server().code().text() + QLatin1Char('/')));
