@@ -37,7 +37,7 @@ public:
     bool SendWaiting() const { return sink_->Waiting(); }
 
     // Turnouts.
-    void ToggleTurnout(int turnout);
+    void ThrowTurnout(int turnout);
     void ResetTurnouts();
     void PulseTick();
     // Ends every running pulse at once: clears both coil bits of each pulsing
@@ -49,11 +49,11 @@ public:
     void CycleSection(int section);
     void AllOff();
 
-    // Throttles. ChooseDirection and SetSlider are how the options and
+    // Throttles. ChooseDirection and SetStep are how the options and
     // sliders change, whether the user or the panel moves them: a changed
     // value runs its handler at once, nested; an unchanged one runs nothing.
     void ChooseDirection(int throttle, Direction direction);
-    void SetSlider(int throttle, int value);
+    void SetStep(int throttle, int value);
 
     void HandleKey(char32_t c);
 

@@ -200,7 +200,7 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
     RouteKeys(planView_->turnoutButton(0));
     RouteKeys(planView_->sectionButton(0));
     connect(planView_, &PlanView::TurnoutClicked, this,
-            [this](int i) { session_.Run([i](Panel& p) { p.ToggleTurnout(i); }); });
+            [this](int i) { session_.Run([i](Panel& p) { p.ThrowTurnout(i); }); });
     connect(planView_, &PlanView::SectionClicked, this,
             [this](int i) { session_.Run([i](Panel& p) { p.CycleSection(i); }); });
 
@@ -242,7 +242,7 @@ void MainWindow::BuildThrottle(QWidget* planPage, int t) {
     slider->setTracking(false);
     slider->setFocusPolicy(Qt::StrongFocus);
     connect(slider, &QSlider::valueChanged, this,
-            [this, t](int value) { session_.Run([=](Panel& p) { p.SetSlider(t, value); }); });
+            [this, t](int value) { session_.Run([=](Panel& p) { p.SetStep(t, value); }); });
     sliders_[static_cast<std::size_t>(t)] = slider;
     RouteKeys(slider);
 

@@ -113,18 +113,18 @@ std::function<void(Panel&)> OperationFor(const RemoteAction& action) {
             return [a](Panel& p) { p.ChooseDirection(a.throttle, a.direction); };
         }
         std::function<void(Panel&)> operator()(const SetStep& a) const {
-            return [a](Panel& p) { p.SetSlider(a.throttle, a.step); };
+            return [a](Panel& p) { p.SetStep(a.throttle, a.step); };
         }
-        std::function<void(Panel&)> operator()(const CycleSectionAction& a) const {
+        std::function<void(Panel&)> operator()(const CycleSection& a) const {
             return [a](Panel& p) { p.CycleSection(a.section); };
         }
         std::function<void(Panel&)> operator()(const ThrowTurnout& a) const {
-            return [a](Panel& p) { p.ToggleTurnout(a.turnout); };
+            return [a](Panel& p) { p.ThrowTurnout(a.turnout); };
         }
-        std::function<void(Panel&)> operator()(AllOffAction) const {
+        std::function<void(Panel&)> operator()(AllOff) const {
             return [](Panel& p) { p.AllOff(); };
         }
-        std::function<void(Panel&)> operator()(ResetTurnoutsAction) const {
+        std::function<void(Panel&)> operator()(ResetTurnouts) const {
             return [](Panel& p) { p.ResetTurnouts(); };
         }
     };
@@ -132,7 +132,7 @@ std::function<void(Panel&)> OperationFor(const RemoteAction& action) {
 }
 
 PhoneAction KindOf(const RemoteAction& action) {
-    return std::holds_alternative<AllOffAction>(action) ? PhoneAction::Stop : PhoneAction::Ordinary;
+    return std::holds_alternative<AllOff>(action) ? PhoneAction::Stop : PhoneAction::Ordinary;
 }
 
 }  // namespace stellpult

@@ -61,11 +61,11 @@ ParsedMessage ParseRemoteMessage(const QByteArray& bytes, const PanelExtent& ext
         if (!index) return Refusal{RefusalReason::Malformed};
         if (*index < 0 || *index >= (section ? extent.sections : extent.turnouts))
             return Refusal{RefusalReason::UnknownElement};
-        if (section) return CycleSectionAction{*index};
+        if (section) return CycleSection{*index};
         return ThrowTurnout{*index};
     }
-    if (name == QLatin1String("all-off")) return AllOffAction{};
-    if (name == QLatin1String("reset-turnouts")) return ResetTurnoutsAction{};
+    if (name == QLatin1String("all-off")) return AllOff{};
+    if (name == QLatin1String("reset-turnouts")) return ResetTurnouts{};
     return Refusal{RefusalReason::UnknownAction};
 }
 

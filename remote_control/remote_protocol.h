@@ -19,17 +19,16 @@ struct SetStep {
     int throttle;
     int step;
 };
-struct CycleSectionAction {
+struct CycleSection {
     int section;
 };
 struct ThrowTurnout {
     int turnout;
 };
-struct AllOffAction {};
-struct ResetTurnoutsAction {};
+struct AllOff {};
+struct ResetTurnouts {};
 
-using RemoteAction =
-    std::variant<ChooseDirection, SetStep, CycleSectionAction, ThrowTurnout, AllOffAction, ResetTurnoutsAction>;
+using RemoteAction = std::variant<ChooseDirection, SetStep, CycleSection, ThrowTurnout, AllOff, ResetTurnouts>;
 
 enum class RefusalReason {
     Malformed,

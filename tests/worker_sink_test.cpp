@@ -353,7 +353,7 @@ TEST_F(PanelWithSink, MarksSpeedBitsThatNothingElseDrives) {
     // Throttle at bit 9: speed 10..16; turnout legs on bits 12 and 13, a section on 15.
     Load("bytes 3\nfreg 9 1 1\nweiche 13 12 1 1 2 1 2 2 a\nagleis 15 0 1 1 2 2 b\n");
     panel.ChooseDirection(0, Direction::Forward);
-    panel.SetSlider(0, 3);
+    panel.SetStep(0, 3);
     ASSERT_FALSE(sink.frames.empty());
     std::string marked;
     for (int k = 1; k <= 24; ++k) marked.push_back(sink.frames.back().speedBits.IsSet(k) ? '1' : '0');

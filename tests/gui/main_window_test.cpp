@@ -391,7 +391,7 @@ private slots:
         QTest::mouseClick(SectionButton(0), Qt::LeftButton);
         session_->Run([](Panel& p) {
             p.ChooseDirection(0, Direction::Forward);
-            p.SetSlider(0, 28);
+            p.SetStep(0, 28);
         });
         ClickFile(QStringLiteral("zwei.txt"));
         QCOMPARE(State().LayoutFile, std::string("zwei.txt"));
