@@ -26,8 +26,8 @@ void Panel::ChoosePortEntry(int index, bool fromSettings) {
 void Panel::SelectPort() {
     bool open = false;
     sink_->UsePort([&] {
-        lines_.CLOSECOM();
-        open = lines_.OPENCOM(kPortEntries[state_.portIndex]) != 0;
+        lines_.ClosePort();
+        open = lines_.OpenPort(kPortEntries[state_.portIndex]) != 0;
         state_.portReason = open ? std::string() : lines_.LastReason();
     });
     ++portOpening_;
@@ -37,7 +37,7 @@ void Panel::SelectPort() {
 // Waits for every image handed over before: "Ende" closes only after its
 // all-clear image is latched.
 void Panel::ClosePort() {
-    sink_->UsePort([this] { lines_.CLOSECOM(); });
+    sink_->UsePort([this] { lines_.ClosePort(); });
     ++portOpening_;
 }
 

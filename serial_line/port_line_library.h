@@ -17,12 +17,12 @@ public:
     explicit PortLineLibrary(LineSettings settings);
     ~PortLineLibrary() override;
 
-    int OPENCOM(std::string_view name) override;
-    void CLOSECOM() override;
-    bool DTR(int level) override { return Set(Line::Dtr, level); }
-    bool RTS(int level) override { return Set(Line::Rts, level); }
-    bool TXD(int level) override { return Set(Line::Txd, level); }
-    void DELAY(double units) override;
+    int OpenPort(std::string_view name) override;
+    void ClosePort() override;
+    bool SetData(int level) override { return Set(Line::Dtr, level); }
+    bool SetClock(int level) override { return Set(Line::Rts, level); }
+    bool SetLatch(int level) override { return Set(Line::Txd, level); }
+    void Wait(double units) override;
     std::string LastReason() const override { return reason_; }
     std::string DeviceFor(std::string_view name) const override;
 

@@ -142,7 +142,7 @@ TEST(SimulatedChain, LatchesExactlyTheImageForAnyBitCount) {
         for (bool b : latched) got.push_back(b ? '1' : '0');
         ASSERT_EQ(got, image) << "round " << round;
     }
-    lines.CLOSECOM();
+    lines.ClosePort();
 
     // After the opening's comment line, every latch is one line: milliseconds
     // with three decimals, a blank, the outputs.
@@ -185,7 +185,7 @@ TEST(SimulatedChain, EachLatchShowsTheBitsClockedSinceThePreviousOne) {
 
 TEST(SimulatedChain, ATraceFileThatCannotBeWrittenFailsTheOpen) {
     PortLineLibrary lines(Com1On("sim:/nonexistent-folder/spur.log"));
-    EXPECT_EQ(lines.OPENCOM("COM1:"), 0);
+    EXPECT_EQ(lines.OpenPort("COM1:"), 0);
     EXPECT_NE(lines.LastReason().find("nicht vorhanden"), std::string::npos);
 }
 
@@ -234,7 +234,7 @@ TEST(PosixPort, FailedOpensSayWhy) {
     };
     for (const auto& c : cases) {
         PortLineLibrary lines(Com1On(c.device));
-        EXPECT_EQ(lines.OPENCOM("COM1:"), 0) << c.device;
+        EXPECT_EQ(lines.OpenPort("COM1:"), 0) << c.device;
         EXPECT_NE(lines.LastReason().find(c.reason), std::string::npos) << lines.LastReason();
         EXPECT_NE(lines.LastReason().find(c.device), std::string::npos);
     }
@@ -248,7 +248,7 @@ TEST(PosixPort, WithoutPermissionNamesTheDialoutGroup) {
     dir.Write("tty", "");
     std::filesystem::permissions(dir.path() / "tty", std::filesystem::perms::none);
     PortLineLibrary lines(Com1On((dir.path() / "tty").string()));
-    EXPECT_EQ(lines.OPENCOM("COM1:"), 0);
+    EXPECT_EQ(lines.OpenPort("COM1:"), 0);
     EXPECT_NE(lines.LastReason().find("dialout"), std::string::npos);
 }
 

@@ -57,27 +57,27 @@ std::string Bits(const OutputFrame& frame) { return Bits(frame.image, frame.bitC
 // threads drive the lines at once.
 class GatedLines : public LineLibrary {
 public:
-    int OPENCOM(std::string_view name) override {
-        return Guarded([&] { return inner.OPENCOM(name); });
+    int OpenPort(std::string_view name) override {
+        return Guarded([&] { return inner.OpenPort(name); });
     }
-    void CLOSECOM() override {
+    void ClosePort() override {
         Guarded([&] {
-            inner.CLOSECOM();
+            inner.ClosePort();
             return 0;
         });
     }
-    bool DTR(int level) override {
-        return Guarded([&] { return inner.DTR(level); });
+    bool SetData(int level) override {
+        return Guarded([&] { return inner.SetData(level); });
     }
-    bool RTS(int level) override {
-        return Guarded([&] { return inner.RTS(level); });
+    bool SetClock(int level) override {
+        return Guarded([&] { return inner.SetClock(level); });
     }
-    bool TXD(int level) override {
-        return Guarded([&] { return inner.TXD(level); });
+    bool SetLatch(int level) override {
+        return Guarded([&] { return inner.SetLatch(level); });
     }
-    void DELAY(double units) override {
+    void Wait(double units) override {
         Guarded([&] {
-            inner.DELAY(units);
+            inner.Wait(units);
             return 0;
         });
         std::unique_lock lock(gateMutex_);
@@ -308,7 +308,7 @@ TEST_F(WorkerSinkTest, PortOperationWaitsForTheLatchesBeforeIt) {
     sink.Send(Frame({}, FrameKind::AllClear));
     std::atomic<bool> closed{false};
     std::thread ende([&] {
-        sink.UsePort([&] { lines.CLOSECOM(); });
+        sink.UsePort([&] { lines.ClosePort(); });
         closed = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
