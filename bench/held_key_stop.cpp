@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "latch_delivery.h"
 #include "main_window.h"
+#include "panel_session.h"
 #include "port_line_library.h"
 #include "worker_sink.h"
 
@@ -151,10 +151,11 @@ Outcome RunCase(
             marks.portClosed = sinceOpen();
     });
     {
-        stellpult::MainWindow window(lines, dir.path().toStdString());
-        stellpult::WorkerSink sink(lines, stellpult::DeliverLatchesTo(window));
-        window.UseSink(sink);
-        window.Start();
+        stellpult::PanelSession session(lines, dir.path().toStdString());
+        stellpult::MainWindow window(session);
+        stellpult::WorkerSink sink(lines, session.DeliverLatches());
+        session.UseSink(sink);
+        session.Start();
         window.show();
         QWidget* slider = window.findChild<QWidget*>(QStringLiteral("VScroll1_0"));
         // After the load's pulse: forward, then the script.

@@ -15,6 +15,7 @@
 
 #include "largest_layout.h"
 #include "main_window.h"
+#include "panel_session.h"
 #include "port_line_library.h"
 #include "remote_control.h"
 #include "remote_limits.h"
@@ -34,7 +35,7 @@ struct RemoteBench {
         lines.SetLatchListener([this](const std::vector<bool>&) { ++latches; });
         dir.Write("anlage.txt", largest ? LargestLayout() : DemoLayout());
         dir.Write("paramet.txt", " 0 \r\nanlage.txt\r\n");
-        window.Start();
+        session.Start();
         window.show();
         remote.SetListenAddress(QHostAddress(QHostAddress::LocalHost));
         remote.SwitchOnForThisRun(0);
@@ -76,8 +77,9 @@ struct RemoteBench {
     testing::ScratchDirectory dir;
     ScratchSettings settings{dir};
     PortLineLibrary lines{LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 0}};
-    MainWindow window{lines, dir.path()};
-    RemoteControl remote{window};
+    PanelSession session{lines, dir.path()};
+    MainWindow window{session};
+    RemoteControl remote{session};
     std::vector<std::unique_ptr<QWebSocket>> sockets;
     std::vector<int> states;
     int latches = 0;
@@ -95,7 +97,7 @@ void Report(benchmark::State& state, const std::vector<double>& seconds) {
 void BM_TapToLatch(benchmark::State& state) {
     constexpr int kPhones = 10;  // taken in turn, each well under its message limit
     RemoteBench bench(kPhones, state.range(0) != 0);
-    const int sections = bench.window.panel().state().layout.SectionCount;
+    const int sections = bench.session.panel().state().layout.SectionCount;
     std::vector<double> seconds;
     int i = 0;
     for (auto _ : state) {
@@ -122,13 +124,13 @@ BENCHMARK(BM_TapToLatch)->Arg(0)->Arg(1)->UseManualTime()->Iterations(100)->Unit
 void BM_ChangeToTwentyPages(benchmark::State& state) {
     constexpr int kPages = 20;
     RemoteBench bench(kPages, state.range(0) != 0);
-    const int sections = bench.window.panel().state().layout.SectionCount;
+    const int sections = bench.session.panel().state().layout.SectionCount;
     std::vector<double> seconds;
     int i = 0;
     for (auto _ : state) {
         const std::vector<int> before = bench.states;
         const auto start = Clock::now();
-        bench.window.Run([&](Panel& p) { p.CycleSection(i % sections); });
+        bench.session.Run([&](Panel& p) { p.CycleSection(i % sections); });
         RemoteBench::WaitUntil([&] {
             for (std::size_t p = 0; p < before.size(); ++p)
                 if (bench.states[p] == before[p]) return false;

@@ -80,7 +80,7 @@ void BM_SendOutputsRealPort(benchmark::State& state) {
 }
 BENCHMARK(BM_SendOutputsRealPort)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 
-// How long DELAY(1) really waits at the default unit of 1000 µs; the target
+// How long Wait(1) really waits at the default unit of 1000 µs; the target
 // is within 10 % plus 50 µs above it.
 void BM_DelayOneUnit(benchmark::State& state) {
     double worst = 0;

@@ -9,6 +9,7 @@
 
 #include "largest_layout.h"
 #include "main_window.h"
+#include "panel_session.h"
 #include "port_line_library.h"
 #include "test_support.h"
 
@@ -19,22 +20,23 @@ struct WindowBench {
     WindowBench() {
         dir.Write("gross.txt", LargestLayout());
         dir.Write("paramet.txt", " 0 \r\ngross.txt\r\n");
-        window.Start();
+        session.Start();
         window.show();
         QCoreApplication::processEvents();
     }
     PortLineLibrary lines{LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 0}};
     testing::ScratchDirectory dir;
-    MainWindow window{lines, dir.path()};
+    PanelSession session{lines, dir.path()};
+    MainWindow window{session};
 };
 
 void BM_LoadLargestLayout(benchmark::State& state) {
     WindowBench bench;
     for (auto _ : state) {
-        bench.window.Run([](Panel& p) { p.ChooseLayoutFile("gross.txt"); });
+        bench.session.Run([](Panel& p) { p.ChooseLayoutFile("gross.txt"); });
         QCoreApplication::processEvents();  // and paint it
     }
-    state.counters["turnouts"] = bench.window.panel().state().layout.TurnoutCount;
+    state.counters["turnouts"] = bench.session.panel().state().layout.TurnoutCount;
 }
 BENCHMARK(BM_LoadLargestLayout)->Unit(benchmark::kMillisecond);
 
@@ -50,11 +52,11 @@ void BM_ReloadToFirstLatch(benchmark::State& state) {
         latched = true;
     });
     for (auto _ : state) {
-        bench.window.Run([](Panel& p) { p.EndPulses(); });  // the previous load's pulse, not timed
+        bench.session.Run([](Panel& p) { p.EndPulses(); });  // the previous load's pulse, not timed
         QCoreApplication::processEvents();
         latched = false;
         const Clock::time_point chosen = Clock::now();
-        bench.window.Run([](Panel& p) { p.ChooseLayoutFile("gross.txt"); });
+        bench.session.Run([](Panel& p) { p.ChooseLayoutFile("gross.txt"); });
         if (!latched) state.SkipWithError("the reload latched nothing");
         state.SetIterationTime(std::chrono::duration<double>(firstLatch - chosen).count());
         QCoreApplication::processEvents();  // paint it, untimed
@@ -66,9 +68,9 @@ BENCHMARK(BM_ReloadToFirstLatch)->UseManualTime()->Unit(benchmark::kMillisecond)
 void BM_PulseAllTurnouts(benchmark::State& state) {
     WindowBench bench;
     for (auto _ : state) {
-        bench.window.Run([](Panel& p) { p.ResetTurnouts(); });
+        bench.session.Run([](Panel& p) { p.ResetTurnouts(); });
         QCoreApplication::processEvents();
-        bench.window.Run([](Panel& p) { p.EndPulses(); });
+        bench.session.Run([](Panel& p) { p.EndPulses(); });
         QCoreApplication::processEvents();
     }
 }
@@ -78,7 +80,7 @@ void BM_UpdateAfterOperation(benchmark::State& state) {
     WindowBench bench;
     int i = 0;
     for (auto _ : state) {
-        bench.window.Run([&i](Panel& p) { p.CycleSection(i++ % 128); });
+        bench.session.Run([&i](Panel& p) { p.CycleSection(i++ % 128); });
         QCoreApplication::processEvents();
     }
 }
@@ -87,7 +89,7 @@ BENCHMARK(BM_UpdateAfterOperation)->Unit(benchmark::kMicrosecond);
 // The widgets' update alone, without the operation's send.
 void BM_UpdateOnly(benchmark::State& state) {
     WindowBench bench;
-    for (auto _ : state) bench.window.Run([](Panel&) {});
+    for (auto _ : state) bench.session.Run([](Panel&) {});
 }
 BENCHMARK(BM_UpdateOnly)->Unit(benchmark::kMicrosecond);
 

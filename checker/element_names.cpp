@@ -1,12 +1,9 @@
 #include "element_names.h"
 
 #include "printable_text.h"
-#include "record_access.h"
 
 namespace stellpult {
 namespace {
-
-namespace ra = record_access;
 
 std::string WithName(std::string label, const std::string& name) {
     return name.empty() ? label : label + " \u201E" + PrintableText(name) + "\u201C";
@@ -17,11 +14,11 @@ std::string WithName(std::string label, const std::string& name) {
 std::string ElementOwnName(const Layout& layout, DriverKind kind, int index) {
     switch (kind) {
         case DriverKind::Turnout:
-            return ra::TurnoutName(layout, index);
+            return layout.turnouts()[static_cast<std::size_t>(index)].name;
         case DriverKind::Section:
-            return ra::SectionName(layout, index);
+            return layout.sections()[static_cast<std::size_t>(index)].name;
         case DriverKind::Throttle:
-            return ra::ThrottleName(layout, index);
+            return layout.throttles()[static_cast<std::size_t>(index)].name;
     }
     return {};
 }
@@ -43,7 +40,7 @@ std::string ElementName(const Layout& layout, DriverKind kind, int index) {
 }
 
 std::string TrackName(const Layout& layout, int index) {
-    return WithName("Gleis " + std::to_string(index + 1), ra::TrackName(layout, index));
+    return WithName("Gleis " + std::to_string(index + 1), layout.tracks()[static_cast<std::size_t>(index)].name);
 }
 
 std::string RoleText(DriverRole role) {

@@ -6,13 +6,10 @@
 
 #include "element_names.h"
 #include "printable_text.h"
-#include "record_access.h"
 #include "text_decoding.h"
 
 namespace stellpult {
 namespace {
-
-namespace ra = record_access;
 
 struct KeyedElement {
     int line = 0;
@@ -63,11 +60,15 @@ std::string Quoted(char32_t key) { return "\u201E" + PrintableText(ToUtf8(std::u
 std::vector<Finding> CheckKeys(const Layout& layout, const LayoutSource& source) {
     // Sections first, as a key press operates them.
     std::vector<KeyedElement> elements;
-    for (int i = 0; i < ra::SectionCount(layout); ++i) {
-        elements.push_back({source.LineOf(DriverKind::Section, i), DriverKind::Section, i, ra::SectionKey(layout, i)});
+    int i = 0;
+    for (const SectionRecord& section : layout.sections()) {
+        elements.push_back({source.LineOf(DriverKind::Section, i), DriverKind::Section, i, section.key});
+        ++i;
     }
-    for (int i = 0; i < ra::TurnoutCount(layout); ++i) {
-        elements.push_back({source.LineOf(DriverKind::Turnout, i), DriverKind::Turnout, i, ra::TurnoutKey(layout, i)});
+    i = 0;
+    for (const TurnoutRecord& turnout : layout.turnouts()) {
+        elements.push_back({source.LineOf(DriverKind::Turnout, i), DriverKind::Turnout, i, turnout.key});
+        ++i;
     }
     std::stable_sort(elements.begin(), elements.end(),
                      [](const KeyedElement& a, const KeyedElement& b) { return a.line < b.line; });

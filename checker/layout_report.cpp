@@ -83,8 +83,7 @@ std::string LayoutReportJson(const LayoutCheck& check) {
                        {"allOffButton", Point(layout.allOffButton)},
                        {"resetButton", Point(layout.resetButton)}};
     json& turnouts = out["turnouts"] = json::array();
-    for (std::size_t i = 0; i < layout.TurnoutCount; ++i) {
-        const TurnoutRecord& r = layout.Turnouts[i];
+    for (const TurnoutRecord& r : layout.turnouts()) {
         turnouts.push_back({{"bit0", r.leg2Bit},
                             {"bit1", r.leg1Bit},
                             {"x1", r.tip.x},
@@ -97,8 +96,7 @@ std::string LayoutReportJson(const LayoutCheck& check) {
                             {"name", JsonName(r.name)}});
     }
     json& sections = out["sections"] = json::array();
-    for (std::size_t i = 0; i < layout.SectionCount; ++i) {
-        const SectionRecord& r = layout.Sections[i];
+    for (const SectionRecord& r : layout.sections()) {
         sections.push_back({{"bit0", r.throttle0Bit},
                             {"bit1", r.throttle1Bit},
                             {"x1", r.from.x},
@@ -109,8 +107,7 @@ std::string LayoutReportJson(const LayoutCheck& check) {
                             {"name", JsonName(r.name)}});
     }
     json& tracks = out["tracks"] = json::array();
-    for (std::size_t i = 0; i < layout.TrackCount; ++i) {
-        const TrackRecord& r = layout.Tracks[i];
+    for (const TrackRecord& r : layout.tracks()) {
         tracks.push_back({{"x1", r.from.x},
                           {"y1", r.from.y},
                           {"x2", r.to.x},
@@ -119,8 +116,7 @@ std::string LayoutReportJson(const LayoutCheck& check) {
                           {"name", JsonName(r.name)}});
     }
     json& throttles = out["throttles"] = json::array();
-    for (std::size_t i = 0; i < layout.ThrottleCount; ++i) {
-        const ThrottleRecord& r = layout.Throttles[i];
+    for (const ThrottleRecord& r : layout.throttles()) {
         throttles.push_back({{"bit", r.baseBit}, {"x", r.frame.x}, {"y", r.frame.y}, {"name", JsonName(r.name)}});
     }
     out["skipped"] = Notes(check.diagnostics.skipped);

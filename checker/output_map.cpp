@@ -5,32 +5,34 @@
 #include <utility>
 
 #include "element_names.h"
-#include "record_access.h"
 #include "throttle_state.h"
 
 namespace stellpult {
-
-namespace ra = record_access;
 
 std::vector<OutputDriver> ListDrivers(const Layout& layout) {
     std::vector<OutputDriver> drivers;
     const auto add = [&](DriverKind kind, int index, DriverRole role, int bit) {
         if (bit != 0) drivers.push_back({kind, index, role, bit});  // bit 0 is wired to nothing
     };
-    for (int i = 0; i < ra::TurnoutCount(layout); ++i) {
-        add(DriverKind::Turnout, i, DriverRole::Leg1, ra::TurnoutLeg1Bit(layout, i));
-        add(DriverKind::Turnout, i, DriverRole::Leg2, ra::TurnoutLeg2Bit(layout, i));
+    int i = 0;
+    for (const TurnoutRecord& turnout : layout.turnouts()) {
+        add(DriverKind::Turnout, i, DriverRole::Leg1, turnout.leg1Bit);
+        add(DriverKind::Turnout, i, DriverRole::Leg2, turnout.leg2Bit);
+        ++i;
     }
-    for (int i = 0; i < ra::SectionCount(layout); ++i) {
-        add(DriverKind::Section, i, DriverRole::Throttle0, ra::SectionThrottle0Bit(layout, i));
-        add(DriverKind::Section, i, DriverRole::Throttle1, ra::SectionThrottle1Bit(layout, i));
+    i = 0;
+    for (const SectionRecord& section : layout.sections()) {
+        add(DriverKind::Section, i, DriverRole::Throttle0, section.throttle0Bit);
+        add(DriverKind::Section, i, DriverRole::Throttle1, section.throttle1Bit);
+        ++i;
     }
-    for (int t = 0; t < ra::ThrottleCount(layout); ++t) {
-        const int base = ra::ThrottleBaseBit(layout, t);
+    int t = 0;
+    for (const ThrottleRecord& throttle : layout.throttles()) {
         for (int m = 0; m <= kSpeedBits; ++m) {
             add(DriverKind::Throttle, t, static_cast<DriverRole>(static_cast<int>(DriverRole::Direction) + m),
-                base + m);
+                throttle.baseBit + m);
         }
+        ++t;
     }
     return drivers;
 }

@@ -1,12 +1,9 @@
 #include "shape_check.h"
 
 #include "element_names.h"
-#include "record_access.h"
 
 namespace stellpult {
 namespace {
-
-namespace ra = record_access;
 
 std::string PointText(GridPoint p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
 
@@ -20,23 +17,25 @@ std::vector<Finding> CheckShapes(const Layout& layout, const LayoutSource& sourc
     const auto trackLine = [&](int i) {
         return i < static_cast<int>(source.trackLines.size()) ? source.trackLines[static_cast<std::size_t>(i)] : 0;
     };
-    for (int i = 0; i < ra::TrackCount(layout); ++i) {
-        const TrackRecord& r = ra::Track(layout, i);
+    int i = 0;
+    for (const TrackRecord& r : layout.tracks()) {
         if (r.from == r.to) {
             add(trackLine(i), TrackName(layout, i) + ": Anfang und Ende liegen beide bei " + PointText(r.from) +
                                   ", die Linie hat keine L\u00E4nge");
         }
+        ++i;
     }
-    for (int i = 0; i < ra::SectionCount(layout); ++i) {
-        const SectionRecord& r = ra::Section(layout, i);
+    i = 0;
+    for (const SectionRecord& r : layout.sections()) {
         if (r.from == r.to) {
             add(source.LineOf(DriverKind::Section, i),
                 ElementName(layout, DriverKind::Section, i) + ": Anfang und Ende liegen beide bei " +
                     PointText(r.from) + ", die Linie hat keine L\u00E4nge; nur der Knopf ist zu sehen");
         }
+        ++i;
     }
-    for (int i = 0; i < ra::TurnoutCount(layout); ++i) {
-        const TurnoutRecord& r = ra::Turnout(layout, i);
+    i = 0;
+    for (const TurnoutRecord& r : layout.turnouts()) {
         const std::string name = ElementName(layout, DriverKind::Turnout, i);
         const int line = source.LineOf(DriverKind::Turnout, i);
         if (r.leg1End == r.tip || r.leg2End == r.tip) {
@@ -49,6 +48,7 @@ std::vector<Finding> CheckShapes(const Layout& layout, const LayoutSource& sourc
             add(line, name + ": beide Zweige enden bei " + PointText(r.leg1End) +
                           ", sie liegen aufeinander und die Stellung ist nicht zu erkennen");
         }
+        ++i;
     }
     return findings;
 }

@@ -7,12 +7,10 @@
 
 #include "element_names.h"
 #include "output_map.h"
-#include "record_access.h"
 
 namespace stellpult {
 namespace {
 
-namespace ra = record_access;
 
 struct Element {
     int line = 0;
@@ -184,18 +182,19 @@ std::vector<Finding> CheckWiring(const Layout& layout, const LayoutSource& sourc
             if (!bits.empty()) findings.push_back(BeyondFinding(layout, source, e, bits));
         }
     }
-    for (int i = 0; i < ra::TurnoutCount(layout); ++i) {
+    int i = 0;
+    for (const TurnoutRecord& turnout : layout.turnouts()) {
         const Element e{source.LineOf(DriverKind::Turnout, i), DriverKind::Turnout, i};
-        if (auto f = UnwiredFinding(layout, source, e, ra::TurnoutLeg2Bit(layout, i), ra::TurnoutLeg1Bit(layout, i))) {
-            findings.push_back(std::move(*f));
-        }
+        if (auto f = UnwiredFinding(layout, source, e, turnout.leg2Bit, turnout.leg1Bit)) findings.push_back(std::move(*f));
+        ++i;
     }
-    for (int i = 0; i < ra::SectionCount(layout); ++i) {
+    i = 0;
+    for (const SectionRecord& section : layout.sections()) {
         const Element e{source.LineOf(DriverKind::Section, i), DriverKind::Section, i};
-        if (auto f = UnwiredFinding(layout, source, e, ra::SectionThrottle0Bit(layout, i),
-                                    ra::SectionThrottle1Bit(layout, i))) {
+        if (auto f = UnwiredFinding(layout, source, e, section.throttle0Bit, section.throttle1Bit)) {
             findings.push_back(std::move(*f));
         }
+        ++i;
     }
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });

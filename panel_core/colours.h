@@ -15,7 +15,5 @@ inline constexpr Rgb kOffColour{224, 224, 224};    // inactive leg, section swit
 inline constexpr Rgb kTrackColour{128, 128, 128};  // plain track fed by no section
 inline constexpr Rgb kThrottleColour[2] = {{0, 255, 255}, {255, 0, 255}};
 inline constexpr Rgb kSectionButtonColour{255, 255, 0};  // never changes
-inline constexpr Rgb kRed{255, 0, 0};
-inline constexpr Rgb kGreen{0, 255, 0};
 
 }  // namespace stellpult

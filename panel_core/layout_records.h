@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace stellpult {
@@ -115,6 +116,12 @@ struct Layout {
         BitCount = kDefaultBitCount;
         TabCount = kDefaultTabCount;
     }
+    // The records a load read, each table up to its count.
+    std::span<const TurnoutRecord> turnouts() const { return {Turnouts.data(), TurnoutCount}; }
+    std::span<const SectionRecord> sections() const { return {Sections.data(), SectionCount}; }
+    std::span<const TrackRecord> tracks() const { return {Tracks.data(), TrackCount}; }
+    std::span<const ThrottleRecord> throttles() const { return {Throttles.data(), ThrottleCount}; }
+
     // Records are not cleared: every record below its count is written anew.
     void ClearTables() { TurnoutCount = SectionCount = TrackCount = ThrottleCount = 0; }
 };

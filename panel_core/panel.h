@@ -16,8 +16,6 @@ inline constexpr const char* kPortEntries[2] = {"COM1:", "COM2:"};
 inline constexpr const char* kChooseLayoutMessage = "Bitte eine Konfigurationsdatei ausw\u00E4hlen";
 inline constexpr const char* kErrorTitle = "Fehler...";
 
-enum MouseButton : unsigned { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
-
 class Panel {
 public:
     Panel(LineLibrary& lines, PanelHost& host, std::filesystem::path workingDirectory);
@@ -40,7 +38,7 @@ public:
     bool SendWaiting() const { return sink_->Waiting(); }
 
     // Turnouts.
-    void ToggleTurnout(int turnout);
+    void ThrowTurnout(int turnout);
     void ResetTurnouts();
     void PulseTick();
     // Ends every running pulse at once: clears both coil bits of each pulsing
@@ -52,16 +50,17 @@ public:
     void CycleSection(int section);
     void AllOff();
 
-    // Throttles. ChooseDirection and SetSlider are how the options and
+    // Throttles. ChooseDirection and SetStep are how the options and
     // sliders change, whether the user or the panel moves them: a changed
     // value runs its handler at once, nested; an unchanged one runs nothing.
     void ChooseDirection(int throttle, Direction direction);
-    void SetSlider(int throttle, int value);
+    void SetStep(int throttle, int value);
 
     void HandleKey(char32_t c);
 
-    // Curve editor; positions in twips from the area's top left corner.
-    void EditCurve(unsigned buttons, double x, double y);
+    // Curve editor: `step` (1 to 28) takes `value` (0 to 127); the steps
+    // above are raised to it and those below lowered, so the curve stays monotone.
+    void SetCurvePoint(int step, int value);
 
     // Loading and settings.
     void LoadPanel();

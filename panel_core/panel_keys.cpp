@@ -36,7 +36,7 @@ void Panel::HandleKey(char32_t c) {
         if (state_.layout.Sections[static_cast<std::size_t>(i)].key == c) CycleSection(i);
     }
     for (int i = 0; i < state_.layout.TurnoutCount; ++i) {
-        if (state_.layout.Turnouts[static_cast<std::size_t>(i)].key == c) ToggleTurnout(i);
+        if (state_.layout.Turnouts[static_cast<std::size_t>(i)].key == c) ThrowTurnout(i);
     }
 }
 

@@ -18,7 +18,7 @@ void Panel::ChoosePort(int index) { ChoosePortEntry(index, false); }
 // that failed. The settings file only reopens what is not already open.
 void Panel::ChoosePortEntry(int index, bool fromSettings) {
     if (index < 0 || index > 1) return;
-    const bool alreadyOpen = index == state_.portIndex && state_.lamp == kGreen;
+    const bool alreadyOpen = index == state_.portIndex && state_.port == PortStatus::Open;
     state_.portIndex = index;
     if (fromSettings && alreadyOpen) return;
     SelectPort();
@@ -27,19 +27,18 @@ void Panel::ChoosePortEntry(int index, bool fromSettings) {
 void Panel::SelectPort() {
     bool open = false;
     sink_->UsePort([&] {
-        lines_.CLOSECOM();
-        open = lines_.OPENCOM(kPortEntries[state_.portIndex]) != 0;
+        lines_.ClosePort();
+        open = lines_.OpenPort(kPortEntries[state_.portIndex]) != 0;
         state_.portReason = open ? std::string() : lines_.LastReason();
     });
     ++portOpening_;
-    state_.lamp = open ? kGreen : kRed;
-    state_.readoutColour = open ? ReadoutColour::Black : ReadoutColour::Red;
+    state_.port = open ? PortStatus::Open : PortStatus::Closed;
 }
 
 // Waits for every image handed over before: "Ende" closes only after its
 // all-clear image is latched.
 void Panel::ClosePort() {
-    sink_->UsePort([this] { lines_.CLOSECOM(); });
+    sink_->UsePort([this] { lines_.ClosePort(); });
     ++portOpening_;
 }
 
@@ -81,9 +80,8 @@ void Panel::ShowLatched(const LatchReport& report) {
     // A port that stops working must not stay green. (With no port open the
     // lines go nowhere and never fail.) A report from a port since closed
     // says nothing about the one open now.
-    if (!report.ok && report.port == portOpening_ && s.lamp == kGreen) {
-        s.lamp = kRed;
-        s.readoutColour = ReadoutColour::Red;
+    if (!report.ok && report.port == portOpening_ && s.port == PortStatus::Open) {
+        s.port = PortStatus::Closed;
         s.portReason = report.reason;
     }
 }

@@ -19,13 +19,13 @@
 
 namespace stellpult {
 
-// Line widths in pixels of an active and an inactive turnout leg.
-inline constexpr int kActiveWidth = 7;
-inline constexpr int kInactiveWidth = 1;
-
-// Text colour of the bit-string read-out: the toolkit's default until a port
-// is first chosen.
-enum class ReadoutColour { Default, Black, Red };
+// Where the port stands. The views pick the lamp's and the read-out's
+// colours from it.
+enum class PortStatus {
+    NotTried,  // no entry of the port list chosen yet
+    Open,
+    Closed,  // opening failed, or a line call did: portReason says why
+};
 
 struct PanelState {
     Layout layout;
@@ -46,10 +46,9 @@ struct PanelState {
     std::string curveReadout;     // Label3
 
     int portIndex = -1;  // chosen entry of the port list, -1 = none
-    Rgb lamp = kRed;
-    std::string portReason;  // why the lamp is red, when a port was tried
-    ReadoutColour readoutColour = ReadoutColour::Default;
-    std::string readout;  // Label1: the image as last sent
+    PortStatus port = PortStatus::NotTried;
+    std::string portReason;  // why the port is closed, when it was tried
+    std::string readout;     // Label1: the image as last sent
 
     std::string WindowTitle() const { return layout.title.value_or(kDesignTitle); }
     const TurnoutState& Turnout(int i) const { return turnouts[static_cast<std::size_t>(i)]; }
@@ -59,9 +58,6 @@ struct PanelState {
     bool Pulsing(int turnout) const { return Turnout(turnout).Pulsing(); }
     Rgb SectionColour(int section) const { return Section(section).Colour(); }
     Rgb LegColour(int turnout, TurnoutLeg leg) const { return Turnout(turnout).leg == leg ? kSetColour : kOffColour; }
-    int LegWidth(int turnout, TurnoutLeg leg) const {
-        return Turnout(turnout).leg == leg ? kActiveWidth : kInactiveWidth;
-    }
 
     PanelState() { trackColours.fill(kTrackColour); }
 };

@@ -12,7 +12,7 @@ void Panel::ChooseDirection(int t, Direction direction) {
     SelectDirection(t);
 }
 
-void Panel::SetSlider(int t, int value) {
+void Panel::SetStep(int t, int value) {
     value = std::clamp(value, 0, kSpeedSteps);
     ThrottleState& throttle = Throttle(t);
     if (throttle.slider == value) return;
@@ -22,14 +22,14 @@ void Panel::SetSlider(int t, int value) {
 
 void Panel::SelectDirection(int t) {
     Throttle(t).readout = "0 / 0";
-    SetSlider(t, 0);
+    SetStep(t, 0);
     host_.FocusSlider(t);
 }
 
 void Panel::SpeedChanged(int t) {
     ThrottleState& throttle = Throttle(t);
     if (throttle.chosen == Direction::Stop) {
-        SetSlider(t, 0);  // may run this once more, nested
+        SetStep(t, 0);  // may run this once more, nested
     } else {
         throttle.readout = std::to_string(throttle.slider) + " / " +
                            std::to_string(state_.curve[static_cast<std::size_t>(throttle.slider)]);

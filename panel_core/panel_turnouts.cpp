@@ -3,7 +3,7 @@
 
 namespace stellpult {
 
-void Panel::ToggleTurnout(int i) {
+void Panel::ThrowTurnout(int i) {
     const auto index = static_cast<std::size_t>(i);
     const TurnoutRecord& r = state_.layout.Turnouts[index];
     TurnoutState& turnout = state_.turnouts[index];

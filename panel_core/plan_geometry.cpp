@@ -10,26 +10,22 @@ PlanGeometry ComputePlanGeometry(const Layout& layout) {
     plan.endeLeft = plan.windowWidth - kEndeWidth;
 
     const auto line = [s](GridPoint a, GridPoint b) { return TwipLine{s * a.x, s * a.y, s * b.x, s * b.y}; };
-    for (std::size_t i = 0; i < layout.TrackCount; ++i) {
-        const TrackRecord& r = layout.Tracks[i];
+    for (const TrackRecord& r : layout.tracks()) {
         plan.tracks.push_back(line(r.from, r.to));
     }
-    for (std::size_t i = 0; i < layout.SectionCount; ++i) {
-        const SectionRecord& r = layout.Sections[i];
+    for (const SectionRecord& r : layout.sections()) {
         const TwipLine l = line(r.from, r.to);
         plan.sections.push_back(l);
         plan.sectionButtons.push_back({(l.x1 + l.x2 - kElementButtonSize) / 2, (l.y1 + l.y2 - kElementButtonSize) / 2,
                                        kElementButtonSize, kElementButtonSize});
     }
-    for (std::size_t i = 0; i < layout.TurnoutCount; ++i) {
-        const TurnoutRecord& r = layout.Turnouts[i];
+    for (const TurnoutRecord& r : layout.turnouts()) {
         plan.legs1.push_back(line(r.tip, r.leg1End));
         plan.legs2.push_back(line(r.tip, r.leg2End));
         plan.turnoutButtons.push_back({s * r.tip.x - kElementButtonSize / 2.0, s * r.tip.y - kElementButtonSize / 2.0,
                                        kElementButtonSize, kElementButtonSize});
     }
-    for (std::size_t t = 0; t < layout.ThrottleCount; ++t) {
-        const ThrottleRecord& r = layout.Throttles[t];
+    for (const ThrottleRecord& r : layout.throttles()) {
         plan.throttleFrames.push_back({layout.Scale * r.frame.x, layout.Scale * r.frame.y});
     }
     return plan;

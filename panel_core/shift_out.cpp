@@ -7,18 +7,18 @@ ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame, const std::fu
     // Every call runs even after one failed, so the send keeps its shape.
     bool ok = true;
     for (int k = frame.bitCount; k >= 1; --k) {  // bit 0 is never sent
-        ok &= lines.DTR(frame.image.IsSet(k) ? 1 : 0);
-        lines.DELAY(1);
-        ok &= lines.RTS(1);
-        lines.DELAY(1);
-        ok &= lines.RTS(0);
+        ok &= lines.SetData(frame.image.IsSet(k) ? 1 : 0);
+        lines.Wait(1);
+        ok &= lines.SetClock(1);
+        lines.Wait(1);
+        ok &= lines.SetClock(0);
         if (abandon && abandon(k - 1)) return ShiftResult::Abandoned;
     }
-    ok &= lines.DTR(0);
-    lines.DELAY(10);
-    ok &= lines.TXD(1);
-    lines.DELAY(10);
-    ok &= lines.TXD(0);
+    ok &= lines.SetData(0);
+    lines.Wait(10);
+    ok &= lines.SetLatch(1);
+    lines.Wait(10);
+    ok &= lines.SetLatch(0);
     return ok ? ShiftResult::Latched : ShiftResult::Failed;
 }
 

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QPaintEvent>
 #include <QPainter>
+#include "widget_names.h"
 
 namespace stellpult {
 namespace {
@@ -19,7 +20,7 @@ QFont ReadoutFont() {
 }  // namespace
 
 BitReadout::BitReadout(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Label1"));
+    setObjectName(widget_names::BitReadout());
     setFont(ReadoutFont());
     setAttribute(Qt::WA_TransparentForMouseEvents);
     colour_ = palette().color(QPalette::WindowText);

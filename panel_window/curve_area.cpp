@@ -3,15 +3,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "curve_editor.h"
-#include "panel.h"
+#include "curve_geometry.h"
 #include "twips.h"
+#include "widget_names.h"
 
 namespace stellpult {
 
 CurveArea::CurveArea(const PanelState& state, EditHandler onEdit, QWidget* parent)
     : QWidget(parent), state_(state), onEdit_(std::move(onEdit)) {
-    setObjectName(QStringLiteral("Picture1"));
+    setObjectName(widget_names::CurveArea());
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -21,13 +21,10 @@ CurveArea::CurveArea(const PanelState& state, EditHandler onEdit, QWidget* paren
 }
 
 void CurveArea::Forward(QMouseEvent* event) {
-    const Qt::MouseButtons held = event->buttons();
-    unsigned buttons = 0;
-    if (held & Qt::LeftButton) buttons |= kLeftButton;
-    if (held & Qt::RightButton) buttons |= kRightButton;
-    if (held & Qt::MiddleButton) buttons |= kMiddleButton;
+    if (!EditsCurve(event->buttons())) return;
     const QPointF at = event->position();
-    onEdit_(buttons, Twips(at.x()), Twips(at.y()));
+    const CurveEdit edit = CurveEditAt(Twips(at.x()), Twips(at.y()));
+    onEdit_(edit.step, edit.value);
 }
 
 void CurveArea::paintEvent(QPaintEvent*) {

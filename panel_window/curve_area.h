@@ -1,4 +1,5 @@
-// Picture1: the throttle curve as a line graph, reshaped by dragging.
+// Picture1: the throttle curve as a line graph, reshaped by dragging with
+// the left button alone.
 #pragma once
 
 #include <QWidget>
@@ -8,9 +9,12 @@
 
 namespace stellpult {
 
+// Only the left button alone edits: with another button held too, a drag does nothing.
+inline bool EditsCurve(Qt::MouseButtons held) { return held == Qt::LeftButton; }
+
 class CurveArea : public QWidget {
 public:
-    using EditHandler = std::function<void(unsigned buttons, double xTwips, double yTwips)>;
+    using EditHandler = std::function<void(int step, int value)>;
     CurveArea(const PanelState& state, EditHandler onEdit, QWidget* parent);
     // Repaints when the curve or its span changed.
     void Sync() {

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "message_box.h"
 #include "working_folder.h"
 
 // The resources of a static library are registered only when asked for by name.
@@ -63,7 +64,7 @@ std::optional<std::filesystem::path> OfferWorkingFolder(const std::filesystem::p
     choose->setObjectName(QStringLiteral("choose"));
     box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
     box.setDefaultButton(create);
-    box.exec();
+    MessageBox::Exec(box);
 
     if (box.clickedButton() == create) {
         QString reason;

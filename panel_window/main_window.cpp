@@ -28,9 +28,12 @@
 #include "curve_area.h"
 #include "lamp.h"
 #include "layout_file_marks.h"
+#include "message_box.h"
 #include "plan_geometry.h"
 #include "plan_view.h"
 #include "twips.h"
+#include "view_colours.h"
+#include "widget_names.h"
 #include "working_folder.h"
 
 namespace stellpult {
@@ -84,26 +87,25 @@ W* Place(W* widget, const QString& name, double left, double top, double width, 
 
 }  // namespace
 
-MainWindow::MainWindow(LineLibrary& lines, std::filesystem::path workingDirectory, QWidget* parent)
-    : QWidget(parent), lines_(lines), panel_(lines, *this, std::move(workingDirectory)) {
-    setObjectName(QStringLiteral("Form1"));
+MainWindow::MainWindow(PanelSession& session, QWidget* parent) : QWidget(parent), session_(session) {
+    setObjectName(widget_names::Window());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(WindowFont());
     SetBackground(this, ToQColor(kOffColour));
     setFixedSize(Px(kDesignWindowWidth), Px(kDesignWindowHeight));
     move(Px(1260), Px(1500));
 
-    tabs_ = Place(new QTabWidget(this), QStringLiteral("SSTab1"), 0, 0, kDesignTabsWidth, kDesignTabsHeight);
-    auto* configPage = new QWidget;
-    configPage->setObjectName(QStringLiteral("tabframe0"));
+    tabs_ = Place(new QTabWidget(this), widget_names::Tabs(), 0, 0, kDesignTabsWidth, kDesignTabsHeight);
+    auto* configPage = configPage_ = new QWidget;
+    configPage->setObjectName(widget_names::ConfigPage());
     auto* planPage = new QWidget;
-    planPage->setObjectName(QStringLiteral("tabframe1"));
+    planPage->setObjectName(widget_names::PlanPage());
     tabs_->addTab(configPage, QStringLiteral("Config"));
     tabs_->addTab(planPage, QStringLiteral("Gleisplan"));
     BuildConfigPage(configPage);
     BuildPlanPage(planPage);
 
-    endeButton_ = Place(new QPushButton(QStringLiteral("Ende"), this), QStringLiteral("ende"), kDesignEndeLeft, 0,
+    endeButton_ = Place(new QPushButton(QStringLiteral("Ende"), this), widget_names::EndeButton(), kDesignEndeLeft, 0,
                         kEndeWidth, kEndeHeight);
     endeButton_->raise();
     connect(endeButton_, &QPushButton::clicked, this, &MainWindow::Ende);
@@ -111,64 +113,66 @@ MainWindow::MainWindow(LineLibrary& lines, std::filesystem::path workingDirector
     setTabOrder(endeButton_, tabs_->tabBar());
     RouteKeys(tabs_->tabBar());
 
-    auto* pulseTimer = new QTimer(this);
-    pulseTimer->setObjectName(QStringLiteral("Timer1"));
-    connect(pulseTimer, &QTimer::timeout, this, [this] { Run([](Panel& p) { p.PulseTick(); }); });
-    pulseTimer->start(100);
-
+    session_.SetView(this);
+    connect(&session_, &PanelSession::StateChanged, this, &MainWindow::Sync);
     Sync();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { session_.SetView(nullptr); }
+
+void MainWindow::AddConfigBox(QWidget* box) {
+    box->setParent(configPage_);
+    box->show();
+}
 
 void MainWindow::BuildConfigPage(QWidget* configPage) {
     // Wider than the design by the devices button beside the lamp.
     auto* portFrame =
-        Frame(QStringLiteral("Frame3"), QStringLiteral("COM-Schnittstelle"), configPage, {480, 360, 3030, 975});
-    portList_ = Place(new QComboBox(portFrame), QStringLiteral("Combo1"), 360, 360, 1335, 375);
+        Frame(widget_names::PortFrame(), QStringLiteral("COM-Schnittstelle"), configPage, {480, 360, 3030, 975});
+    portList_ = Place(new QComboBox(portFrame), widget_names::PortList(), 360, 360, 1335, 375);
     for (const char* entry : kPortEntries) portList_->addItem(QString::fromLatin1(entry));
     portList_->setCurrentIndex(-1);
     // activated also fires for the entry already chosen: picking it again retries the port.
     connect(portList_, &QComboBox::activated, this,
-            [this](int index) { Run([index](Panel& p) { p.ChoosePort(index); }); });
-    portLamp_ = Place(new Lamp(portFrame), QStringLiteral("Shape1"), 1920, 360, 375, 375);
-    auto* devicesButton = Place(new QToolButton(portFrame), QStringLiteral("portDevices"), 2415, 360, 375, 375);
+            [this](int index) { session_.Run([index](Panel& p) { p.ChoosePort(index); }); });
+    portLamp_ = Place(new Lamp(portFrame), widget_names::PortLamp(), 1920, 360, 375, 375);
+    auto* devicesButton = Place(new QToolButton(portFrame), widget_names::PortDevicesButton(), 2415, 360, 375, 375);
     devicesButton->setText(QStringLiteral("\u2026"));
     devicesButton->setToolTip(QStringLiteral("Ger\u00E4te f\u00FCr COM1: und COM2: w\u00E4hlen"));
     connect(devicesButton, &QToolButton::clicked, this, &MainWindow::portDevicesRequested);
 
     auto* curveFrame =
-        Frame(QStringLiteral("Frame2"), QStringLiteral("Fahrtregler-Kennlinie"), configPage, {480, 1440, 5775, 4815});
+        Frame(widget_names::CurveFrame(), QStringLiteral("Fahrtregler-Kennlinie"), configPage, {480, 1440, 5775, 4815});
     curveArea_ = new CurveArea(
-        panel_.state(),
-        [this](unsigned buttons, double x, double y) { Run([=](Panel& p) { p.EditCurve(buttons, x, y); }); },
-        curveFrame);
+        session_.state(),
+        [this](int step, int value) { session_.Run([=](Panel& p) { p.SetCurvePoint(step, value); }); }, curveFrame);
     curveArea_->move(Px(240), Px(720));  // sized by itself, from the graph's geometry
-    auto* saveButton = Place(new QPushButton(QStringLiteral("Speichern"), curveFrame), QStringLiteral("Command5"), 3840,
+    auto* saveButton = Place(new QPushButton(QStringLiteral("Speichern"), curveFrame), widget_names::SaveButton(), 3840,
                              240, 1695, 375);
-    connect(saveButton, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.SaveSettings(); }); });
-    curveReadout_ = Place(new QLabel(curveFrame), QStringLiteral("Label3"), 240, 360, 3375, 255);
+    connect(saveButton, &QPushButton::clicked, this, [this] { session_.Run([](Panel& p) { p.SaveSettings(); }); });
+    curveReadout_ = Place(new QLabel(curveFrame), widget_names::CurveReadout(), 240, 360, 3375, 255);
 
-    auto* fileFrame = Frame(QStringLiteral("Frame4"), QStringLiteral("Auswahl Konfigurationsdatei"), configPage,
+    auto* fileFrame = Frame(widget_names::FileFrame(), QStringLiteral("Auswahl Konfigurationsdatei"), configPage,
                             {6600, 1440, 3495, 4815});
-    fileList_ = Place(new QListWidget(fileFrame), QStringLiteral("File1"), 240, 360, 2895, 4170);
+    fileList_ = Place(new QListWidget(fileFrame), widget_names::FileList(), 240, 360, 2895, 4170);
     // The folder the panel works in, in full as the tooltip and short under the frame.
-    const QString folder = QDir::toNativeSeparators(QFile::decodeName(panel_.workingDirectory().string().c_str()));
+    const QString folder =
+        QDir::toNativeSeparators(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
     fileFrame->setToolTip(folder);
-    auto* folderLabel = Place(new QLabel(configPage), QStringLiteral("workingFolder"), 6600, 6300, 3495, 255);
+    auto* folderLabel = Place(new QLabel(configPage), widget_names::WorkingFolder(), 6600, 6300, 3495, 255);
     folderLabel->setText(
         QFontMetrics(folderLabel->font())
             .elidedText(QStringLiteral("Ordner: ") + ShortFolderName(folder), Qt::ElideMiddle, folderLabel->width()));
     folderLabel->setToolTip(folder);
     const auto choose = [this](QListWidgetItem* item) {
         const std::string name = QFile::encodeName(item->text()).toStdString();
-        Run([name](Panel& p) { p.ChooseLayoutFile(name); });
+        session_.Run([name](Panel& p) { p.ChooseLayoutFile(name); });
     };
     connect(fileList_, &QListWidget::itemClicked, this, choose);
     connect(fileList_, &QListWidget::itemActivated, this, choose);
     // Layout files saved while the panel runs appear without a restart.
     folderWatcher_ = new QFileSystemWatcher(this);
-    folderWatcher_->addPath(QFile::decodeName(panel_.workingDirectory().string().c_str()));
+    folderWatcher_->addPath(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
     connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, this, &MainWindow::RefreshFileList);
     RefreshFileList();
 }
@@ -177,14 +181,14 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
     // A plan larger than the screen is shown at its size and scrolls; the
     // read-out and the two command buttons stay in view above it.
     planArea_ = new QScrollArea(planPage);
-    planArea_->setObjectName(QStringLiteral("PlanArea"));
+    planArea_->setObjectName(widget_names::PlanArea());
     planArea_->setFrameShape(QFrame::NoFrame);
     planArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     planArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* pageLayout = new QVBoxLayout(planPage);  // holds only the scroll area
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(planArea_);
-    planView_ = new PlanView(panel_.state(), planArea_);
+    planView_ = new PlanView(session_.state(), planArea_);
     planView_->setGeometry(0, 0, Px(kDesignTabsWidth), Px(kDesignTabsHeight));
     planArea_->setWidget(planView_);
     // The page shows through, as without the scroll area: an inactive leg or
@@ -195,41 +199,42 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
     connect(planView_, &PlanView::ButtonCreated, this, &MainWindow::RouteKeys);
     RouteKeys(planView_->turnoutButton(0));
     RouteKeys(planView_->sectionButton(0));
-    connect(planView_, &PlanView::TurnoutClicked, this, [this](int i) { Run([i](Panel& p) { p.ToggleTurnout(i); }); });
-    connect(planView_, &PlanView::SectionClicked, this, [this](int i) { Run([i](Panel& p) { p.CycleSection(i); }); });
+    connect(planView_, &PlanView::TurnoutClicked, this,
+            [this](int i) { session_.Run([i](Panel& p) { p.ThrowTurnout(i); }); });
+    connect(planView_, &PlanView::SectionClicked, this,
+            [this](int i) { session_.Run([i](Panel& p) { p.CycleSection(i); }); });
 
-    bitReadout_ = Place(new BitReadout(planPage), QStringLiteral("Label1"), 2880, 0, 7455, kReadoutHeight);
+    bitReadout_ = Place(new BitReadout(planPage), widget_names::BitReadout(), 2880, 0, 7455, kReadoutHeight);
 
-    allOffButton_ = Place(new QPushButton(QStringLiteral("Alles aus"), planPage), QStringLiteral("Command3"),
+    allOffButton_ = Place(new QPushButton(QStringLiteral("Alles aus"), planPage), widget_names::AllOffButton(),
                           kDesignAllOffButton.x, kDesignAllOffButton.y, kCommandButtonWidth, kCommandButtonHeight);
     allOffButton_->setStyleSheet(
         QStringLiteral("QPushButton { background-color: rgb(255,0,0); border: 1px solid rgb(96,0,0); }"
                        "QPushButton:pressed { background-color: rgb(210,0,0); }"
                        "QPushButton:focus { border: 2px solid rgb(0,0,0); }"));
-    connect(allOffButton_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.AllOff(); }); });
+    connect(allOffButton_, &QPushButton::clicked, this, [this] { session_.Run([](Panel& p) { p.AllOff(); }); });
     resetButton_ =
-        Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), planPage), QStringLiteral("Command4"),
+        Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), planPage), widget_names::ResetButton(),
               kDesignResetButton.x, kDesignResetButton.y, kCommandButtonWidth, kCommandButtonHeight);
     FitCaption(resetButton_);
-    connect(resetButton_, &QPushButton::clicked, this, [this] { Run([](Panel& p) { p.ResetTurnouts(); }); });
+    connect(resetButton_, &QPushButton::clicked, this, [this] { session_.Run([](Panel& p) { p.ResetTurnouts(); }); });
     RouteKeys(allOffButton_);
     RouteKeys(resetButton_);
     for (int t = 0; t < 2; ++t) BuildThrottle(planView_, t);  // frames stand on the plan and scroll with it
 }
 
 void MainWindow::BuildThrottle(QWidget* planPage, int t) {
-    const QString n = QString::number(t);
-    auto* frame = Frame(QStringLiteral("Frame1_") + n, QStringLiteral("Tempo"), planPage,
+    auto* frame = Frame(widget_names::ThrottleFrame(t), QStringLiteral("Tempo"), planPage,
                         {t == 0 ? 0 : 1680, 3600, kThrottleFrameWidth, kThrottleFrameHeight});
     SetBackground(frame, ToQColor(kThrottleColour[t]));
     frame->hide();
     throttleFrames_[static_cast<std::size_t>(t)] = frame;
 
-    auto* speedReadout = Place(new QLabel(frame), QStringLiteral("Label2_") + n, 120, 240, 1215, 255);
+    auto* speedReadout = Place(new QLabel(frame), widget_names::SpeedReadout(t), 120, 240, 1215, 255);
     speedReadout->setAlignment(Qt::AlignCenter);
     speedReadouts_[static_cast<std::size_t>(t)] = speedReadout;
 
-    auto* slider = Place(new QSlider(Qt::Vertical, frame), QStringLiteral("VScroll1_") + n, 840, 600, 375, 975);
+    auto* slider = Place(new QSlider(Qt::Vertical, frame), widget_names::Slider(t), 840, 600, 375, 975);
     slider->setRange(0, kSpeedSteps);  // 28 at the top
     slider->setSingleStep(1);
     slider->setPageStep(7);
@@ -237,7 +242,7 @@ void MainWindow::BuildThrottle(QWidget* planPage, int t) {
     slider->setTracking(false);
     slider->setFocusPolicy(Qt::StrongFocus);
     connect(slider, &QSlider::valueChanged, this,
-            [this, t](int value) { Run([=](Panel& p) { p.SetSlider(t, value); }); });
+            [this, t](int value) { session_.Run([=](Panel& p) { p.SetStep(t, value); }); });
     sliders_[static_cast<std::size_t>(t)] = slider;
     RouteKeys(slider);
 
@@ -245,9 +250,9 @@ void MainWindow::BuildThrottle(QWidget* planPage, int t) {
     for (int d = 0; d < 3; ++d) {
         const int k = 3 * t + d;
         auto* option = Place(new QRadioButton(QString::fromLatin1(captions[t][d]), frame),
-                             QStringLiteral("Option3_") + QString::number(k), 240, 600 + 360 * d, 735, 255);
+                             widget_names::DirectionOption(t, d), 240, 600 + 360 * d, 735, 255);
         connect(option, &QRadioButton::toggled, this, [this, t, d](bool on) {
-            if (on) Run([t, d](Panel& p) { p.ChooseDirection(t, kDirections[d]); });
+            if (on) session_.Run([t, d](Panel& p) { p.ChooseDirection(t, kDirections[d]); });
         });
         directionOptions_[static_cast<std::size_t>(k)] = option;
         RouteKeys(option);
@@ -265,10 +270,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape;
         // A held key's repeats wait until the send before them is out, so
         // that they never pile up behind it.
-        const bool stale = key->isAutoRepeat() && panel_.SendWaiting();
+        const bool stale = key->isAutoRepeat() && session_.SendWaiting();
         if (!text.isEmpty() && !navigation && !stale) {
             const char32_t c = text.toUcs4().value(0);
-            Run([c](Panel& p) { p.HandleKey(c); });
+            session_.Run([c](Panel& p) { p.HandleKey(c); });
         }
         return false;  // the control still handles the key as usual
     }
@@ -283,38 +288,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void MainWindow::Start() {
-    Run([](Panel& p) { p.LoadPanel(); });
-}
-
-void MainWindow::Run(const std::function<void(Panel&)>& operation) {
-    ++running_;
-    operation(panel_);
-    Sync();
-    if (--running_ == 0) emit Synced();
-}
-
-bool MainWindow::RunRemote(const std::function<void(Panel&)>& operation) {
-    if (running_ != 0) return false;
-    remote_ = true;
-    Run(operation);
-    remote_ = false;
-    return true;
-}
-
 void MainWindow::Ende() {
-    Run([](Panel& p) { p.Ende(); });
+    session_.Run([](Panel& p) { p.Ende(); });
     close();
 }
 
 void MainWindow::Quit() {
-    quitting_ = true;
+    session_.BeginQuit();
     if (openMessage_) openMessage_->done(QMessageBox::Ok);  // its event loop ends once this returns
     close();                                                // the close event ends the pulses and closes the port
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    Run([](Panel& p) { p.WindowClosing(); });  // nothing more after "Ende"
+    session_.Run([](Panel& p) { p.WindowClosing(); });  // nothing more after "Ende"
     event->accept();
 }
 
@@ -336,7 +322,7 @@ void MainWindow::DiscardPlan() {
 }
 
 void MainWindow::DrawPlan() {
-    const PanelState& s = panel_.state();
+    const PanelState& s = session_.state();
     const PlanGeometry plan = ComputePlanGeometry(s.layout);
     move(0, 0);
     // Never beyond the screen's free area; a larger plan scrolls.
@@ -387,21 +373,19 @@ void MainWindow::DrawPlan() {
 
 void MainWindow::ShowPage(Page page) { tabs_->setCurrentIndex(static_cast<int>(page)); }
 
-// A slider can take the focus only while its page is in front; a phone's
-// action leaves the focus where the user at the window put it.
+// A slider can take the focus only while its page is in front.
 void MainWindow::FocusSlider(int throttle) {
-    if (tabs_->currentIndex() == static_cast<int>(Page::Gleisplan) && !remote_) {
+    if (tabs_->currentIndex() == static_cast<int>(Page::Gleisplan)) {
         sliders_[static_cast<std::size_t>(throttle)]->setFocus(Qt::OtherFocusReason);
     }
 }
 
 void MainWindow::ShowMessage(const Message& message) {
-    if (quitting_) return;  // the program is ending: nobody would answer it
     QMessageBox box(message.icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                     FromUtf8(message.title), FromUtf8(message.text), QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("PanelMessage"));
+    box.setObjectName(widget_names::PanelMessage());
     openMessage_ = &box;
-    box.exec();
+    MessageBox::Exec(box);
     openMessage_ = nullptr;
 }
 
@@ -410,7 +394,7 @@ void MainWindow::ProcessEvents() { QCoreApplication::processEvents(); }
 // ---- bringing the widgets up to date ------------------------------------------
 
 void MainWindow::RefreshFileList() {
-    QDir dir(QFile::decodeName(panel_.workingDirectory().string().c_str()));
+    QDir dir(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
     const QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     QStringList shown;
     for (int i = 0; i < fileList_->count(); ++i) shown << fileList_->item(i)->text();
@@ -421,31 +405,32 @@ void MainWindow::RefreshFileList() {
         fileList_->addItems(names);
     }
     // Also when only a file's content changed: its findings may be others.
-    MarkLayoutFiles(*fileList_, panel_.workingDirectory());
+    MarkLayoutFiles(*fileList_, session_.panel().workingDirectory());
     if (changed) SelectCurrentFile();
 }
 
 void MainWindow::SelectCurrentFile() {
-    const QString current = QFile::decodeName(panel_.state().LayoutFile.c_str());
+    const QString current = QFile::decodeName(session_.state().LayoutFile.c_str());
     const QSignalBlocker block(fileList_);
     const auto matches = fileList_->findItems(current, Qt::MatchExactly);
     fileList_->setCurrentItem(matches.isEmpty() ? nullptr : matches.first());
 }
 
 void MainWindow::Sync() {
-    const PanelState& s = panel_.state();
+    const PanelState& s = session_.state();
     setWindowTitle(FromUtf8(s.WindowTitle()));
 
     {
         const QSignalBlocker block(portList_);
         portList_->setCurrentIndex(s.portIndex);
     }
-    portLamp_->SetColour(ToQColor(s.lamp));
+    const bool open = s.port == PortStatus::Open;
+    portLamp_->SetColour(ToQColor(open ? kGreen : kRed));
     QString tip;
     if (s.portIndex >= 0) {
         tip = QString::fromLatin1(kPortEntries[s.portIndex]) + QStringLiteral(" \u2192 ") +
-              FromUtf8(lines_.DeviceFor(kPortEntries[s.portIndex]));
-        if (s.lamp == kGreen)
+              FromUtf8(session_.lines().DeviceFor(kPortEntries[s.portIndex]));
+        if (open)
             tip += QStringLiteral(": offen");
         else if (!s.portReason.empty())
             tip += QStringLiteral("\n") + FromUtf8(s.portReason);
@@ -458,9 +443,11 @@ void MainWindow::Sync() {
     // Transparent: only as tall as its text, so that no more of the plan repaints.
     bitReadout_->resize(bitReadout_->width(),
                         std::min(Px(kReadoutHeight), bitReadout_->HeightFor(bitReadout_->width())));
-    bitReadout_->SetTextColour(s.readoutColour == ReadoutColour::Red     ? QColor(255, 0, 0)
-                               : s.readoutColour == ReadoutColour::Black ? QColor(0, 0, 0)
-                                                                         : palette().color(QPalette::WindowText));
+    // Black while the port is open, red once it failed; the toolkit's default
+    // until a port is first chosen.
+    bitReadout_->SetTextColour(s.port == PortStatus::Closed ? QColor(255, 0, 0)
+                               : open                       ? QColor(0, 0, 0)
+                                                            : palette().color(QPalette::WindowText));
 
     for (std::size_t t = 0; t < 2; ++t) {
         const ThrottleState& throttle = s.throttles[t];

@@ -1,5 +1,6 @@
 // The panel's window: two pages, the track plan, the throttles and the
-// curve editor. It forwards input to the panel and redraws from its state.
+// curve editor. A view of the session: it forwards its inputs to the
+// session and brings its widgets up to date when the session says so.
 #pragma once
 
 #include <QWidget>
@@ -7,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "panel.h"
+#include "panel_session.h"
 
 class QComboBox;
 class QFileSystemWatcher;
@@ -31,34 +32,22 @@ class PlanView;
 class MainWindow : public QWidget, private PanelHost {
     Q_OBJECT
 public:
-    MainWindow(LineLibrary& lines, std::filesystem::path workingDirectory, QWidget* parent = nullptr);
+    // Shows `session` and does for it what only a window can do, until destroyed.
+    explicit MainWindow(PanelSession& session, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The first load; the window is shown after it.
-    void Start();
-    const Panel& panel() const { return panel_; }
-    // Runs one panel operation for a user's input, then brings every widget
-    // up to date. The one path from input to the panel.
-    void Run(const std::function<void(Panel&)>& operation);
-    // The same path for an action from a phone, except that the window's
-    // keyboard focus stays where it is. Refused (false, nothing runs) while
-    // another operation is still running, such as a message box of a load.
-    bool RunRemote(const std::function<void(Panel&)>& operation);
+    PanelSession& session() const { return session_; }
+    // Puts another face's box on the "Config" page, at the place it chose.
+    void AddConfigBox(QWidget* box);
 
     // For a quit signal, at any moment: ends an open message, ends running
     // pulses and closes the port as closing the window does, and closes it.
     // No message is shown after this.
     void Quit();
-    // Sends go to `sink` from now on (before Start); its latch reports come
-    // back through Run.
-    void UseSink(OutputSink& sink) { panel_.UseSink(sink); }
 
 signals:
     // The button beside the port list: which device stands behind each entry.
     void portDevicesRequested();
-    // The widgets show the panel's state after an operation: told once per
-    // outermost Run, so that listeners never see a half-done operation.
-    void Synced();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -83,31 +72,28 @@ private:
     void RouteKeys(QWidget* widget);
     void Ende();
 
-    LineLibrary& lines_;
-    Panel panel_;
-    // Each widget keeps its design name as its object name.
-    QTabWidget* tabs_ = nullptr;         // SSTab1
-    QPushButton* endeButton_ = nullptr;  // ende
-    QComboBox* portList_ = nullptr;      // Combo1
-    Lamp* portLamp_ = nullptr;           // Shape1
-    CurveArea* curveArea_ = nullptr;     // Picture1
-    QLabel* curveReadout_ = nullptr;     // Label3
-    QListWidget* fileList_ = nullptr;    // File1
+    PanelSession& session_;
+    // Each widget's object name is in widget_names.h, beside its role name.
+    QTabWidget* tabs_ = nullptr;
+    QWidget* configPage_ = nullptr;
+    QPushButton* endeButton_ = nullptr;
+    QComboBox* portList_ = nullptr;
+    Lamp* portLamp_ = nullptr;
+    CurveArea* curveArea_ = nullptr;
+    QLabel* curveReadout_ = nullptr;
+    QListWidget* fileList_ = nullptr;
     QFileSystemWatcher* folderWatcher_ = nullptr;
-    bool fileHighlightStale_ = true;              // a load happened since the highlight was last put on the loaded file
-    QScrollArea* planArea_ = nullptr;             // the plan scrolls when the screen is smaller
-    PlanView* planView_ = nullptr;                // Line1 to Line4, Command1, Command2
-    BitReadout* bitReadout_ = nullptr;            // Label1
-    QPushButton* allOffButton_ = nullptr;         // Command3, "Alles aus"
-    QPushButton* resetButton_ = nullptr;          // Command4, "Weichen nochmal stellen"
-    std::array<QGroupBox*, 2> throttleFrames_{};  // Frame1(t)
-    std::array<QSlider*, 2> sliders_{};           // VScroll1(t)
-    std::array<QLabel*, 2> speedReadouts_{};      // Label2(t)
-    std::array<QRadioButton*, 6> directionOptions_{};  // Option3(3 t + d)
-    QMessageBox* openMessage_ = nullptr;               // while ShowMessage waits for OK
-    bool quitting_ = false;
-    int running_ = 0;      // depth of Run: not 0 while an operation, or its message box, is under way
-    bool remote_ = false;  // the operation running came from a phone
+    bool fileHighlightStale_ = true;   // a load happened since the highlight was last put on the loaded file
+    QScrollArea* planArea_ = nullptr;  // the plan scrolls when the screen is smaller
+    PlanView* planView_ = nullptr;     // the tracks, sections, legs and their buttons
+    BitReadout* bitReadout_ = nullptr;
+    QPushButton* allOffButton_ = nullptr;  // "Alles aus"
+    QPushButton* resetButton_ = nullptr;   // "Weichen nochmal stellen"
+    std::array<QGroupBox*, 2> throttleFrames_{};
+    std::array<QSlider*, 2> sliders_{};
+    std::array<QLabel*, 2> speedReadouts_{};
+    std::array<QRadioButton*, 6> directionOptions_{};
+    QMessageBox* openMessage_ = nullptr;  // while ShowMessage waits for OK
 };
 
 }  // namespace stellpult

@@ -4,6 +4,7 @@
 
 #include "colours.h"
 #include "twips.h"
+#include "view_colours.h"
 
 namespace stellpult {
 

@@ -3,7 +3,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "line_widths.h"
+#include "plan_painter.h"
 #include "twips.h"
+#include "widget_names.h"
 
 namespace stellpult {
 namespace {
@@ -16,7 +19,7 @@ QString Caption(char32_t key) {
 }  // namespace
 
 PlanView::PlanView(const PanelState& state, QWidget* parent) : QWidget(parent), state_(state) {
-    setObjectName(QStringLiteral("tabframe1Plan"));
+    setObjectName(widget_names::PlanView());
     // The first element of each kind exists from the start, as in the design.
     MakeButton(false, 0)->hide();
     MakeButton(true, 0)->hide();
@@ -24,8 +27,7 @@ PlanView::PlanView(const PanelState& state, QWidget* parent) : QWidget(parent), 
 
 PlanButton* PlanView::MakeButton(bool section, int index) {
     auto* button = new PlanButton(section ? PlanButton::Look::Section : PlanButton::Look::Face, this);
-    button->setObjectName(
-        QStringLiteral("%1_%2").arg(section ? QStringLiteral("Command2") : QStringLiteral("Command1")).arg(index));
+    button->setObjectName(section ? widget_names::SectionButton(index) : widget_names::TurnoutButton(index));
     const auto shown = [this](int i, const std::vector<TwipRect>& placed) {
         return static_cast<std::size_t>(i) < placed.size();
     };
@@ -84,13 +86,7 @@ void PlanView::RememberDrawn() {
     for (std::size_t i = 0; i < plan_.legs1.size(); ++i) drawnLegs_.push_back(state_.turnouts[i].leg);
 }
 
-void PlanView::UpdateLine(const TwipLine& l, int width) {
-    const QRect box = QRectF(QPointF(l.x1 / kTwipsPerPixel, l.y1 / kTwipsPerPixel),
-                             QPointF(l.x2 / kTwipsPerPixel, l.y2 / kTwipsPerPixel))
-                          .normalized()
-                          .toAlignedRect();
-    update(box.adjusted(-width, -width, width, width));
-}
+void PlanView::UpdateLine(const TwipLine& l, int width) { update(LineBounds(l, width)); }
 
 void PlanView::Sync() {
     for (std::size_t i = 0; i < plan_.turnoutButtons.size(); ++i) {
@@ -118,33 +114,7 @@ void PlanView::Sync() {
 
 void PlanView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QRect dirty = event->rect();
-    const auto draw = [&](const TwipLine& l, Rgb colour, int width) {
-        // Most repaints cover one element; lines elsewhere are passed over.
-        const QRect box = QRectF(QPointF(l.x1 / kTwipsPerPixel, l.y1 / kTwipsPerPixel),
-                                 QPointF(l.x2 / kTwipsPerPixel, l.y2 / kTwipsPerPixel))
-                              .normalized()
-                              .toAlignedRect()
-                              .adjusted(-width, -width, width, width);
-        if (!box.intersects(dirty)) return;
-        painter.setPen(QPen(ToQColor(colour), width, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(QPointF(l.x1 / kTwipsPerPixel, l.y1 / kTwipsPerPixel),
-                         QPointF(l.x2 / kTwipsPerPixel, l.y2 / kTwipsPerPixel));
-    };
-    for (std::size_t i = 0; i < plan_.tracks.size(); ++i) draw(plan_.tracks[i], state_.trackColours[i], kActiveWidth);
-    for (std::size_t i = 0; i < plan_.sections.size(); ++i) {
-        draw(plan_.sections[i], state_.SectionColour(static_cast<int>(i)), kActiveWidth);
-    }
-    // Inactive legs first, so that an active leg is never hidden under one.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < plan_.legs1.size(); ++i) {
-            const int t = static_cast<int>(i);
-            const TurnoutLeg active = state_.turnouts[i].leg;
-            const TurnoutLeg leg = pass == 0 ? OtherLeg(active) : active;
-            draw(leg == TurnoutLeg::Leg1 ? plan_.legs1[i] : plan_.legs2[i], state_.LegColour(t, leg),
-                 state_.LegWidth(t, leg));
-        }
-    }
+    PaintPlan(painter, plan_, state_, event->rect());
 }
 
 }  // namespace stellpult

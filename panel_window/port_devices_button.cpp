@@ -15,10 +15,10 @@ void ConnectPortDevicesDialog(MainWindow& window, PortDevices environment,
         if (dialog.exec() != QDialog::Accepted) return;
         const PortDevices effective = dialog.effective();
         use(effective);
-        const int entry = window.panel().state().portIndex;
+        const int entry = window.session().panel().state().portIndex;
         const bool changed = entry >= 0 && effective[entry] != (*inUse)[entry];
         *inUse = effective;
-        if (changed) window.Run([entry](Panel& p) { p.ChoosePort(entry); });
+        if (changed) window.session().Run([entry](Panel& p) { p.ChoosePort(entry); });
     });
 }
 

@@ -2,8 +2,10 @@
 
 #include <QJsonArray>
 
+#include "line_widths.h"
 #include "panel.h"
 #include "plan_geometry.h"
+#include "view_colours.h"
 
 namespace stellpult {
 namespace {
@@ -17,6 +19,22 @@ QString Key(char32_t key) { return QString::fromUcs4(&key, 1); }
 // The page's names of the directions, in the order of the enum.
 constexpr const char* kDirectionNames[] = {"forward", "stop", "reverse"};
 const char* DirectionName(Direction d) { return kDirectionNames[static_cast<std::size_t>(d)]; }
+
+// The page's numbers for a section's feed and a turnout's active leg, part
+// of the wire format: written out, so that no renumbering of the enums
+// changes what a phone reads.
+int SectionStateOnWire(SectionFeed feed) {
+    switch (feed) {
+        case SectionFeed::Off:
+            return 0;
+        case SectionFeed::Throttle0:
+            return 1;
+        case SectionFeed::Throttle1:
+            return 2;
+    }
+    return 0;
+}
+int LegOnWire(TurnoutLeg leg) { return leg == TurnoutLeg::Leg1 ? 1 : 2; }
 
 }  // namespace
 
@@ -69,20 +87,20 @@ QJsonObject StateJson(const PanelState& s) {
                                      {QStringLiteral("readout"), QString::fromStdString(t.readout)}});
     }
     for (int i = 0; i < s.layout.SectionCount; ++i) {
-        sections.append(QJsonObject{{QStringLiteral("state"), static_cast<int>(s.Section(i).feed)},
+        sections.append(QJsonObject{{QStringLiteral("state"), SectionStateOnWire(s.Section(i).feed)},
                                     {QStringLiteral("colour"), Hex(s.SectionColour(i))}});
     }
     for (int i = 0; i < s.layout.TurnoutCount; ++i) {
-        turnouts.append(QJsonObject{
-            {QStringLiteral("leg"), static_cast<int>(s.Turnout(i).leg)},
-            {QStringLiteral("pulsing"), s.Pulsing(i)},
-            {QStringLiteral("colours"),
-             QJsonArray{Hex(s.LegColour(i, TurnoutLeg::Leg1)), Hex(s.LegColour(i, TurnoutLeg::Leg2))}},
-            {QStringLiteral("widths"), QJsonArray{s.LegWidth(i, TurnoutLeg::Leg1), s.LegWidth(i, TurnoutLeg::Leg2)}}});
+        turnouts.append(QJsonObject{{QStringLiteral("leg"), LegOnWire(s.Turnout(i).leg)},
+                                    {QStringLiteral("pulsing"), s.Pulsing(i)},
+                                    {QStringLiteral("colours"), QJsonArray{Hex(s.LegColour(i, TurnoutLeg::Leg1)),
+                                                                           Hex(s.LegColour(i, TurnoutLeg::Leg2))}},
+                                    {QStringLiteral("widths"),
+                                     QJsonArray{LegWidth(s, i, TurnoutLeg::Leg1), LegWidth(s, i, TurnoutLeg::Leg2)}}});
     }
     for (int i = 0; i < s.layout.TrackCount; ++i) tracks.append(Hex(s.trackColours[static_cast<std::size_t>(i)]));
     return {{QStringLiteral("type"), QStringLiteral("state")},
-            {QStringLiteral("portOpen"), s.lamp == kGreen},
+            {QStringLiteral("portOpen"), s.port == PortStatus::Open},
             {QStringLiteral("throttles"), throttles},
             {QStringLiteral("sections"), sections},
             {QStringLiteral("turnouts"), turnouts},
@@ -95,18 +113,18 @@ std::function<void(Panel&)> OperationFor(const RemoteAction& action) {
             return [a](Panel& p) { p.ChooseDirection(a.throttle, a.direction); };
         }
         std::function<void(Panel&)> operator()(const SetStep& a) const {
-            return [a](Panel& p) { p.SetSlider(a.throttle, a.step); };
+            return [a](Panel& p) { p.SetStep(a.throttle, a.step); };
         }
-        std::function<void(Panel&)> operator()(const CycleSectionAction& a) const {
+        std::function<void(Panel&)> operator()(const CycleSection& a) const {
             return [a](Panel& p) { p.CycleSection(a.section); };
         }
         std::function<void(Panel&)> operator()(const ThrowTurnout& a) const {
-            return [a](Panel& p) { p.ToggleTurnout(a.turnout); };
+            return [a](Panel& p) { p.ThrowTurnout(a.turnout); };
         }
-        std::function<void(Panel&)> operator()(AllOffAction) const {
+        std::function<void(Panel&)> operator()(AllOff) const {
             return [](Panel& p) { p.AllOff(); };
         }
-        std::function<void(Panel&)> operator()(ResetTurnoutsAction) const {
+        std::function<void(Panel&)> operator()(ResetTurnouts) const {
             return [](Panel& p) { p.ResetTurnouts(); };
         }
         // "Set to" as the window's clicks would get there: nothing when it is
@@ -124,11 +142,15 @@ std::function<void(Panel&)> OperationFor(const RemoteAction& action) {
         }
         std::function<void(Panel&)> operator()(const SetTurnoutLeg& a) const {
             return [a](Panel& p) {
-                if (p.state().Turnout(a.turnout).leg != a.leg) p.ToggleTurnout(a.turnout);
+                if (p.state().Turnout(a.turnout).leg != a.leg) p.ThrowTurnout(a.turnout);
             };
         }
     };
     return std::visit(Visitor{}, action);
+}
+
+PhoneAction KindOf(const RemoteAction& action) {
+    return std::holds_alternative<AllOff>(action) ? PhoneAction::Stop : PhoneAction::Ordinary;
 }
 
 }  // namespace stellpult

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <functional>
 
+#include "panel_session.h"
 #include "remote_protocol.h"
 
 namespace stellpult {
@@ -20,5 +21,7 @@ QJsonObject PlanJson(const PanelState& state);
 // What every element shows now, in the window's colours.
 QJsonObject StateJson(const PanelState& state);
 std::function<void(Panel&)> OperationFor(const RemoteAction& action);
+// "Alles aus" is a stop: it acts even while the panel is busy.
+PhoneAction KindOf(const RemoteAction& action);
 
 }  // namespace stellpult

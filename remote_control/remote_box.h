@@ -17,7 +17,7 @@ class RemoteControl;
 class RemoteBox : public QGroupBox {
     Q_OBJECT
 public:
-    RemoteBox(RemoteControl& control, QWidget* parent);
+    explicit RemoteBox(RemoteControl& control, QWidget* parent = nullptr);
 
 private:
     void Refresh();

@@ -4,18 +4,15 @@
 #include <cstdio>
 
 #include "local_address.h"
-#include "main_window.h"
-#include "remote_box.h"
 
 namespace stellpult {
 
-RemoteControl::RemoteControl(MainWindow& window, QObject* parent)
-    : QObject(parent), settings_(LoadRemoteSettings()), server_(window) {
+RemoteControl::RemoteControl(PanelSession& session, QObject* parent)
+    : QObject(parent), settings_(LoadRemoteSettings()), server_(session) {
     if (!AccessCode::WellFormed(settings_.code)) settings_.code.clear();
     if (!settings_.code.isEmpty()) server_.SetCode(AccessCode(settings_.code));
     server_.SetStopOnSilence(settings_.stopOnSilence);
     connect(&server_, &RemoteServer::ClientsChanged, this, &RemoteControl::Changed);
-    if (QWidget* config = window.findChild<QWidget*>(QStringLiteral("tabframe0"))) box_ = new RemoteBox(*this, config);
 }
 
 RemoteControl::~RemoteControl() = default;

@@ -13,14 +13,14 @@
 
 namespace stellpult {
 
-class MainWindow;
-class RemoteBox;
+class PanelSession;
 
 class RemoteControl : public QObject {
     Q_OBJECT
 public:
-    // Reads the stored choice and puts its box on the window's "Config" page.
-    explicit RemoteControl(MainWindow& window, QObject* parent = nullptr);
+    // Reads the stored choice. Its box (remote_box.h) is made for a window
+    // by whoever wires the parts.
+    explicit RemoteControl(PanelSession& session, QObject* parent = nullptr);
     ~RemoteControl() override;
 
     // At start-up: on when the user left it on.
@@ -42,7 +42,6 @@ public:
     QString address() const;
     const RemoteSettings& settings() const { return settings_; }
     RemoteServer& server() { return server_; }
-    RemoteBox* box() const { return box_; }
 
 signals:
     void Changed();
@@ -54,7 +53,6 @@ private:
     RemoteSettings settings_;
     QList<QHostAddress> listenAddresses_;  // empty: HomeListenAddresses()
     RemoteServer server_;
-    RemoteBox* box_ = nullptr;
 };
 
 // The port of "--fernbedienung" or "--fernbedienung=PORT" among the

@@ -62,7 +62,7 @@ ParsedMessage ElementAction(const QJsonObject& message, const PanelExtent& exten
         return Refusal{RefusalReason::UnknownElement};
     const QJsonValue target = message.value(QLatin1String(section ? "feed" : "leg"));
     if (target.isUndefined()) {
-        if (section) return StampedAction{CycleSectionAction{*index}, {}};
+        if (section) return StampedAction{CycleSection{*index}, {}};
         return StampedAction{ThrowTurnout{*index}, {}};
     }
     const std::optional<int> value = WholeNumber(target);
@@ -79,8 +79,8 @@ ParsedMessage Action(const QString& name, const QJsonObject& message, const Pane
     if (name == QLatin1String("step")) return ThrottleAction(message, extent, false);
     if (name == QLatin1String("section")) return ElementAction(message, extent, true);
     if (name == QLatin1String("turnout")) return ElementAction(message, extent, false);
-    if (name == QLatin1String("all-off")) return StampedAction{AllOffAction{}, {}};
-    if (name == QLatin1String("reset-turnouts")) return StampedAction{ResetTurnoutsAction{}, {}};
+    if (name == QLatin1String("all-off")) return StampedAction{AllOff{}, {}};
+    if (name == QLatin1String("reset-turnouts")) return StampedAction{ResetTurnouts{}, {}};
     return Refusal{RefusalReason::UnknownAction};
 }
 

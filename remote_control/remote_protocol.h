@@ -25,14 +25,14 @@ struct SetStep {
     int throttle;
     int step;
 };
-struct CycleSectionAction {
+struct CycleSection {
     int section;
 };
 struct ThrowTurnout {
     int turnout;
 };
-struct AllOffAction {};
-struct ResetTurnoutsAction {};
+struct AllOff {};
+struct ResetTurnouts {};
 // "Set to": the same outcome however often it arrives, and from however many phones.
 struct SetSectionFeed {
     int section;
@@ -43,8 +43,8 @@ struct SetTurnoutLeg {
     TurnoutLeg leg;
 };
 
-using RemoteAction = std::variant<ChooseDirection, SetStep, CycleSectionAction, ThrowTurnout, AllOffAction,
-                                  ResetTurnoutsAction, SetSectionFeed, SetTurnoutLeg>;
+using RemoteAction = std::variant<ChooseDirection, SetStep, CycleSection, ThrowTurnout, AllOff, ResetTurnouts,
+                                  SetSectionFeed, SetTurnoutLeg>;
 
 // What the page had when it sent an action: the state's number and the
 // time, on the panel's clock, as far as the page knows it. Both are absent

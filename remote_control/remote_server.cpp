@@ -6,9 +6,9 @@
 #include <QWebSocket>
 
 #include "connection_guard.h"
-#include "main_window.h"
 #include "page_server.h"
 #include "panel_adapter.h"
+#include "panel_session.h"
 #include "remote_limits.h"
 #include "remote_protocol.h"
 
@@ -61,9 +61,9 @@ struct RemoteServer::Client {
     RefusalBudget refusals{kRepliedRefusalsBurst, kRepliedRefusalsPerSecond, kRefusalsBeforeClose};
 };
 
-RemoteServer::RemoteServer(MainWindow& window, AccessCode code, QObject* parent)
-    : QObject(parent), window_(window), code_(std::move(code)), heartbeat_(new QTimer(this)) {
-    connect(&window_, &MainWindow::Synced, this, &RemoteServer::Push);
+RemoteServer::RemoteServer(PanelSession& session, AccessCode code, QObject* parent)
+    : QObject(parent), session_(session), code_(std::move(code)), heartbeat_(new QTimer(this)) {
+    connect(&session_, &PanelSession::Synced, this, &RemoteServer::Push);
     heartbeat_->setInterval(kRemoteHeartbeatMs);
     connect(heartbeat_, &QTimer::timeout, this, &RemoteServer::Beat);
 }
@@ -209,7 +209,7 @@ void RemoteServer::Receive(Client* client, const QByteArray& message) {
         Refuse(client, RefusalReason::Flood);
         return;
     }
-    const ParsedMessage parsed = ParseRemoteMessage(message, ExtentOf(window_.panel().state()));
+    const ParsedMessage parsed = ParseRemoteMessage(message, ExtentOf(session_.state()));
     if (const auto* refusal = std::get_if<Refusal>(&parsed)) {
         Refuse(client, refusal->reason);
     } else if (const auto* action = std::get_if<StampedAction>(&parsed)) {
@@ -219,19 +219,19 @@ void RemoteServer::Receive(Client* client, const QByteArray& message) {
 
 void RemoteServer::Run(Client* client, const StampedAction& stamped) {
     // "Alles aus" is never too late.
-    const bool allOff = std::holds_alternative<AllOffAction>(stamped.action);
+    const bool allOff = std::holds_alternative<AllOff>(stamped.action);
     if (!allOff && !history_.Accepts(stamped.stamp, NowMs())) {
         Refuse(client, RefusalReason::Stale);
         return;
     }
-    if (!window_.RunRemote(OperationFor(stamped.action))) {
+    if (!session_.RunRemote(OperationFor(stamped.action), KindOf(stamped.action))) {
         Refuse(client, RefusalReason::Busy);
         return;
     }
     const int throttle = ThrottleOf(stamped.action);
     if (throttle >= 0)
         silence_.Moved(throttle, client->id,
-                       ThrottleSettings(window_.panel().state())[static_cast<std::size_t>(throttle)]);
+                       ThrottleSettings(session_.state())[static_cast<std::size_t>(throttle)]);
 }
 
 void RemoteServer::Refuse(Client* client, RefusalReason reason) {
@@ -277,13 +277,15 @@ void RemoteServer::Beat() {
 
 void RemoteServer::StopSilentThrottles() {
     if (!stopOnSilence_) return;
-    for (int throttle : silence_.Due(ThrottleSettings(window_.panel().state()), NowMs())) {
-        // Refused while a message box is open; watched for a phone never
-        // heard, the next beat tries again.
-        if (!window_.RunRemote([throttle](Panel& p) { p.ChooseDirection(throttle, Direction::Stop); })) {
+    for (int throttle : silence_.Due(ThrottleSettings(session_.state()), NowMs())) {
+        // A stop, so it acts even while a message box is open; should it be
+        // refused all the same, it is watched for a phone never heard and the
+        // next beat tries again.
+        if (!session_.RunRemote([throttle](Panel& p) { p.ChooseDirection(throttle, Direction::Stop); },
+                                PhoneAction::Stop)) {
             constexpr SilenceWatch::Phone kNeverHeard = 0;
             silence_.Moved(throttle, kNeverHeard,
-                           ThrottleSettings(window_.panel().state())[static_cast<std::size_t>(throttle)]);
+                           ThrottleSettings(session_.state())[static_cast<std::size_t>(throttle)]);
         }
     }
 }
@@ -293,7 +295,7 @@ void RemoteServer::Push() {
 }
 
 void RemoteServer::Update() {
-    const PanelState& state = window_.panel().state();
+    const PanelState& state = session_.state();
     const QByteArray plan = Compact(PlanJson(state));
     QJsonObject stateJson = StateJson(state);
     const QByteArray now = Compact(stateJson);

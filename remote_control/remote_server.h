@@ -1,6 +1,6 @@
 // The remote control's server: the page over HTTP and one WebSocket per
 // phone on the same port. Every action a phone sends runs through the
-// window's one input path; every change the window shows goes to every phone.
+// session's one input path; every change of the panel goes to every phone.
 #pragma once
 
 #include <QByteArray>
@@ -22,13 +22,13 @@ class QWebSocket;
 namespace stellpult {
 
 class GuardedTcpServer;
-class MainWindow;
+class PanelSession;
 class PageServer;
 
 class RemoteServer : public QObject {
     Q_OBJECT
 public:
-    explicit RemoteServer(MainWindow& window, AccessCode code = AccessCode(), QObject* parent = nullptr);
+    explicit RemoteServer(PanelSession& session, AccessCode code = AccessCode(), QObject* parent = nullptr);
     ~RemoteServer() override;
 
     // Opens the port (0: any free one) on each address; false with
@@ -67,7 +67,7 @@ private:
     void Update();  // the same, also with no phone connected
     void SendAway(std::unique_ptr<QWebSocket> socket, RefusalReason reason);
 
-    MainWindow& window_;
+    PanelSession& session_;
     AccessCode code_;
     std::unique_ptr<PageServer> http_;
     std::vector<GuardedTcpServer*> tcp_;  // one per address, owned by http_

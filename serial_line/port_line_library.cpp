@@ -15,8 +15,8 @@ PortLineLibrary::PortLineLibrary(LineSettings settings) : settings_(std::move(se
 
 PortLineLibrary::~PortLineLibrary() = default;
 
-int PortLineLibrary::OPENCOM(std::string_view name) {
-    CLOSECOM();
+int PortLineLibrary::OpenPort(std::string_view name) {
+    ClosePort();
     reason_.clear();
     const std::string device = DeviceForEntry(name, settings_);
     std::string tracePath;
@@ -38,7 +38,7 @@ int PortLineLibrary::OPENCOM(std::string_view name) {
     return port_ ? 1 : 0;
 }
 
-void PortLineLibrary::CLOSECOM() {
+void PortLineLibrary::ClosePort() {
     if (!port_) return;
     simulated_ = nullptr;
     port_.reset();
@@ -52,7 +52,7 @@ bool PortLineLibrary::Set(Line line, int level) {
     return false;
 }
 
-void PortLineLibrary::DELAY(double units) { WaitMicroseconds(units * settings_.delayUnitMicroseconds); }
+void PortLineLibrary::Wait(double units) { WaitMicroseconds(units * settings_.delayUnitMicroseconds); }
 
 std::string PortLineLibrary::DeviceFor(std::string_view name) const { return DeviceForEntry(name, settings_); }
 

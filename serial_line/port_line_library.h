@@ -17,22 +17,24 @@ public:
     explicit PortLineLibrary(LineSettings settings);
     ~PortLineLibrary() override;
 
-    int OPENCOM(std::string_view name) override;
-    void CLOSECOM() override;
-    bool DTR(int level) override { return Set(Line::Dtr, level); }
-    bool RTS(int level) override { return Set(Line::Rts, level); }
-    bool TXD(int level) override { return Set(Line::Txd, level); }
-    void DELAY(double units) override;
+    int OpenPort(std::string_view name) override;
+    void ClosePort() override;
+    bool SetData(int level) override { return Set(Line::Dtr, level); }
+    bool SetClock(int level) override { return Set(Line::Rts, level); }
+    bool SetLatch(int level) override { return Set(Line::Txd, level); }
+    void Wait(double units) override;
     std::string LastReason() const override { return reason_; }
     std::string DeviceFor(std::string_view name) const override;
 
-    // Told of every latch while the simulated chain is the open port.
+    // Told of every latch while the simulated chain is the open port: on the
+    // thread that sends, the worker's in the program.
     void SetLatchListener(SimulatedChain::LatchListener listener);
-    // Told whenever a port opens or closes; `simulated` when it is the chain.
+    // Told whenever a port opens or closes, on the GUI thread; `simulated`
+    // when it is the chain.
     void SetOpenListener(std::function<void(bool open, bool simulated)> listener) {
         openListener_ = std::move(listener);
     }
-    // The devices behind "COM1:" and "COM2:" from now on; the open port stays
+    // The devices behind "COM1:" and "COM2:" from now on (GUI thread); the open port stays
     // open until the entry is chosen again.
     void SetPortDevices(std::string com1Device, std::string com2Device);
     bool simulated() const { return simulated_ != nullptr; }

@@ -16,34 +16,34 @@ namespace stellpult::testing {
 // models the register chain so that tests can read what was latched.
 class RecordingLines : public LineLibrary {
 public:
-    int OPENCOM(std::string_view name) override {
+    int OpenPort(std::string_view name) override {
         calls.push_back("OPENCOM " + std::string(name));
         open = openSucceeds;
         return open ? 1 : 0;
     }
-    void CLOSECOM() override {
+    void ClosePort() override {
         calls.push_back("CLOSECOM");
         open = false;
     }
-    bool DTR(int level) override {
+    bool SetData(int level) override {
         data = level;
         return Line("DTR", level);
     }
-    bool RTS(int level) override {
+    bool SetClock(int level) override {
         if (level == 1) {
             chain.insert(chain.begin(), data == 1);
             ++clocked;
         }
         return Line("RTS", level);
     }
-    bool TXD(int level) override {
+    bool SetLatch(int level) override {
         if (level == 1) {
             latches.emplace_back(chain.begin(), chain.begin() + clocked);
             clocked = 0;
         }
         return Line("TXD", level);
     }
-    void DELAY(double units) override { calls.push_back("DELAY " + std::to_string(static_cast<int>(units))); }
+    void Wait(double units) override { calls.push_back("DELAY " + std::to_string(static_cast<int>(units))); }
     std::string LastReason() const override { return failing ? "Ger\u00E4t abgezogen" : reason; }
     std::string DeviceFor(std::string_view name) const override { return "fake:" + std::string(name); }
 

@@ -15,7 +15,7 @@ TEST_F(LoadPanel, FirstRunWithoutSettingsAsksForALayoutFile) {
                                                      "ausw\u00E4hlen"}));
     EXPECT_EQ(state().curve, DefaultCurve());
     EXPECT_TRUE(lines.calls.empty());  // no port opened, nothing sent
-    EXPECT_EQ(state().lamp, kRed);
+    EXPECT_EQ(state().port, PortStatus::NotTried);
 }
 
 TEST_F(LoadPanel, RunsInOrderAndSendsTheFirstImage) {
@@ -28,7 +28,7 @@ TEST_F(LoadPanel, RunsInOrderAndSendsTheFirstImage) {
     EXPECT_EQ(lines.LatchedStrings(), std::vector<std::string>{"01000000"});
     EXPECT_EQ(state().LayoutFile, "anlage.txt");
     EXPECT_EQ(state().curve[1], 1);
-    EXPECT_EQ(state().lamp, kGreen);
+    EXPECT_EQ(state().port, PortStatus::Open);
     EXPECT_TRUE(state().throttles[0].shown);
     EXPECT_FALSE(state().throttles[1].shown);
     EXPECT_EQ(state().WindowTitle(), "Testanlage");
@@ -65,8 +65,8 @@ TEST_F(LoadPanel, AReloadOfTheSameFileKeepsOutputsSectionsAndThrottles) {
     Load("bytes 2\nagleis 5 6 1 1 2 2 a\nfreg 9 3 1\nweiche 1 2 1 1 2 2 2 3 w\n");
     panel.CycleSection(0);
     panel.ChooseDirection(0, Direction::Forward);
-    panel.SetSlider(0, 28);
-    panel.ToggleTurnout(0);
+    panel.SetStep(0, 28);
+    panel.ThrowTurnout(0);
     panel.EndPulses();
     lines.Clear();
     panel.ChooseLayoutFile("anlage.txt");
@@ -83,9 +83,9 @@ TEST_F(LoadPanel, AReloadOfTheSameFileKeepsOutputsSectionsAndThrottles) {
 TEST_F(LoadPanel, AnotherFileStartsFromEverythingOffLatchedWithTheOldBitCount) {
     Load("bytes 3\nfreg 1 1 1\nfreg 17 5 1\nagleis 9 10 1 3 4 3 a\nagleis 11 12 1 4 4 4 b\n");
     panel.ChooseDirection(0, Direction::Forward);
-    panel.SetSlider(0, 28);
+    panel.SetStep(0, 28);
     panel.ChooseDirection(1, Direction::Reverse);
-    panel.SetSlider(1, 3);
+    panel.SetStep(1, 3);
     panel.CycleSection(1);
     panel.CycleSection(1);
     directory.Write("eins.txt", "bytes 1\nagleis 3 4 1 1 2 2 a\n");
@@ -115,7 +115,7 @@ TEST_F(LoadPanel, StartUpLatchesNothingBeforeThePortIsChosen) {
 
 TEST_F(LoadPanel, EndsRunningPulsesFirstWithTheOldBitCount) {
     Load("bytes 2\nweiche 15 16 1 1 2 2 2 3 w\n");
-    panel.ToggleTurnout(0);  // bit 15 pulses
+    panel.ThrowTurnout(0);  // bit 15 pulses
     directory.Write("klein.txt", "bytes 1\n");
     lines.Clear();
     panel.ChooseLayoutFile("klein.txt");
@@ -128,7 +128,7 @@ TEST_F(LoadPanel, EndsRunningPulsesFirstWithTheOldBitCount) {
 
 TEST_F(LoadPanel, AFailedNameCheckHasStillEndedThePulses) {
     Load("bytes 1\nweiche 1 2 1 1 2 2 2 3 w\n");
-    panel.ToggleTurnout(0);
+    panel.ThrowTurnout(0);
     lines.Clear();
     panel.ChooseLayoutFile("fehlt.txt");
     EXPECT_EQ(lines.LatchedStrings(), std::vector<std::string>{"00000000"});
@@ -140,7 +140,7 @@ TEST_F(LoadPanel, ReloadReplacesAnUnsavedCurveAndSetsThePortAgain) {
     Load("bytes 1\n");
     panel.ChoosePort(1);
     ASSERT_TRUE(panel.SaveSettings());
-    panel.EditCurve(kLeftButton, 1000, 2000);
+    panel.SetCurvePoint(6, 63);
     ASSERT_NE(state().curve, DefaultCurve());
     lines.Clear();
     panel.ChooseLayoutFile("anlage.txt");
@@ -160,7 +160,7 @@ TEST_F(LoadPanel, AStoredPortThatFailedIsTriedAgain) {
     lines.Clear();
     panel.ChooseLayoutFile("anlage.txt");
     EXPECT_EQ(lines.calls[1], "OPENCOM COM2:");
-    EXPECT_EQ(state().lamp, kGreen);
+    EXPECT_EQ(state().port, PortStatus::Open);
 }
 
 // -1 is the list's choice like any stored number; the open port stays open.
@@ -171,7 +171,7 @@ TEST_F(LoadPanel, AStoredMinusOneLeavesNoPortChosen) {
     lines.Clear();
     panel.ChooseLayoutFile("anlage.txt");
     EXPECT_EQ(state().portIndex, -1);
-    EXPECT_EQ(state().lamp, kGreen);
+    EXPECT_EQ(state().port, PortStatus::Open);
     EXPECT_EQ(std::count(lines.calls.begin(), lines.calls.end(), "CLOSECOM"), 0);
     ASSERT_TRUE(panel.SaveSettings());
     EXPECT_EQ(directory.Read("paramet.txt").substr(0, 5), "-1 \r\n");
@@ -218,7 +218,7 @@ TEST_F(SaveSettings, AFailedSaveIsShownAndKeepsTheOldFile) {
 // timer. Ticks in there must find no coil of the discarded plan still set.
 TEST_F(LoadPanel, TicksDuringTheMessageOfAFailedLoadDoNoHarm) {
     Load("bytes 1\nweiche 1 2 5 5 9 5 9 7 a\n");
-    panel.ToggleTurnout(0);
+    panel.ThrowTurnout(0);
     lines.Clear();
     host.duringMessage = [&] {
         for (int tick = 0; tick < kPulseTicks; ++tick) panel.PulseTick();
@@ -252,7 +252,7 @@ TEST_F(Closing, EndeClearsEverythingThenClosesThePort) {
 TEST_F(Closing, OtherClosesEndPulsesButKeepSectionsAndThrottles) {
     Load("bytes 1\nagleis 5 6 1 1 2 2 a\nweiche 1 2 1 1 2 2 2 3 w\n");
     panel.CycleSection(0);
-    panel.ToggleTurnout(0);
+    panel.ThrowTurnout(0);
     lines.Clear();
     panel.WindowClosing();
     EXPECT_EQ(lines.LatchedStrings(), std::vector<std::string>{"00001000"});

@@ -93,14 +93,14 @@ Step StartUp() {
 Step Drive(int throttle, Direction direction, int step) {
     return {"throttle " + std::to_string(throttle) + " to " + std::to_string(step), [=](Rig& r) {
                 r.panel.ChooseDirection(throttle, direction);
-                r.panel.SetSlider(throttle, step);
+                r.panel.SetStep(throttle, step);
             }};
 }
 Step Cycle(int section) {
     return {"cycle section " + std::to_string(section), [=](Rig& r) { r.panel.CycleSection(section); }};
 }
 Step Throw(int turnout) {
-    return {"throw turnout " + std::to_string(turnout), [=](Rig& r) { r.panel.ToggleTurnout(turnout); }};
+    return {"throw turnout " + std::to_string(turnout), [=](Rig& r) { r.panel.ThrowTurnout(turnout); }};
 }
 Step Tick() {
     return {"tick", [](Rig& r) { r.panel.PulseTick(); }};

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "curve_editor.h"
 #include "layout_reader.h"
 #include "panel_fixture.h"
 #include "plan_geometry.h"
@@ -39,55 +38,28 @@ TEST(PlanGeometry, LargeProductsAreNotCutTo16Bits) {
     EXPECT_EQ(plan.tracks[0].x2, 255000);
 }
 
-TEST(RoundHalfEven, RoundsHalvesToTheEvenNumber) {
-    const std::pair<double, long long> cases[] = {{0.5, 0},   {1.5, 2},       {2.5, 2},    {-0.5, 0},
-                                                  {-1.5, -2}, {182.586, 183}, {31.05, 31}, {2.4999, 2}};
-    for (const auto& [value, rounded] : cases) EXPECT_EQ(RoundHalfEven(value), rounded) << value;
-}
-
 using CurveEditor = testing::PanelTest;
 
 TEST_F(CurveEditor, ADragPointRaisesHigherStepsAndLowersLowerOnes) {
-    panel.EditCurve(kLeftButton, 1000, 2000);
+    panel.SetCurvePoint(6, 63);
     Curve expected = DefaultCurve();
     for (std::size_t k = 6; k <= 13; ++k) expected[k] = 63;
     EXPECT_EQ(state().curve, expected);
     EXPECT_EQ(state().curveReadout, "6 / 63");
     EXPECT_EQ(state().curveSpan, 29);
 
-    panel.EditCurve(kLeftButton, 1000, 3900);  // pull step 6 down to 2
+    panel.SetCurvePoint(6, 2);  // pull step 6 down to 2
     EXPECT_EQ(state().curve[6], 2);
     for (std::size_t k = 1; k <= 5; ++k) EXPECT_LE(state().curve[k], 2) << k;
     EXPECT_EQ(state().curve[7], 63);
 }
 
-TEST_F(CurveEditor, PointsOutsideTheAreaClampToItsEdges) {
-    panel.EditCurve(kLeftButton, 3000, -500);  // above the area
-    EXPECT_EQ(state().curveReadout.substr(state().curveReadout.find('/')), "/ 127");
-    const int step = std::stoi(state().curveReadout);
-    for (int k = step; k <= 28; ++k) EXPECT_EQ(state().curve[static_cast<std::size_t>(k)], 127);
-
-    panel.EditCurve(kLeftButton, -4000, 2000);
-    EXPECT_TRUE(state().curveReadout.starts_with("1 / "));
-    panel.EditCurve(kLeftButton, 90000, 5000);
+TEST_F(CurveEditor, TheTopAndBottomValuesReachTheEnds) {
+    panel.SetCurvePoint(20, 127);
+    for (std::size_t k = 20; k <= 28; ++k) EXPECT_EQ(state().curve[k], 127) << k;
+    panel.SetCurvePoint(28, 0);
     EXPECT_EQ(state().curveReadout, "28 / 0");
     EXPECT_EQ(state().curve[0], 0);
-}
-
-TEST_F(CurveEditor, OnlyTheLeftButtonAloneEdits) {
-    for (unsigned buttons : {0u, unsigned{kRightButton}, kLeftButton | kRightButton, kLeftButton | kMiddleButton}) {
-        panel.EditCurve(buttons, 1000, 2000);
-    }
-    EXPECT_EQ(state().curve, DefaultCurve());
-    EXPECT_EQ(state().curveReadout, "");
-}
-
-TEST(CurveGraph, SpansTheWidthOverTheGivenNumberOfSteps) {
-    const auto full = CurveGraph(DefaultCurve(), 28);
-    EXPECT_DOUBLE_EQ(full[28].x, kCurveAreaWidth);
-    EXPECT_DOUBLE_EQ(full[28].y, kCurveAreaHeight - 127 * kCurveAreaHeight / 128);
-    EXPECT_DOUBLE_EQ(full[0].y, kCurveAreaHeight);
-    EXPECT_DOUBLE_EQ(CurveGraph(DefaultCurve(), 29)[28].x, kCurveAreaWidth * 28 / 29);
 }
 
 }  // namespace

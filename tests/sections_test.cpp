@@ -55,9 +55,9 @@ constexpr const char* kTwoThrottles =
 TEST_F(AllOff, StopsBothThrottlesWithThreeSends) {
     Load(kTwoThrottles);
     panel.ChooseDirection(0, Direction::Forward);
-    panel.SetSlider(0, 28);
+    panel.SetStep(0, 28);
     panel.ChooseDirection(1, Direction::Reverse);
-    panel.SetSlider(1, 14);
+    panel.SetStep(1, 14);
     panel.CycleSection(0);
     lines.Clear();
     panel.AllOff();
@@ -75,7 +75,7 @@ TEST_F(AllOff, StopsBothThrottlesWithThreeSends) {
 TEST_F(AllOff, AThrottleAlreadyAtZeroAddsNoSend) {
     Load(kTwoThrottles);
     panel.ChooseDirection(0, Direction::Forward);
-    panel.SetSlider(0, 3);
+    panel.SetStep(0, 3);
     panel.ChooseDirection(1, Direction::Forward);  // forward, slider still 0
     lines.Clear();
     panel.AllOff();
@@ -85,7 +85,7 @@ TEST_F(AllOff, AThrottleAlreadyAtZeroAddsNoSend) {
 
 TEST_F(AllOff, LeavesRunningPulsesToEndNormally) {
     Load(kTwoThrottles);
-    panel.ToggleTurnout(0);
+    panel.ThrowTurnout(0);
     panel.AllOff();
     EXPECT_TRUE(state().Pulsing(0));
     EXPECT_EQ(Cells(19, 20), "00");

@@ -66,21 +66,18 @@ TEST_F(SendOutputs, PlainTrackTakesItsSectionsColour) {
 using Port = PanelTest;
 
 TEST_F(Port, LampAndReadoutFollowTheOpen) {
-    EXPECT_EQ(state().lamp, kRed);
-    EXPECT_EQ(state().readoutColour, ReadoutColour::Default);
+    EXPECT_EQ(state().port, PortStatus::NotTried);
 
     lines.openSucceeds = false;
     panel.ChoosePort(0);
     EXPECT_EQ(lines.calls, (std::vector<std::string>{"CLOSECOM", "OPENCOM COM1:"}));
-    EXPECT_EQ(state().lamp, kRed);
-    EXPECT_EQ(state().readoutColour, ReadoutColour::Red);
+    EXPECT_EQ(state().port, PortStatus::Closed);
     EXPECT_EQ(state().portReason, "keine Berechtigung");
 
     // The fault is cleared and the entry chosen again.
     lines.openSucceeds = true;
     panel.ChoosePort(0);
-    EXPECT_EQ(state().lamp, kGreen);
-    EXPECT_EQ(state().readoutColour, ReadoutColour::Black);
+    EXPECT_EQ(state().port, PortStatus::Open);
     EXPECT_EQ(state().portReason, "");
 
     lines.Clear();
@@ -96,14 +93,13 @@ TEST_F(Port, AFailingLineTurnsTheLampRedAndTheSendRunsToItsEnd) {
     lines.failing = true;
     panel.CycleSection(0);
     EXPECT_EQ(lines.calls.size(), 8u * 5u + 5u);
-    EXPECT_EQ(state().lamp, kRed);
-    EXPECT_EQ(state().readoutColour, ReadoutColour::Red);
+    EXPECT_EQ(state().port, PortStatus::Closed);
     EXPECT_EQ(state().portReason, "Ger\u00E4t abgezogen");
     EXPECT_EQ(state().readout, "00100000 ");
 
     lines.failing = false;
     panel.ChoosePort(0);
-    EXPECT_EQ(state().lamp, kGreen);
+    EXPECT_EQ(state().port, PortStatus::Open);
 }
 
 TEST_F(Port, LinesWithNoPortOpenAreNoFailure) {
@@ -111,7 +107,7 @@ TEST_F(Port, LinesWithNoPortOpenAreNoFailure) {
     lines.failing = true;
     panel.ResetTurnouts();
     EXPECT_EQ(state().portReason, "");
-    EXPECT_EQ(state().readoutColour, ReadoutColour::Default);
+    EXPECT_EQ(state().port, PortStatus::NotTried);
 }
 
 }  // namespace

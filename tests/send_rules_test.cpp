@@ -38,18 +38,18 @@ constexpr ThrottleAt kThrottles[] = {{1, 2}, {9, 10}};
 // Lines that run only while the test hands out pauses.
 class SteppedLines : public LineLibrary {
 public:
-    int OPENCOM(std::string_view) override { return 1; }
-    void CLOSECOM() override {}
-    bool DTR(int level) override {
+    int OpenPort(std::string_view) override { return 1; }
+    void ClosePort() override {}
+    bool SetData(int level) override {
         data_ = level == 1;
         return true;
     }
-    bool RTS(int level) override {
+    bool SetClock(int level) override {
         if (level == 1) chain_.insert(chain_.begin(), data_);
         return true;
     }
-    bool TXD(int) override { return true; }
-    void DELAY(double) override {
+    bool SetLatch(int) override { return true; }
+    void Wait(double) override {
         std::unique_lock lock(mutex_);
         while (!free_ && granted_ == 0) {
             held_ = true;
@@ -179,7 +179,7 @@ public:
             switch (what) {
                 case 0:
                 case 1:
-                    panel.ToggleTurnout(pick(2));
+                    panel.ThrowTurnout(pick(2));
                     break;
                 case 2:
                     panel.ResetTurnouts();
@@ -191,12 +191,12 @@ public:
                     // A direction, often followed at once by a speed step.
                     const int t = pick(2);
                     panel.ChooseDirection(t, kDirections[pick(3)]);
-                    if (pick(2) == 0) panel.SetSlider(t, 1 + pick(kSpeedSteps));
+                    if (pick(2) == 0) panel.SetStep(t, 1 + pick(kSpeedSteps));
                     break;
                 }
                 case 5:
                 case 6:
-                    panel.SetSlider(pick(2), pick(kSpeedSteps + 1));
+                    panel.SetStep(pick(2), pick(kSpeedSteps + 1));
                     break;
                 case 7:
                     panel.AllOff();

@@ -17,7 +17,7 @@ TEST(SendTiming, ASendTakesAtLeastItsDelayUnits) {
     PortLineLibrary lines{LineSettings{.delayUnitMicroseconds = kUnitMicroseconds}};
     std::vector<std::size_t> latched;
     lines.SetLatchListener([&latched](const std::vector<bool>& outputs) { latched.push_back(outputs.size()); });
-    ASSERT_NE(lines.OPENCOM("sim"), 0);  // the name taken as the device itself
+    ASSERT_NE(lines.OpenPort("sim"), 0);  // the name taken as the device itself
     testing::RecordingHost host;
     testing::ScratchDirectory directory;
     Panel panel(lines, host, directory.path());

@@ -142,7 +142,7 @@ TEST(SimulatedChain, LatchesExactlyTheImageForAnyBitCount) {
         for (bool b : latched) got.push_back(b ? '1' : '0');
         ASSERT_EQ(got, image) << "round " << round;
     }
-    lines.CLOSECOM();
+    lines.ClosePort();
 
     // After the opening's comment line, every latch is one line: milliseconds
     // with three decimals, a blank, the outputs.
@@ -185,7 +185,7 @@ TEST(SimulatedChain, EachLatchShowsTheBitsClockedSinceThePreviousOne) {
 
 TEST(SimulatedChain, ATraceFileThatCannotBeWrittenFailsTheOpen) {
     PortLineLibrary lines(Com1On("sim:/nonexistent-folder/spur.log"));
-    EXPECT_EQ(lines.OPENCOM("COM1:"), 0);
+    EXPECT_EQ(lines.OpenPort("COM1:"), 0);
     EXPECT_NE(lines.LastReason().find("nicht vorhanden"), std::string::npos);
 }
 
@@ -234,7 +234,7 @@ TEST(PosixPort, FailedOpensSayWhy) {
     };
     for (const auto& c : cases) {
         PortLineLibrary lines(Com1On(c.device));
-        EXPECT_EQ(lines.OPENCOM("COM1:"), 0) << c.device;
+        EXPECT_EQ(lines.OpenPort("COM1:"), 0) << c.device;
         EXPECT_NE(lines.LastReason().find(c.reason), std::string::npos) << lines.LastReason();
         EXPECT_NE(lines.LastReason().find(c.device), std::string::npos);
     }
@@ -248,7 +248,7 @@ TEST(PosixPort, WithoutPermissionNamesTheDialoutGroup) {
     dir.Write("tty", "");
     std::filesystem::permissions(dir.path() / "tty", std::filesystem::perms::none);
     PortLineLibrary lines(Com1On((dir.path() / "tty").string()));
-    EXPECT_EQ(lines.OPENCOM("COM1:"), 0);
+    EXPECT_EQ(lines.OpenPort("COM1:"), 0);
     EXPECT_NE(lines.LastReason().find("dialout"), std::string::npos);
 }
 
@@ -292,7 +292,7 @@ TEST(PosixPort, ASendLeavesEveryLineLowWithTheFewestCalls) {
     dir.Write("anlage.txt", "bytes 2\nagleis 1 0 0 0 1 1 a\nagleis 9 0 0 0 1 1 b\n");
     panel.ChooseLayoutFile("anlage.txt");
     panel.ChoosePort(0);
-    ASSERT_EQ(panel.state().lamp, kGreen) << panel.state().portReason;
+    ASSERT_EQ(panel.state().port, PortStatus::Open) << panel.state().portReason;
     panel.CycleSection(0);
     const auto* posix = dynamic_cast<const PosixPort*>(lines.backend());
     ASSERT_NE(posix, nullptr);
@@ -302,7 +302,7 @@ TEST(PosixPort, ASendLeavesEveryLineLowWithTheFewestCalls) {
     // 0 at bit 8, 1 at bit 1, 0 before the latch.
     EXPECT_EQ(posix->systemCalls() - before, 32 + 2 + 4);
     EXPECT_EQ(ModemLines(posix->descriptor()) & (TIOCM_DTR | TIOCM_RTS), 0);
-    EXPECT_EQ(panel.state().lamp, kGreen);
+    EXPECT_EQ(panel.state().port, PortStatus::Open);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST_F(Throttles, StepGoesThroughTheCurveIntoSevenBits) {
     };
     for (const auto& c : cases) {
         panel.ChooseDirection(0, c.direction);
-        panel.SetSlider(0, c.step);
+        panel.SetStep(0, c.step);
         EXPECT_EQ(Cells(17, 24), c.cells17to24) << c.readout;
         EXPECT_EQ(state().throttles[0].readout, c.readout);
         EXPECT_EQ(Latched(17, 24).back(), c.cells17to24);
@@ -30,10 +30,10 @@ TEST_F(Throttles, StepGoesThroughTheCurveIntoSevenBits) {
 
 TEST_F(Throttles, MovingOneRewritesBoth) {
     panel.ChooseDirection(1, Direction::Forward);
-    panel.SetSlider(1, 28);
+    panel.SetStep(1, 28);
     panel.ChooseDirection(0, Direction::Forward);
     lines.Clear();
-    panel.SetSlider(0, 1);
+    panel.SetStep(0, 1);
     EXPECT_EQ(Latched(17, 32), (std::vector<std::string>{"0101000001111111"}));
 }
 
@@ -43,17 +43,17 @@ TEST_F(Throttles, AHiddenThrottleLeavesItsBitsAlone) {
     EXPECT_FALSE(state().throttles[1].shown);
     panel.CycleSection(0);
     panel.ChooseDirection(0, Direction::Forward);
-    panel.SetSlider(0, 2);
+    panel.SetStep(0, 2);
     EXPECT_EQ(Cells(25, 26), "10");
 }
 
 TEST_F(Throttles, StopHoldsTheSliderAtZero) {
     panel.ChooseDirection(0, Direction::Forward);
-    panel.SetSlider(0, 5);
+    panel.SetStep(0, 5);
     panel.ChooseDirection(0, Direction::Stop);
     const std::string readout = state().throttles[0].readout;
     lines.Clear();
-    panel.SetSlider(0, 10);  // the user drags it up
+    panel.SetStep(0, 10);  // the user drags it up
     EXPECT_EQ(state().throttles[0].slider, 0);
     EXPECT_EQ(state().throttles[0].readout, readout);
     EXPECT_EQ(lines.latches.size(), 2u);  // nested change, then the user's
@@ -64,13 +64,13 @@ TEST_F(Throttles, ReverseAtZeroWaitsForTheSlider) {
     panel.ChooseDirection(0, Direction::Reverse);
     EXPECT_TRUE(lines.latches.empty());
     EXPECT_EQ(host.events, (std::vector<std::string>{"FocusSlider 0"}));
-    panel.SetSlider(0, 1);
+    panel.SetStep(0, 1);
     EXPECT_EQ(Latched(17, 24), (std::vector<std::string>{"11010000"}));
 }
 
 TEST_F(Throttles, ChoosingADirectionStopsTheTrainFirst) {
     panel.ChooseDirection(0, Direction::Forward);
-    panel.SetSlider(0, 20);
+    panel.SetStep(0, 20);
     lines.Clear();
     panel.ChooseDirection(0, Direction::Reverse);
     EXPECT_EQ(state().throttles[0].slider, 0);
@@ -83,11 +83,11 @@ TEST_F(Throttles, ChoosingADirectionStopsTheTrainFirst) {
 
 TEST_F(Throttles, UseAnEditedCurveFromTheirNextChange) {
     panel.ChooseDirection(0, Direction::Forward);
-    panel.SetSlider(0, 6);
-    panel.EditCurve(kLeftButton, 1000, 2000);  // step 6 becomes 63
-    EXPECT_EQ(Cells(18, 24), "1101100");       // still 27
-    panel.SetSlider(0, 7);
-    panel.SetSlider(0, 6);
+    panel.SetStep(0, 6);
+    panel.SetCurvePoint(6, 63);           // step 6 becomes 63
+    EXPECT_EQ(Cells(18, 24), "1101100");  // still 27
+    panel.SetStep(0, 7);
+    panel.SetStep(0, 6);
     EXPECT_EQ(Cells(18, 24), "1111110");
 }
 

@@ -18,7 +18,7 @@ class TurnoutThrow : public PanelTest, public ::testing::WithParamInterface<Thro
 TEST_P(TurnoutThrow, SetsTheNewLegsCoilAndClearsTheOther) {
     const ThrowCase& c = GetParam();
     Load(std::string("bytes 1\n") + c.layout);
-    for (int i = 0; i < c.throws; ++i) panel.ToggleTurnout(0);
+    for (int i = 0; i < c.throws; ++i) panel.ThrowTurnout(0);
     EXPECT_EQ(state().Turnout(0).leg, c.activeLeg) << c.name;
     EXPECT_EQ(Cells(1, 4), c.cells1to4) << c.name;
     EXPECT_EQ(lines.latches.size(), static_cast<std::size_t>(c.throws)) << c.name;
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Turnouts, APulseEndsAfterExactlyFiveTicksWithOneSend) {
     Load("bytes 1\nweiche 1 2 5 5 9 5 9 7 a\n");
-    panel.ToggleTurnout(0);
+    panel.ThrowTurnout(0);
     for (int tick = 1; tick <= 4; ++tick) panel.PulseTick();
     EXPECT_EQ(lines.latches.size(), 1u);
     EXPECT_TRUE(state().Pulsing(0));
@@ -57,11 +57,11 @@ TEST_F(Turnouts, APulseEndsAfterExactlyFiveTicksWithOneSend) {
 
 TEST_F(Turnouts, ASecondThrowDuringAPulseRestartsIt) {
     Load("bytes 1\nweiche 1 2 5 5 9 5 9 7 a\n");
-    panel.ToggleTurnout(0);
+    panel.ThrowTurnout(0);
     panel.PulseTick();
     panel.PulseTick();
     panel.PulseTick();
-    panel.ToggleTurnout(0);
+    panel.ThrowTurnout(0);
     for (int tick = 1; tick <= 4; ++tick) panel.PulseTick();
     EXPECT_TRUE(state().Pulsing(0));
     panel.PulseTick();
@@ -78,7 +78,7 @@ TEST_F(Turnouts, PulsesEndingInTheSameTickSendOnce) {
 
 TEST_F(Turnouts, ResetPulsesEveryTurnoutToTheLegItShows) {
     Load("bytes 1\nweiche 1 2 5 5 9 5 9 7 a\nweiche 3 4 5 5 9 5 9 7 b\nweiche 5 5 5 5 9 5 9 7 c\n");
-    panel.ToggleTurnout(1);
+    panel.ThrowTurnout(1);
     for (int tick = 1; tick <= 5; ++tick) panel.PulseTick();
     lines.Clear();
     panel.ResetTurnouts();
@@ -91,7 +91,7 @@ TEST_F(Turnouts, ResetPulsesEveryTurnoutToTheLegItShows) {
 TEST_F(Turnouts, EndPulsesClearsEveryRunningCoilAndSendsOnce) {
     Load("bytes 1\nweiche 1 2 5 5 9 5 9 7 a\nweiche 3 4 5 5 9 5 9 7 b\nagleis 7 0 1 1 2 2 s\n");
     panel.CycleSection(0);
-    panel.ToggleTurnout(0);
+    panel.ThrowTurnout(0);
     lines.Clear();
     panel.EndPulses();
     EXPECT_EQ(Latched(1, 8), (std::vector<std::string>{"00000010"}));

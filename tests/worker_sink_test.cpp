@@ -58,27 +58,27 @@ std::string Bits(const OutputFrame& frame) { return Bits(frame.image, frame.bitC
 // threads drive the lines at once.
 class GatedLines : public LineLibrary {
 public:
-    int OPENCOM(std::string_view name) override {
-        return Guarded([&] { return inner.OPENCOM(name); });
+    int OpenPort(std::string_view name) override {
+        return Guarded([&] { return inner.OpenPort(name); });
     }
-    void CLOSECOM() override {
+    void ClosePort() override {
         Guarded([&] {
-            inner.CLOSECOM();
+            inner.ClosePort();
             return 0;
         });
     }
-    bool DTR(int level) override {
-        return Guarded([&] { return inner.DTR(level); });
+    bool SetData(int level) override {
+        return Guarded([&] { return inner.SetData(level); });
     }
-    bool RTS(int level) override {
-        return Guarded([&] { return inner.RTS(level); });
+    bool SetClock(int level) override {
+        return Guarded([&] { return inner.SetClock(level); });
     }
-    bool TXD(int level) override {
-        return Guarded([&] { return inner.TXD(level); });
+    bool SetLatch(int level) override {
+        return Guarded([&] { return inner.SetLatch(level); });
     }
-    void DELAY(double units) override {
+    void Wait(double units) override {
         Guarded([&] {
-            inner.DELAY(units);
+            inner.Wait(units);
             return 0;
         });
         std::unique_lock lock(gateMutex_);
@@ -309,7 +309,7 @@ TEST_F(WorkerSinkTest, PortOperationWaitsForTheLatchesBeforeIt) {
     sink.Send(Frame({}, FrameKind::AllClear));
     std::atomic<bool> closed{false};
     std::thread ende([&] {
-        sink.UsePort([&] { lines.CLOSECOM(); });
+        sink.UsePort([&] { lines.ClosePort(); });
         closed = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -354,7 +354,7 @@ TEST_F(PanelWithSink, FramesNameTheThrottleAndCoilBits) {
     // Throttle at bit 9: direction 9, speed 10..16; turnout legs on bits 12 and 13.
     Load("bytes 3\nfreg 9 1 1\nweiche 13 12 1 1 2 1 2 2 a\nagleis 15 0 1 1 2 2 b\n");
     panel.ChooseDirection(0, Direction::Forward);
-    panel.SetSlider(0, 3);
+    panel.SetStep(0, 3);
     ASSERT_FALSE(sink.frames.empty());
     const OutputFrame& frame = sink.frames.back();
     ASSERT_EQ(frame.throttles.size(), 1u);
@@ -379,7 +379,7 @@ TEST_F(PanelWithSink, ATurnoutShowsTheLegLatchedLast) {
     latch(sink.frames.back());  // the load's pulse
     panel.EndPulses();
     latch(sink.frames.back());
-    panel.ToggleTurnout(0);
+    panel.ThrowTurnout(0);
     const OutputFrame first = sink.frames.back();
     for (int i = 0; i < 10; ++i) panel.PulseTick();
     EXPECT_TRUE(state().Pulsing(0));  // not latched yet: its time has not begun
@@ -389,7 +389,7 @@ TEST_F(PanelWithSink, ATurnoutShowsTheLegLatchedLast) {
     latch(sink.frames.back());
     EXPECT_EQ(state().Turnout(0).leg, TurnoutLeg::Leg2);
 
-    panel.ToggleTurnout(0);
+    panel.ThrowTurnout(0);
     EXPECT_EQ(state().Turnout(0).leg, TurnoutLeg::Leg1);  // commanded
     panel.AllOff();
     latch(sink.frames.back());  // the throw never latched
@@ -409,11 +409,11 @@ TEST_F(PanelWithSink, ReadoutAndLampFollowTheLatches) {
     panel.ChoosePort(1);
     panel.ShowLatched({queued.image, queued.bitCount, false, "weg", queued.port});
     EXPECT_EQ(state().readout, "00100000 ");
-    EXPECT_EQ(state().lamp, kGreen);
+    EXPECT_EQ(state().port, PortStatus::Open);
 
     panel.CycleSection(0);
     panel.ShowLatched({queued.image, queued.bitCount, false, "weg", sink.frames.back().port});
-    EXPECT_EQ(state().lamp, kRed);
+    EXPECT_EQ(state().port, PortStatus::Closed);
     EXPECT_EQ(state().portReason, "weg");
 }
 

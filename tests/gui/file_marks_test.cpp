@@ -6,21 +6,18 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fstream>
 
+#include "gui_test_support.h"
 #include "layout_file_marks.h"
 #include "main_window.h"
+#include "panel_session.h"
 #include "port_line_library.h"
+#include "widget_names.h"
 
 using namespace stellpult;
+using stellpult::testing::WriteFile;
 
-namespace {
-
-void Write(const QString& path, const std::string& bytes) {
-    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class FileMarksTest : public QObject {
     Q_OBJECT
@@ -28,19 +25,20 @@ private slots:
     void theListShowsWhatTheCheckerFinds() {
         QTemporaryDir work;
         const auto file = [&](const char* name) { return work.filePath(QString::fromUtf8(name)); };
-        Write(file("sauber.txt"), "titel Sauber\nbytes 1\nagleis 1 2 2 2 8 2 a\ngleis 8 2 12 2 1\n");
+        WriteFile(file("sauber.txt"), "titel Sauber\nbytes 1\nagleis 1 2 2 2 8 2 a\ngleis 8 2 12 2 1\n");
         // Throttle 0's speed bits 1 and 2 are turnout 1's coils.
-        Write(file("doppelt.txt"), "titel Doppelt\nbytes 2\nweiche 2 3 10 5 14 5 14 7 w\nfreg 1 1 16\n");
-        Write(file("eingerueckt.txt"), "titel Eingerueckt\nbytes 1\n agleis 1 2 2 2 8 2 a\n");
-        Write(file("riesig.txt"), std::string(5 * 1024 * 1024, '\'') + "\n");
-        Write(file("stern*.txt"), "bytes 1\n");
-        Write(file("paramet.txt"), " 0 \r\nsauber.txt\r\n");
+        WriteFile(file("doppelt.txt"), "titel Doppelt\nbytes 2\nweiche 2 3 10 5 14 5 14 7 w\nfreg 1 1 16\n");
+        WriteFile(file("eingerueckt.txt"), "titel Eingerueckt\nbytes 1\n agleis 1 2 2 2 8 2 a\n");
+        WriteFile(file("riesig.txt"), std::string(5 * 1024 * 1024, '\'') + "\n");
+        WriteFile(file("stern*.txt"), "bytes 1\n");
+        WriteFile(file("paramet.txt"), " 0 \r\nsauber.txt\r\n");
 
         PortLineLibrary lines(LineSettings{.delayUnitMicroseconds = 0});
-        MainWindow window(lines, work.path().toStdString());
-        window.Start();
+        PanelSession session(lines, work.path().toStdString());
+        MainWindow window(session);
+        session.Start();
         window.show();
-        auto* list = window.findChild<QListWidget*>(QStringLiteral("File1"));
+        auto* list = window.findChild<QListWidget*>(widget_names::FileList());
 
         const struct {
             const char* name;
@@ -69,10 +67,10 @@ private slots:
         const auto warned = list->findItems(QStringLiteral("doppelt.txt"), Qt::MatchExactly);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(warned[0]).center());
         QCOMPARE(window.windowTitle(), QStringLiteral("Doppelt"));
-        QCOMPARE(window.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->currentIndex(), 1);
+        QCOMPARE(window.findChild<QTabWidget*>(widget_names::Tabs())->currentIndex(), 1);
 
         // A file saved while the panel runs is judged too.
-        Write(file("neu.txt"), "bytes 1\nweiche 9 10 10 5 14 5 14 7 n\n");  // bits beyond the chain
+        WriteFile(file("neu.txt"), "bytes 1\nweiche 9 10 10 5 14 5 14 7 n\n");  // bits beyond the chain
         QTRY_VERIFY(!list->findItems(QStringLiteral("neu.txt"), Qt::MatchExactly).isEmpty());
         QCOMPARE(list->findItems(QStringLiteral("neu.txt"), Qt::MatchExactly)[0]->data(Qt::UserRole).toInt(),
                  static_cast<int>(FileMark::Warned));

@@ -1,7 +1,10 @@
-// What the GUI test programs share: the test layout, writing files, latched
-// images as text, and settings kept away from the user's own.
+// What the GUI test programs share: the test layout, finding widgets,
+// writing files, latched images as text, and settings kept away from the
+// user's own. A message box is answered before the call that opens it:
+// MessageBox::SetNextAnswer (message_box.h).
 #pragma once
 
+#include <QObject>
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
@@ -22,6 +25,15 @@ inline constexpr const char* kTestLayout =
     "freg 17 20 1\n"
     "skaus 1 20\n"
     "skwei 8 20\n";
+
+// The widget (or other object) of type T named `name` under `root`; the
+// test program stops when there is none.
+template <typename T>
+T* Find(const QObject& root, const QString& name) {
+    auto* found = root.findChild<T*>(name);
+    if (!found) qFatal("no widget %s", qPrintable(name));
+    return found;
+}
 
 inline void WriteFile(const QString& path, const std::string& bytes) {
     std::ofstream(path.toStdString(), std::ios::binary) << bytes;

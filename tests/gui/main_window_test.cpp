@@ -13,15 +13,17 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "bit_readout.h"
 #include "gui_test_support.h"
 #include "main_window.h"
+#include "message_box.h"
+#include "panel_session.h"
 #include "port_line_library.h"
 #include "simulated_layout_view.h"
+#include "widget_names.h"
 
 using namespace stellpult;
 using stellpult::testing::kTestLayout;
@@ -46,30 +48,6 @@ constexpr const char* kFarFromReadout =
     "agleis 54 55 2 14 8 14 b\n"
     "gleis 8 14 12 14 1\n";
 
-// Presses OK on the next modal message box and keeps its title, text and
-// icon. It looks every 50 ms until a box comes, and stops with its test.
-class MessageCatcher {
-public:
-    MessageCatcher() {
-        QObject::connect(&poll_, &QTimer::timeout, [this] { Catch(); });
-        poll_.start(50);
-    }
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-
-private:
-    void Catch() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        poll_.stop();
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        box->accept();
-    }
-    QTimer poll_;
-};
-
 // How many pixels of an image are mostly red, and how many near black.
 struct InkCount {
     int red = 0, black = 0;
@@ -92,41 +70,40 @@ class MainWindowTest : public QObject {
 private:
     QTemporaryDir dir_;
     std::unique_ptr<PortLineLibrary> lines_;
+    std::unique_ptr<PanelSession> session_;
     std::unique_ptr<MainWindow> window_;
     std::vector<std::string> latched_;
 
     template <typename T>
     T* Find(const QString& designName) {
-        auto* widget = window_->findChild<T*>(designName);
-        if (!widget) qFatal("no widget %s", qPrintable(designName));
-        return widget;
+        return testing::Find<T>(*window_, designName);
     }
     // The window's widgets by what they are; each keeps its design name.
-    QTabWidget* Tabs() { return Find<QTabWidget>(QStringLiteral("SSTab1")); }
+    QTabWidget* Tabs() { return Find<QTabWidget>(widget_names::Tabs()); }
     QTabBar* TabStrip() { return Tabs()->tabBar(); }
-    QPushButton* EndeButton() { return Find<QPushButton>(QStringLiteral("ende")); }
-    QComboBox* PortList() { return Find<QComboBox>(QStringLiteral("Combo1")); }
-    QWidget* PortLamp() { return Find<QWidget>(QStringLiteral("Shape1")); }
-    QWidget* CurveArea() { return Find<QWidget>(QStringLiteral("Picture1")); }
-    QLabel* CurveReadout() { return Find<QLabel>(QStringLiteral("Label3")); }
-    QPushButton* SaveButton() { return Find<QPushButton>(QStringLiteral("Command5")); }
-    QListWidget* FileList() { return Find<QListWidget>(QStringLiteral("File1")); }
-    QWidget* PlanView() { return Find<QWidget>(QStringLiteral("tabframe1Plan")); }
-    BitReadout* Readout() { return Find<BitReadout>(QStringLiteral("Label1")); }
-    QPushButton* AllOffButton() { return Find<QPushButton>(QStringLiteral("Command3")); }
-    QPushButton* ResetButton() { return Find<QPushButton>(QStringLiteral("Command4")); }
-    QPushButton* TurnoutButton(int i) { return Find<QPushButton>(QStringLiteral("Command1_%1").arg(i)); }
-    QPushButton* SectionButton(int i) { return Find<QPushButton>(QStringLiteral("Command2_%1").arg(i)); }
-    QGroupBox* ThrottleFrame(int t) { return Find<QGroupBox>(QStringLiteral("Frame1_%1").arg(t)); }
-    QSlider* Slider(int t) { return Find<QSlider>(QStringLiteral("VScroll1_%1").arg(t)); }
-    QLabel* SpeedReadout(int t) { return Find<QLabel>(QStringLiteral("Label2_%1").arg(t)); }
+    QPushButton* EndeButton() { return Find<QPushButton>(widget_names::EndeButton()); }
+    QComboBox* PortList() { return Find<QComboBox>(widget_names::PortList()); }
+    QWidget* PortLamp() { return Find<QWidget>(widget_names::PortLamp()); }
+    QWidget* CurveArea() { return Find<QWidget>(widget_names::CurveArea()); }
+    QLabel* CurveReadout() { return Find<QLabel>(widget_names::CurveReadout()); }
+    QPushButton* SaveButton() { return Find<QPushButton>(widget_names::SaveButton()); }
+    QListWidget* FileList() { return Find<QListWidget>(widget_names::FileList()); }
+    QWidget* PlanView() { return Find<QWidget>(widget_names::PlanView()); }
+    BitReadout* Readout() { return Find<BitReadout>(widget_names::BitReadout()); }
+    QPushButton* AllOffButton() { return Find<QPushButton>(widget_names::AllOffButton()); }
+    QPushButton* ResetButton() { return Find<QPushButton>(widget_names::ResetButton()); }
+    QPushButton* TurnoutButton(int i) { return Find<QPushButton>(widget_names::TurnoutButton(i)); }
+    QPushButton* SectionButton(int i) { return Find<QPushButton>(widget_names::SectionButton(i)); }
+    QGroupBox* ThrottleFrame(int t) { return Find<QGroupBox>(widget_names::ThrottleFrame(t)); }
+    QSlider* Slider(int t) { return Find<QSlider>(widget_names::Slider(t)); }
+    QLabel* SpeedReadout(int t) { return Find<QLabel>(widget_names::SpeedReadout(t)); }
     QRadioButton* DirectionOption(int t, Direction d) {
-        return Find<QRadioButton>(QStringLiteral("Option3_%1").arg(3 * t + static_cast<int>(d)));
+        return Find<QRadioButton>(widget_names::DirectionOption(t, static_cast<int>(d)));
     }
 
     // Inside the button's edge, clear of its caption.
     static bool ShowsRed(QWidget* button) { return button->grab().toImage().pixelColor(3, 3) == QColor(255, 0, 0); }
-    const PanelState& State() { return window_->panel().state(); }
+    const PanelState& State() { return session_->panel().state(); }
     std::string LastLatch(int first, int last) {
         return latched_.empty() ? std::string() : latched_.back().substr(first - 1, last - first + 1);
     }
@@ -151,8 +128,9 @@ private:
         latched_.clear();
         lines_->SetLatchListener(
             [this](const std::vector<bool>& outputs) { latched_.push_back(testing::LatchText(outputs)); });
-        window_ = std::make_unique<MainWindow>(*lines_, dir_.path().toStdString());
-        window_->Start();
+        session_ = std::make_unique<PanelSession>(*lines_, dir_.path().toStdString());
+        window_ = std::make_unique<MainWindow>(*session_);
+        session_->Start();
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         window_->activateWindow();
@@ -161,7 +139,7 @@ private:
 
     // Loads another file of the folder as a choice in the file list does.
     void Load(const char* name) {
-        window_->Run([name](Panel& p) { p.ChooseLayoutFile(name); });
+        session_->Run([name](Panel& p) { p.ChooseLayoutFile(name); });
     }
     void ClickFile(const QString& name) {
         const auto items = FileList()->findItems(name, Qt::MatchExactly);
@@ -170,23 +148,26 @@ private:
     }
     // Ends the load's coil pulse at once.
     void Settle() {
-        window_->Run([](Panel& p) { p.EndPulses(); });
+        session_->Run([](Panel& p) { p.EndPulses(); });
     }
 
 private slots:
     void init() { QVERIFY(dir_.isValid()); }
     void cleanup() {
         window_.reset();
+        session_.reset();
         lines_.reset();
         for (const QString& name : QDir(dir_.path()).entryList(QDir::Files)) QFile::remove(dir_.filePath(name));
     }
 
     void firstStartWithoutSettingsAsksForAFile() {
-        MessageCatcher message;
+        MessageBox::SetNextAnswer();
         Open(false);
-        QCOMPARE(message.title, QStringLiteral("Fehler..."));
-        QCOMPARE(message.text, QStringLiteral("Bitte eine Konfigurationsdatei ausw\u00E4hlen"));
-        QCOMPARE(message.icon, QMessageBox::NoIcon);
+        const auto message = MessageBox::TakeLastAnswered();
+        QVERIFY(message);
+        QCOMPARE(message->title, QStringLiteral("Fehler..."));
+        QCOMPARE(message->text, QStringLiteral("Bitte eine Konfigurationsdatei ausw\u00E4hlen"));
+        QCOMPARE(message->icon, QMessageBox::NoIcon);
         QCOMPARE(Tabs()->currentIndex(), 0);
         QCOMPARE(window_->size(), QSize(774, 523));  // the design size
         QVERIFY(latched_.empty());
@@ -352,7 +333,7 @@ private slots:
         }
         QCOMPARE(LastLatch(1, 32), std::string(32, '0'));
         QVERIFY(!window_->isVisible());
-        QCOMPARE(State().lamp, kGreen);  // closed by the window, not failed
+        QCOMPARE(State().port, PortStatus::Open);  // closed by the window, not failed
         QVERIFY(!lines_->simulated());
     }
 
@@ -408,9 +389,9 @@ private slots:
     void anotherFileStartsFromEverythingOff() {
         Open();
         QTest::mouseClick(SectionButton(0), Qt::LeftButton);
-        window_->Run([](Panel& p) {
+        session_->Run([](Panel& p) {
             p.ChooseDirection(0, Direction::Forward);
-            p.SetSlider(0, 28);
+            p.SetStep(0, 28);
         });
         ClickFile(QStringLiteral("zwei.txt"));
         QCOMPARE(State().LayoutFile, std::string("zwei.txt"));
@@ -467,10 +448,12 @@ private slots:
         Open();
         QDir(dir_.path()).mkdir(QStringLiteral("paramet.txt.neu"));
         Tabs()->setCurrentIndex(0);
-        MessageCatcher message;
+        MessageBox::SetNextAnswer();
         QTest::mouseClick(SaveButton(), Qt::LeftButton);
-        QCOMPARE(message.icon, QMessageBox::Warning);
-        QVERIFY(message.text.contains(QStringLiteral("paramet.txt")));
+        const auto message = MessageBox::TakeLastAnswered();
+        QVERIFY(message);
+        QCOMPARE(message->icon, QMessageBox::Warning);
+        QVERIFY(message->text.contains(QStringLiteral("paramet.txt")));
         QCOMPARE(Tabs()->currentIndex(), 0);
         QDir(dir_.path()).rmdir(QStringLiteral("paramet.txt.neu"));
     }

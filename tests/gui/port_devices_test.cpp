@@ -8,24 +8,22 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <fstream>
 #include <memory>
 
 #include "gui_test_support.h"
 #include "main_window.h"
+#include "panel_session.h"
 #include "port_devices.h"
 #include "port_devices_button.h"
 #include "port_devices_dialog.h"
 #include "port_line_library.h"
 #include "serial_devices.h"
+#include "widget_names.h"
 
 using namespace stellpult;
+using stellpult::testing::WriteFile;
 
 namespace {
-
-void Write(const QString& path, const std::string& bytes) {
-    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-}
 
 // Selects the entry whose device is `device` in one of the dialog's lists.
 void Pick(PortDevicesDialog& dialog, const char* list, const QString& device) {
@@ -106,15 +104,15 @@ private slots:
     void aStableNameIsTheLinkThatPointsToThePort() {
         QTemporaryDir dev;
         QVERIFY(QDir(dev.path()).mkpath(QStringLiteral("serial/by-id")));
-        Write(dev.filePath(QStringLiteral("ttyUSB0")), "");
-        Write(dev.filePath(QStringLiteral("ttyUSB1")), "");
+        WriteFile(dev.filePath(QStringLiteral("ttyUSB0")), "");
+        WriteFile(dev.filePath(QStringLiteral("ttyUSB1")), "");
         const QString byId = dev.filePath(QStringLiteral("serial/by-id"));
         QVERIFY(QFile::link(QStringLiteral("../../ttyUSB0"), byId + QStringLiteral("/usb-Prolific_PL2303-if00-port0")));
         QVERIFY(QFile::link(QStringLiteral("../../ttyUSB1"),
                             byId + QStringLiteral("/usb-FTDI_FT232R_A50285BI-if00-port0")));
         QCOMPARE(StableNameFor(dev.filePath(QStringLiteral("ttyUSB1")), byId),
                  byId + QStringLiteral("/usb-FTDI_FT232R_A50285BI-if00-port0"));
-        Write(dev.filePath(QStringLiteral("ttyS0")), "");  // no link: its own name
+        WriteFile(dev.filePath(QStringLiteral("ttyS0")), "");  // no link: its own name
         QCOMPARE(StableNameFor(dev.filePath(QStringLiteral("ttyS0")), byId), dev.filePath(QStringLiteral("ttyS0")));
         QCOMPARE(StableNameFor(QStringLiteral("/dev/ttyUSB9"), dev.filePath(QStringLiteral("none"))),
                  QStringLiteral("/dev/ttyUSB9"));
@@ -124,16 +122,17 @@ private slots:
     // chosen entry opened again on its new device.
     void aNewDeviceReachesTheOpenEntry() {
         QTemporaryDir work;
-        Write(work.filePath(QStringLiteral("anlage.txt")), "bytes 1\nagleis 1 2 2 2 8 2 b\n");
-        Write(work.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
+        WriteFile(work.filePath(QStringLiteral("anlage.txt")), "bytes 1\nagleis 1 2 2 2 8 2 b\n");
+        WriteFile(work.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
         StorePortDevices({work.filePath(QStringLiteral("kein-geraet")).toStdString(), ""});
         const PortDevices stored = ReadStoredPortDevices();
         PortLineLibrary lines(LineSettings{.com1Device = stored[0], .delayUnitMicroseconds = 0});
-        MainWindow window(lines, work.path().toStdString());
+        PanelSession session(lines, work.path().toStdString());
+        MainWindow window(session);
         ConnectPortDevicesDialog(window, {}, [&lines](const PortDevices& d) { lines.SetPortDevices(d[0], d[1]); });
-        window.Start();
+        session.Start();
         window.show();
-        auto* lamp = window.findChild<QWidget*>(QStringLiteral("Shape1"));
+        auto* lamp = window.findChild<QWidget*>(widget_names::PortLamp());
         QVERIFY(lamp->toolTip().contains(QStringLiteral("kein-geraet")));
         QVERIFY(!lines.backend());
 

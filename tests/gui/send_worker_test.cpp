@@ -10,16 +10,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <mutex>
 
-#include "latch_delivery.h"
+#include "gui_test_support.h"
 #include "main_window.h"
+#include "panel_session.h"
 #include "port_line_library.h"
+#include "widget_names.h"
 #include "worker_sink.h"
 
 using namespace stellpult;
+using stellpult::testing::WriteFile;
 
 namespace {
 
@@ -30,10 +32,6 @@ struct Latch {
     std::string bits;  // output 1 first
 };
 
-void Write(const QString& path, const std::string& bytes) {
-    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-}
-
 }  // namespace
 
 class SendWorkerTest : public QObject {
@@ -42,16 +40,15 @@ class SendWorkerTest : public QObject {
 private:
     QTemporaryDir dir_;
     std::unique_ptr<PortLineLibrary> lines_;
+    std::unique_ptr<PanelSession> session_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<WorkerSink> sink_;
     std::mutex mutex_;
     std::vector<Latch> latches_;  // written on the worker thread
 
     template <typename T>
-    T* Find(const char* name) {
-        auto* widget = window_->findChild<T*>(QString::fromLatin1(name));
-        if (!widget) qFatal("no widget %s", name);
-        return widget;
+    T* Find(const QString& name) {
+        return testing::Find<T>(*window_, name);
     }
     std::vector<Latch> Latches() {
         const std::lock_guard lock(mutex_);
@@ -64,8 +61,8 @@ private:
     }
 
     void Open(const std::string& layout, double delayMicroseconds) {
-        Write(dir_.filePath(QStringLiteral("anlage.txt")), layout);
-        Write(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
+        WriteFile(dir_.filePath(QStringLiteral("anlage.txt")), layout);
+        WriteFile(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
         lines_ = std::make_unique<PortLineLibrary>(
             LineSettings{.com1Device = "sim", .delayUnitMicroseconds = delayMicroseconds});
         lines_->SetLatchListener([this](const std::vector<bool>& outputs) {
@@ -74,10 +71,11 @@ private:
             const std::lock_guard lock(mutex_);
             latches_.push_back(latch);
         });
-        window_ = std::make_unique<MainWindow>(*lines_, dir_.path().toStdString());
-        sink_ = std::make_unique<WorkerSink>(*lines_, DeliverLatchesTo(*window_));
-        window_->UseSink(*sink_);
-        window_->Start();
+        session_ = std::make_unique<PanelSession>(*lines_, dir_.path().toStdString());
+        window_ = std::make_unique<MainWindow>(*session_);
+        sink_ = std::make_unique<WorkerSink>(*lines_, session_->DeliverLatches());
+        session_->UseSink(*sink_);
+        session_->Start();
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         window_->activateWindow();
@@ -92,6 +90,7 @@ private slots:
     void cleanup() {
         sink_.reset();  // before the window it reports to
         window_.reset();
+        session_.reset();
         lines_.reset();
     }
 
@@ -101,7 +100,7 @@ private slots:
     void heldSliderKeyEndsWithTheStop() {
         Open("bytes 32\nfreg 1 20 1\n", 1000);  // 256 bits at the default unit: about 0.5 s a send
         Settle();
-        auto* slider = Find<QSlider>("VScroll1_0");
+        auto* slider = Find<QSlider>(widget_names::Slider(0));
         QTest::keyClick(slider, Qt::Key_V);
         Settle();
         const std::size_t before = Latches().size();
@@ -124,7 +123,7 @@ private slots:
         QCOMPARE(slider->value(), 0);
         std::string clear;
         for (int group = 0; group < 32; ++group) clear += "00000000 ";
-        QCOMPARE(window_->panel().state().readout, clear);  // the image last latched
+        QCOMPARE(session_->panel().state().readout, clear);  // the image last latched
     }
 
     // A held section key: its repeats are dropped while a send waits, so the
@@ -133,7 +132,7 @@ private slots:
         Open("bytes 32\nagleis 3 4 2 2 8 2 b\n", 1000);
         Settle();
         const std::size_t before = Latches().size();
-        auto* allOff = Find<QPushButton>("Command3");
+        auto* allOff = Find<QPushButton>(widget_names::AllOffButton());
         for (int i = 0; i < 20; ++i) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"), i > 0);
             QApplication::sendEvent(allOff, &press);
@@ -147,9 +146,9 @@ private slots:
     void endeClosesAfterTheAllClearLatch() {
         Open("bytes 32\nagleis 3 4 2 2 8 2 b\n", 1000);
         Settle();
-        QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
-        QTest::mouseClick(Find<QPushButton>("Command2_0"), Qt::LeftButton);
-        QTest::keyClick(Find<QPushButton>("Command3"), Qt::Key_Escape);
+        QTest::mouseClick(Find<QPushButton>(widget_names::SectionButton(0)), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(widget_names::SectionButton(0)), Qt::LeftButton);
+        QTest::keyClick(Find<QPushButton>(widget_names::AllOffButton()), Qt::Key_Escape);
         QVERIFY(!window_->isVisible());
         QVERIFY(!lines_->simulated());  // closed
         const std::vector<Latch> latches = Latches();
@@ -162,11 +161,11 @@ private slots:
     // time while the window is first shown.
     void hugePlanFitsTheScreenAndItsPulseIsShort() {
         Open("ma\xC3\x9Fstab 32767\nbreit 255\nhoch 255\nbytes 1\nweiche 1 2 250 250 252 250 252 252 a\n", 0);
-        QCOMPARE(int{window_->panel().state().layout.Scale}, 32767);
+        QCOMPARE(int{session_->panel().state().layout.Scale}, 32767);
         const QSize room = window_->screen()->availableGeometry().size();
         QVERIFY(window_->frameGeometry().width() <= room.width());
         QVERIFY(window_->frameGeometry().height() <= room.height());
-        auto* area = Find<QScrollArea>("PlanArea");
+        auto* area = Find<QScrollArea>(widget_names::PlanArea());
         QVERIFY(area->horizontalScrollBar()->maximum() > 0);
         QVERIFY(area->verticalScrollBar()->maximum() > 0);
 
@@ -185,7 +184,7 @@ private slots:
         QVERIFY2(on.count() < 5000, (std::to_string(on.count()) + " ms").c_str());
 
         // The far turnout is reachable by scrolling to it.
-        auto* button = Find<QPushButton>("Command1_0");
+        auto* button = Find<QPushButton>(widget_names::TurnoutButton(0));
         area->ensureWidgetVisible(button);
         QVERIFY(button->visibleRegion().boundingRect().size() == button->size());
     }

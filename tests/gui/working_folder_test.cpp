@@ -10,34 +10,23 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <fstream>
 
 #include "first_start.h"
 #include "gui_test_support.h"
 #include "main_window.h"
+#include "message_box.h"
+#include "panel_session.h"
 #include "port_line_library.h"
+#include "widget_names.h"
 #include "working_folder.h"
 
 using namespace stellpult;
+using stellpult::testing::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {
 
-void Write(const QString& path, const std::string& bytes) {
-    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-}
-
 fs::path Path(const QString& path) { return fs::path(path.toStdString()); }
-
-// Clicks the button named `button` of the next modal message box.
-void ClickInNextBox(const QString& button) {
-    QTimer::singleShot(50, [button] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return ClickInNextBox(button);
-        box->findChild<QPushButton*>(button)->click();
-    });
-}
 
 constexpr const char* kLayout = "titel Ordnertest\nbytes 1\nweiche 1 2 10 5 14 5 14 7 a\n";
 
@@ -55,9 +44,9 @@ private slots:
         const QDir dir(root.path());
         for (const char* name : {"home", "anlage", "mitparamet", "leer", "gemerkt"})
             dir.mkdir(QString::fromLatin1(name));
-        Write(dir.filePath(QStringLiteral("home/notizen.txt")), "");
-        Write(dir.filePath(QStringLiteral("anlage/bahnhof.txt")), kLayout);
-        Write(dir.filePath(QStringLiteral("mitparamet/paramet.txt")), " 0 \r\n");
+        WriteFile(dir.filePath(QStringLiteral("home/notizen.txt")), "");
+        WriteFile(dir.filePath(QStringLiteral("anlage/bahnhof.txt")), kLayout);
+        WriteFile(dir.filePath(QStringLiteral("mitparamet/paramet.txt")), " 0 \r\n");
         const fs::path home = Path(dir.filePath(QStringLiteral("home")));
         const fs::path anlage = Path(dir.filePath(QStringLiteral("anlage")));
         const fs::path leer = Path(dir.filePath(QStringLiteral("leer")));
@@ -85,7 +74,7 @@ private slots:
             QVERIFY2(chosen.path == c.folder && chosen.source == c.source, c.what);
         }
         // paramet.txt in the home folder: an older user who always worked there.
-        Write(dir.filePath(QStringLiteral("home/paramet.txt")), " 0 \r\n");
+        WriteFile(dir.filePath(QStringLiteral("home/paramet.txt")), " 0 \r\n");
         QCOMPARE(ChooseWorkingFolder({{}, home, home, gemerkt}).source, FolderSource::Current);
     }
 
@@ -107,7 +96,7 @@ private slots:
     void aFirstStartCreatesTheExampleFolder() {
         QTemporaryDir home;
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("Stellpult"))));
-        ClickInNextBox(QStringLiteral("create"));
+        MessageBox::SetNextAnswer(QStringLiteral("create"));
         const auto folder = OfferWorkingFolder(Path(home.path()));
         QVERIFY(folder);
         QCOMPARE(*folder, OfferedFolder(Path(home.path())));
@@ -124,20 +113,21 @@ private slots:
         settings.resize(0);
         settings.write(" 1 \r\nmeine.txt\r\n");
         settings.close();
-        ClickInNextBox(QStringLiteral("create"));
+        MessageBox::SetNextAnswer(QStringLiteral("create"));
         QVERIFY(OfferWorkingFolder(Path(home.path())));
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll(), QByteArray(" 1 \r\nmeine.txt\r\n"));
 
-        ClickInNextBox(QStringLiteral("cancel"));
+        MessageBox::SetNextAnswer(QStringLiteral("cancel"));
         QCOMPARE(OfferWorkingFolder(Path(home.path())), std::nullopt);
     }
 
     void theConfigPageShowsTheFolder() {
         QTemporaryDir work;
         PortLineLibrary lines(LineSettings{.delayUnitMicroseconds = 0});
-        MainWindow window(lines, Path(work.path()));
-        QCOMPARE(window.findChild<QGroupBox*>(QStringLiteral("Frame4"))->toolTip(),
+        PanelSession session(lines, Path(work.path()));
+        MainWindow window(session);
+        QCOMPARE(window.findChild<QGroupBox*>(widget_names::FileFrame())->toolTip(),
                  QDir::toNativeSeparators(work.path()));
         auto* label = window.findChild<QLabel*>(QStringLiteral("workingFolder"));
         QCOMPARE(label->toolTip(), QDir::toNativeSeparators(work.path()));
@@ -151,8 +141,8 @@ private slots:
         const QString program = QString::fromLocal8Bit(qgetenv("STELLPULT_PROGRAM"));
         if (program.isEmpty()) QSKIP("STELLPULT_PROGRAM not set");
         QTemporaryDir work, home, config, runtime;
-        Write(work.filePath(QStringLiteral("anlage.txt")), kLayout);
-        Write(work.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
+        WriteFile(work.filePath(QStringLiteral("anlage.txt")), kLayout);
+        WriteFile(work.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
         const QString trace = work.filePath(QStringLiteral("spur.log"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home.path());

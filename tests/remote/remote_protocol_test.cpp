@@ -25,20 +25,23 @@
 #include <QThread>
 #include <QTimer>
 #include <QWebSocket>
-#include <fstream>
 #include <functional>
 #include <memory>
 
 #include "../gui/gui_test_support.h"
 #include "bit_readout.h"
 #include "main_window.h"
+#include "panel_session.h"
 #include "port_line_library.h"
 #include "qr_code.h"
+#include "remote_box.h"
 #include "remote_control.h"
 #include "remote_limits.h"
 #include "user_settings.h"
+#include "widget_names.h"
 
 using namespace stellpult;
+using stellpult::testing::WriteFile;
 
 namespace {
 
@@ -51,10 +54,6 @@ constexpr const char* kLayout =
     "gleis 8 2 12 2 1\n"
     "freg 17 20 1\n"
     "freg 25 20 6\n";
-
-void Write(const QString& path, const std::string& bytes) {
-    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
-}
 
 QJsonObject Parse(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
 
@@ -148,6 +147,7 @@ class RemoteProtocolTest : public QObject {
     QTemporaryDir dir_;
     QTemporaryDir config_;
     std::unique_ptr<PortLineLibrary> lines_;
+    std::unique_ptr<PanelSession> session_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<RemoteControl> remote_;
     std::vector<std::string> latched_;
@@ -155,27 +155,27 @@ class RemoteProtocolTest : public QObject {
 public:
     template <typename T>
     T* Find(const QString& name) {
-        auto* widget = window_->findChild<T*>(name);
-        if (!widget) qFatal("no widget %s", qPrintable(name));
-        return widget;
+        return testing::Find<T>(*window_, name);
     }
-    const PanelState& State() { return window_->panel().state(); }
+    const PanelState& State() { return session_->panel().state(); }
     QUrl SocketUrl(const QString& code) const {
         return QUrl(QStringLiteral("ws://127.0.0.1:%1/%2/ws").arg(remote_->server().port()).arg(code));
     }
     QUrl SocketUrl() const { return SocketUrl(remote_->server().code().text()); }
 
     void Open() {
-        Write(dir_.filePath(QStringLiteral("anlage.txt")), kLayout);
-        Write(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
+        WriteFile(dir_.filePath(QStringLiteral("anlage.txt")), kLayout);
+        WriteFile(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
         lines_ = std::make_unique<PortLineLibrary>(LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 0});
         latched_.clear();
         lines_->SetLatchListener(
             [this](const std::vector<bool>& outputs) { latched_.push_back(testing::LatchText(outputs)); });
-        window_ = std::make_unique<MainWindow>(*lines_, dir_.path().toStdString());
-        remote_ = std::make_unique<RemoteControl>(*window_);
+        session_ = std::make_unique<PanelSession>(*lines_, dir_.path().toStdString());
+        window_ = std::make_unique<MainWindow>(*session_);
+        remote_ = std::make_unique<RemoteControl>(*session_);
+        window_->AddConfigBox(new RemoteBox(*remote_));
         remote_->SetListenAddress(QHostAddress(QHostAddress::LocalHost));
-        window_->Start();
+        session_->Start();
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         window_->activateWindow();
@@ -186,6 +186,7 @@ public:
     void Close() {
         remote_.reset();
         window_.reset();
+        session_.reset();
         lines_.reset();
     }
     // Every pulse has ended and nothing more is on its way to the layout.
@@ -203,17 +204,14 @@ public:
     QString WindowShows() {
         QString shown;
         for (int t = 0; t < 2; ++t) {
-            shown +=
-                QStringLiteral("slider%1=%2 ").arg(t).arg(Find<QSlider>(QStringLiteral("VScroll1_%1").arg(t))->value());
-            shown += Find<QLabel>(QStringLiteral("Label2_%1").arg(t))->text() + QLatin1Char(' ');
+            shown += QStringLiteral("slider%1=%2 ").arg(t).arg(Find<QSlider>(widget_names::Slider(t))->value());
+            shown += Find<QLabel>(widget_names::SpeedReadout(t))->text() + QLatin1Char(' ');
         }
         for (int k = 0; k < 6; ++k)
-            shown += Find<QRadioButton>(QStringLiteral("Option3_%1").arg(k))->isChecked() ? '1' : '0';
-        shown += QLatin1Char(' ') + Find<BitReadout>(QStringLiteral("Label1"))->text();
+            shown += Find<QRadioButton>(widget_names::DirectionOption(k / 3, k % 3))->isChecked() ? '1' : '0';
+        shown += QLatin1Char(' ') + Find<BitReadout>(widget_names::BitReadout())->text();
         for (int i = 0; i < 2; ++i) {
-            shown += Find<QPushButton>(QStringLiteral("Command1_%1").arg(i))
-                             ->styleSheet()
-                             .contains(QStringLiteral("255,0,0"))
+            shown += Find<QPushButton>(widget_names::TurnoutButton(i))->styleSheet().contains(QStringLiteral("255,0,0"))
                          ? QStringLiteral(" red")
                          : QStringLiteral(" face");
         }
@@ -224,13 +222,12 @@ public:
         const PanelState& s = State();
         for (int t = 0; t < 2; ++t) {
             const ThrottleState& throttle = s.throttles[static_cast<std::size_t>(t)];
-            if (Find<QSlider>(QStringLiteral("VScroll1_%1").arg(t))->value() != throttle.slider) return false;
-            if (Find<QLabel>(QStringLiteral("Label2_%1").arg(t))->text().toStdString() != throttle.readout)
-                return false;
-            const int chosen = 3 * t + static_cast<int>(throttle.chosen);
-            if (!Find<QRadioButton>(QStringLiteral("Option3_%1").arg(chosen))->isChecked()) return false;
+            if (Find<QSlider>(widget_names::Slider(t))->value() != throttle.slider) return false;
+            if (Find<QLabel>(widget_names::SpeedReadout(t))->text().toStdString() != throttle.readout) return false;
+            const int chosen = static_cast<int>(throttle.chosen);
+            if (!Find<QRadioButton>(widget_names::DirectionOption(t, chosen))->isChecked()) return false;
         }
-        return Find<BitReadout>(QStringLiteral("Label1"))->text().toStdString() == s.readout;
+        return Find<BitReadout>(widget_names::BitReadout())->text().toStdString() == s.readout;
     }
 
 private slots:
@@ -292,51 +289,51 @@ private slots:
             std::function<void(RemoteProtocolTest&)> window;
             std::vector<QByteArray> phone;
         };
-        const auto click = [](const char* name) {
-            return [name](RemoteProtocolTest& f) {
-                QTest::mouseClick(f.Find<QWidget>(QLatin1String(name)), Qt::LeftButton);
-            };
+        const auto click = [](const QString& name) {
+            return [name](RemoteProtocolTest& f) { QTest::mouseClick(f.Find<QWidget>(name), Qt::LeftButton); };
         };
         const Row rows[] = {
             {"v, then one step up",
              [&](RemoteProtocolTest& f) {
-                 click("Option3_0")(f);
-                 QTest::keyClick(f.Find<QSlider>(QStringLiteral("VScroll1_0")), Qt::Key_Up);
+                 click(widget_names::DirectionOption(0, 0))(f);
+                 QTest::keyClick(f.Find<QSlider>(widget_names::Slider(0)), Qt::Key_Up);
              },
              {DirectionMessage(0, "forward"), Step(0, 1)}},
             {"R, then four large steps to 28",
              [&](RemoteProtocolTest& f) {
-                 click("Option3_5")(f);
-                 for (int i = 0; i < 4; ++i)
-                     QTest::keyClick(f.Find<QSlider>(QStringLiteral("VScroll1_1")), Qt::Key_PageUp);
+                 click(widget_names::DirectionOption(1, 2))(f);
+                 for (int i = 0; i < 4; ++i) QTest::keyClick(f.Find<QSlider>(widget_names::Slider(1)), Qt::Key_PageUp);
              },
              {DirectionMessage(1, "reverse"), Step(1, 7), Step(1, 14), Step(1, 21), Step(1, 28)}},
             {"a step while on stop snaps back",
-             [&](RemoteProtocolTest& f) { f.Find<QSlider>(QStringLiteral("VScroll1_0"))->setValue(5); },
+             [&](RemoteProtocolTest& f) { f.Find<QSlider>(widget_names::Slider(0))->setValue(5); },
              {Step(0, 5)}},
             {"section b three times",
              [&](RemoteProtocolTest& f) {
-                 for (int i = 0; i < 3; ++i) click("Command2_0")(f);
+                 for (int i = 0; i < 3; ++i) click(widget_names::SectionButton(0))(f);
              },
              {Element("section", 0), Element("section", 0), Element("section", 0)}},
-            {"turnout c thrown, to the end of its pulse", click("Command1_1"), {Element("turnout", 1)}},
+            {"turnout c thrown, to the end of its pulse",
+             click(widget_names::TurnoutButton(1)),
+             {Element("turnout", 1)}},
             {"Alles aus with both throttles running",
              [&](RemoteProtocolTest& f) {
-                 click("Option3_0")(f);
-                 f.Find<QSlider>(QStringLiteral("VScroll1_0"))->setValue(9);
-                 click("Option3_3")(f);
-                 f.Find<QSlider>(QStringLiteral("VScroll1_1"))->setValue(3);
-                 click("Command2_0")(f);
-                 click("Command3")(f);
+                 click(widget_names::DirectionOption(0, 0))(f);
+                 f.Find<QSlider>(widget_names::Slider(0))->setValue(9);
+                 click(widget_names::DirectionOption(1, 0))(f);
+                 f.Find<QSlider>(widget_names::Slider(1))->setValue(3);
+                 click(widget_names::SectionButton(0))(f);
+                 click(widget_names::AllOffButton())(f);
              },
              {DirectionMessage(0, "forward"), Step(0, 9), DirectionMessage(1, "forward"), Step(1, 3),
               Element("section", 0), "{\"action\":\"all-off\"}"}},
-            {"Weichen nochmal stellen", click("Command4"), {"{\"action\":\"reset-turnouts\"}"}},
+            {"Weichen nochmal stellen", click(widget_names::ResetButton()), {"{\"action\":\"reset-turnouts\"}"}},
             // Two phones setting the same turnout: one throw, not two that cancel out.
-            {"turnout c set to leg 2, twice", click("Command1_1"), {SetTo("turnout", 1, 2), SetTo("turnout", 1, 2)}},
+            {"turnout c set to leg 2, twice", click(widget_names::TurnoutButton(1)),
+             {SetTo("turnout", 1, 2), SetTo("turnout", 1, 2)}},
             {"section b set to throttle 2, again, then off",
              [&](RemoteProtocolTest& f) {
-                 for (int i = 0; i < 3; ++i) click("Command2_0")(f);
+                 for (int i = 0; i < 3; ++i) click(widget_names::SectionButton(0))(f);
              },
              {SetTo("section", 0, 2), SetTo("section", 0, 2), SetTo("section", 0, 0)}},
         };
@@ -354,7 +351,7 @@ private slots:
             QVERIFY(phone.WaitReady());
             latched_.clear();
             // Without the pulse timer's ticks, only the action's own run can bring the window up to date.
-            auto* ticks = window_->findChild<QTimer*>(QStringLiteral("Timer1"));
+            auto* ticks = session_->findChild<QTimer*>(QStringLiteral("Timer1"));
             ticks->stop();
             for (const QByteArray& message : row.phone) phone.Send(message);
             QVERIFY(phone.Barrier());
@@ -374,7 +371,7 @@ private slots:
     // same choice in the window moves it to the slider.
     void focusStaysInTheWindow() {
         Open();
-        auto* section = Find<QPushButton>(QStringLiteral("Command2_0"));
+        auto* section = Find<QPushButton>(widget_names::SectionButton(0));
         section->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return section->hasFocus(); }));
         Phone phone(SocketUrl());
@@ -383,11 +380,11 @@ private slots:
         phone.Send(DirectionMessage(1, "reverse"));
         phone.Send("{\"action\":\"all-off\"}");
         QVERIFY(phone.Barrier());
-        QVERIFY(Find<QRadioButton>(QStringLiteral("Option3_1"))->isChecked());
+        QVERIFY(Find<QRadioButton>(widget_names::DirectionOption(0, 1))->isChecked());
         QCOMPARE(QApplication::focusWidget(), section);
 
         QTest::keyClick(section, Qt::Key_V);
-        QCOMPARE(QApplication::focusWidget(), Find<QSlider>(QStringLiteral("VScroll1_0")));
+        QCOMPARE(QApplication::focusWidget(), Find<QSlider>(widget_names::Slider(0)));
     }
 
     void phonesSeeEveryChange() {
@@ -405,8 +402,8 @@ private slots:
         QVERIFY(a.WaitState([&](const QJsonObject& s) { return !turnout0(s).value("pulsing").toBool(); }));
 
         // The window's click and key reach both phones.
-        QTest::mouseClick(Find<QPushButton>(QStringLiteral("Command2_0")), Qt::LeftButton);
-        QTest::keyClick(Find<QPushButton>(QStringLiteral("Command2_0")), Qt::Key_V);
+        QTest::mouseClick(Find<QPushButton>(widget_names::SectionButton(0)), Qt::LeftButton);
+        QTest::keyClick(Find<QPushButton>(widget_names::SectionButton(0)), Qt::Key_V);
         for (Phone* phone : {&a, &b}) {
             QVERIFY(phone->WaitState([](const QJsonObject& s) {
                 return s.value("sections").toArray().at(0).toObject().value("colour").toString() == "#00ffff" &&
@@ -418,7 +415,7 @@ private slots:
             const QJsonObject t = s.value("throttles").toArray().at(0).toObject();
             return t.value("step").toInt() == 14 && t.value("readout").toString() == "14 / 64";
         }));
-        QCOMPARE(Find<QLabel>(QStringLiteral("Label2_0"))->text(), QStringLiteral("14 / 64"));
+        QCOMPARE(Find<QLabel>(widget_names::SpeedReadout(0))->text(), QStringLiteral("14 / 64"));
     }
 
     // Each refused message gets its reason, and nothing reaches the layout.
@@ -642,7 +639,7 @@ private slots:
             QCOMPARE(State().throttles[0].slider, option ? 0 : 10);
             QCOMPARE(State().throttles[0].chosen, option ? Direction::Stop : Direction::Forward);
             QCOMPARE(State().throttles[1].slider, 12);
-            QCOMPARE(Find<QSlider>(QStringLiteral("VScroll1_0"))->value(), State().throttles[0].slider);
+            QCOMPARE(Find<QSlider>(widget_names::Slider(0))->value(), State().throttles[0].slider);
             // Still connected past the time an idle connection before the code gets.
             QTest::qWait(kConnectionIdleMs - kStopThrottleAfterSilenceMs + 500);
             QVERIFY(!talking.closed && !silent.closed);
@@ -759,26 +756,34 @@ private slots:
     }
 
     // While a message box waits for the user at the window, the panel is in
-    // the middle of an operation: a phone's action is refused, not run inside it.
+    // the middle of an operation: a phone's action is refused, not run inside
+    // it; only "Alles aus" acts at once, as a stop must.
     void busyWhileAMessageIsOpen() {
         Open();
         Phone phone(SocketUrl());
         QVERIFY(phone.WaitReady());
         QString reason;
         bool boxWasOpen = false;
+        bool stoppedWhileOpen = false;
         QTimer::singleShot(100, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             boxWasOpen = box != nullptr;
-            phone.Send("{\"action\":\"all-off\"}");
+            phone.Send("{\"action\":\"reset-turnouts\"}");
             (void)QTest::qWaitFor([&] { return phone.Count("refused") > 0; }, 5000);
             reason = phone.Last("refused").value("reason").toString();
+            const std::size_t latches = latched_.size();
+            phone.Send("{\"action\":\"all-off\"}");
+            stoppedWhileOpen = QTest::qWaitFor([&] { return latched_.size() > latches; }, 5000) &&
+                               QApplication::activeModalWidget() == box && phone.Count("refused") == 1 &&
+                               latched_.back().find('1') == std::string::npos;
             if (box) box->accept();
         });
-        window_->Run([](Panel& p) { p.ChooseLayoutFile("fehlt.txt"); });
+        session_->Run([](Panel& p) { p.ChooseLayoutFile("fehlt.txt"); });
         QVERIFY(boxWasOpen);
         QCOMPARE(reason, QStringLiteral("busy"));
+        QVERIFY(stoppedWhileOpen);
         // Afterwards the phone is heard again.
-        window_->Run([](Panel& p) { p.ChooseLayoutFile("anlage.txt"); });
+        session_->Run([](Panel& p) { p.ChooseLayoutFile("anlage.txt"); });
         // The failed load's empty plan, then the new load's.
         QVERIFY(QTest::qWaitFor([&] { return phone.Count("plan") == 3; }));
         QCOMPARE(phone.Last("plan").value("sections").toArray().size(), 1);
@@ -828,7 +833,7 @@ private slots:
         Open();
         auto* box = Find<QGroupBox>(QStringLiteral("Fernbedienung"));
         QVERIFY(box->isChecked());
-        QVERIFY(Find<QWidget>(QStringLiteral("tabframe0"))->isAncestorOf(box));
+        QVERIFY(Find<QWidget>(widget_names::ConfigPage())->isAncestorOf(box));
         const QString address = Find<QLabel>(QStringLiteral("FernbedienungAdresse"))->text();
         QCOMPARE(address, remote_->address());
         QVERIFY(address.endsWith(QLatin1Char('/') + remote_->server().code().text() + QLatin1Char('/')));

@@ -28,7 +28,7 @@ TEST(RemoteMessages, SetToActionsBesideTheToggles) {
         {R"({"action":"turnout","index":2})", ThrowTurnout{2}},
         {R"({"action":"turnout","index":2,"leg":1})", SetTurnoutLeg{2, TurnoutLeg::Leg1}},
         {R"({"action":"turnout","index":0,"leg":2})", SetTurnoutLeg{0, TurnoutLeg::Leg2}},
-        {R"({"action":"section","index":1})", CycleSectionAction{1}},
+        {R"({"action":"section","index":1})", CycleSection{1}},
         {R"({"action":"section","index":1,"feed":0})", SetSectionFeed{1, SectionFeed::Off}},
         {R"({"action":"section","index":1,"feed":2})", SetSectionFeed{1, SectionFeed::Throttle1}},
         {R"({"action":"step","throttle":1,"step":28,"seen":7,"at":123456})", SetStep{1, 28}},

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QPointer>
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +12,14 @@
 #include <system_error>
 
 #include "first_start.h"
-#include "latch_delivery.h"
+#include "gui_thread.h"
 #include "main_window.h"
+#include "panel_session.h"
 #include "port_devices.h"
 #include "port_devices_button.h"
 #include "port_line_library.h"
 #include "quit_signals.h"
+#include "remote_box.h"
 #include "remote_control.h"
 #include "simulated_layout_view.h"
 #include "single_instance.h"
@@ -116,8 +117,7 @@ int main(int argc, char** argv) {
     stellpult::SimulatedLayoutView simulated;
     // Latches happen on the send thread; the view is shown on this one.
     lines.SetLatchListener([&simulated](const std::vector<bool>& outputs) {
-        QMetaObject::invokeMethod(
-            &simulated, [&simulated, outputs] { simulated.ShowOutputs(outputs); }, Qt::QueuedConnection);
+        stellpult::QueueOnObject(&simulated, [&simulated, outputs] { simulated.ShowOutputs(outputs); });
     });
     lines.SetOpenListener([&simulated, &panelWindow](bool open, bool isSimulated) {
         if (open && isSimulated) {
@@ -129,18 +129,21 @@ int main(int argc, char** argv) {
             simulated.hide();
         }
     });
-    stellpult::MainWindow window(lines, folder);
+    // The running panel, and its faces: the window and the phones.
+    stellpult::PanelSession session(lines, folder);
+    stellpult::MainWindow window(session);
     panelWindow = &window;
     // Sends run on a thread of their own, so the window stays live during a
-    // send and a stop never waits behind a queue. Declared after the window:
-    // it ends first, with the port already closed.
-    stellpult::WorkerSink sink(lines, stellpult::DeliverLatchesTo(window));
-    window.UseSink(sink);
+    // send and a stop never waits behind a queue. Declared after the session
+    // and the window: it ends first, with the port already closed.
+    stellpult::WorkerSink sink(lines, session.DeliverLatches());
+    session.UseSink(sink);
     stellpult::ConnectPortDevicesDialog(window, environment, [&lines](const stellpult::PortDevices& effective) {
         lines.SetPortDevices(effective[0], effective[1]);
     });
-    stellpult::RemoteControl remote(window);
-    if (!stellpult::QuitSignalArrived()) window.Start();
+    stellpult::RemoteControl remote(session);
+    window.AddConfigBox(new stellpult::RemoteBox(remote));
+    if (!stellpult::QuitSignalArrived()) session.Start();
     // A signal during the first load (a send, its message) ends the program
     // before the window is ever shown.
     if (stellpult::QuitSignalArrived()) {
