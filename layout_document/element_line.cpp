@@ -234,9 +234,11 @@ void SetTitleText(ElementLine& line, std::u32string_view text) {
 std::optional<std::u32string> CommentOf(std::u32string_view text) {
     const std::size_t quote = text.find(U'\'');
     if (quote == std::u32string_view::npos) return std::nullopt;
+    // Cut as the panel's reader cuts a name: blanks and tabs around it.
+    const auto around = [](char32_t c) { return c == U' ' || c == U'\t'; };
     std::u32string_view comment = text.substr(quote + 1);
-    while (!comment.empty() && IsBlank(comment.front())) comment.remove_prefix(1);
-    while (!comment.empty() && IsBlank(comment.back())) comment.remove_suffix(1);
+    while (!comment.empty() && around(comment.front())) comment.remove_prefix(1);
+    while (!comment.empty() && around(comment.back())) comment.remove_suffix(1);
     return std::u32string(comment);
 }
 

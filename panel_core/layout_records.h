@@ -25,7 +25,7 @@ struct TurnoutRecord {
     GridPoint leg1End;
     GridPoint leg2End;
     char32_t key = U' ';
-    std::string name;  // the line's comment, UTF-8; empty when it has none
+    std::string name{};  // the line's comment, UTF-8; empty when it has none
     bool operator==(const TurnoutRecord&) const = default;
 };
 
@@ -36,7 +36,7 @@ struct SectionRecord {
     GridPoint from;
     GridPoint to;
     char32_t key = U' ';
-    std::string name;  // the line's comment, UTF-8; empty when it has none
+    std::string name{};  // the line's comment, UTF-8; empty when it has none
     bool operator==(const SectionRecord&) const = default;
 };
 
@@ -45,7 +45,7 @@ struct TrackRecord {
     GridPoint from;
     GridPoint to;
     std::uint8_t feedingSection = 0;  // counted from 1 as in the file; 0 = none
-    std::string name;                 // the line's comment, UTF-8; empty when it has none
+    std::string name{};               // the line's comment, UTF-8; empty when it has none
 
     // Index into the section table, or -1 when no section is named. The
     // section may still be missing: the caller compares with its count.
@@ -57,7 +57,7 @@ struct TrackRecord {
 struct ThrottleRecord {
     std::uint8_t baseBit = 0;  // the direction bit; the seven speed bits follow it
     GridPoint frame;           // top left corner of the throttle's frame
-    std::string name;          // the line's comment, UTF-8; empty when it has none
+    std::string name{};        // the line's comment, UTF-8; empty when it has none
     bool operator==(const ThrottleRecord&) const = default;
 };
 

@@ -21,14 +21,14 @@ inline std::string Describe(const Layout& layout) {
         out << "gleis";
         point(r.from);
         point(r.to);
-        out << " feed " << int{r.feedingSection} << '\n';
+        out << " feed " << int{r.feedingSection} << " name [" << r.name << "]\n";
     }
     for (int i = 0; i < layout.SectionCount; ++i) {
         const SectionRecord& r = layout.Sections[static_cast<std::size_t>(i)];
         out << "agleis " << int{r.throttle0Bit} << ' ' << int{r.throttle1Bit};
         point(r.from);
         point(r.to);
-        out << " key " << static_cast<unsigned long>(r.key) << '\n';
+        out << " key " << static_cast<unsigned long>(r.key) << " name [" << r.name << "]\n";
     }
     for (int i = 0; i < layout.TurnoutCount; ++i) {
         const TurnoutRecord& r = layout.Turnouts[static_cast<std::size_t>(i)];
@@ -36,13 +36,13 @@ inline std::string Describe(const Layout& layout) {
         point(r.tip);
         point(r.leg1End);
         point(r.leg2End);
-        out << " key " << static_cast<unsigned long>(r.key) << '\n';
+        out << " key " << static_cast<unsigned long>(r.key) << " name [" << r.name << "]\n";
     }
     for (int i = 0; i < layout.ThrottleCount; ++i) {
         const ThrottleRecord& r = layout.Throttles[static_cast<std::size_t>(i)];
         out << "freg " << int{r.baseBit};
         point(r.frame);
-        out << '\n';
+        out << " name [" << r.name << "]\n";
     }
     out << "scale " << layout.Scale << " grid " << layout.GridWidth << 'x' << layout.GridHeight << " bits "
         << layout.BitCount << " pages " << layout.TabCount << '\n';
