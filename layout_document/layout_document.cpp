@@ -70,19 +70,22 @@ void LayoutDocument::Reassemble() {
         }
         ofKind.push_back(i);
         const ElementLine& e = *element;
+        // Named by its comment, as the reader names it.
+        const auto comment = CommentOf(lines_[i].text);
+        std::string name = comment ? ToUtf8(*comment) : std::string();
         switch (e.kind) {
             case ElementKind::Track:
-                records_.Tracks[records_.TrackCount++] = {PointAt(e, 0), PointAt(e, 2), U8(e, 4)};
+                records_.Tracks[records_.TrackCount++] = {PointAt(e, 0), PointAt(e, 2), U8(e, 4), std::move(name)};
                 break;
             case ElementKind::Section:
-                records_.Sections[records_.SectionCount++] = {U8(e, 0), U8(e, 1), PointAt(e, 2), PointAt(e, 4), e.key};
+                records_.Sections[records_.SectionCount++] = {U8(e, 0), U8(e, 1), PointAt(e, 2), PointAt(e, 4), e.key, std::move(name)};
                 break;
             case ElementKind::Turnout:
                 records_.Turnouts[records_.TurnoutCount++] = {U8(e, 0),      U8(e, 1),      PointAt(e, 2),
-                                                              PointAt(e, 4), PointAt(e, 6), e.key};
+                                                              PointAt(e, 4), PointAt(e, 6), e.key, std::move(name)};
                 break;
             case ElementKind::Throttle:
-                records_.Throttles[records_.ThrottleCount++] = {U8(e, 0), PointAt(e, 1)};
+                records_.Throttles[records_.ThrottleCount++] = {U8(e, 0), PointAt(e, 1), std::move(name)};
                 break;
             case ElementKind::AllOffButton:
                 records_.allOffButton = TwipPoint{e.numbers[0] * records_.Scale, e.numbers[1] * records_.Scale};
