@@ -69,7 +69,6 @@ EditorWindow::EditorWindow(LayoutDocument document, std::filesystem::path path, 
         RefreshOutputs();
     });
     connect(canvas_, &PlanCanvas::SelectionChanged, properties_, &PropertyPanel::Refresh);
-    connect(undoStack_, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
     RefreshFindings();
     RefreshOutputs();
     resize(1100, 760);

@@ -1,0 +1,183 @@
+// The real plan editor window, driven with keys and clicks; what it did is
+// read from the saved file's bytes.
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+#include <fstream>
+#include <sstream>
+
+#include "editor_window.h"
+
+using namespace stellpult;
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A comment, a blank line and CRLF ends, which no edit may disturb.
+constexpr const char* kBase =
+    "' Testanlage\r\n"
+    "bytes 2\r\n"
+    "\r\n"
+    "agleis 1 2 1 1 3 1 a  ' West\r\n"
+    "gleis 3 1 6 1 1 ' Rampe\r\n";
+
+struct Editor {
+    explicit Editor(const std::string& bytes) {
+        WriteFile(file, bytes);
+        window = EditorWindow::Open(file, nullptr);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->canvas().setFocus();
+    }
+    PlanCanvas& canvas() { return window->canvas(); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&canvas(), key, modifiers);
+    }
+    void Click(GridPoint point) { QTest::mouseClick(&canvas(), Qt::LeftButton, {}, canvas().PositionOf(point)); }
+    std::string Saved() {
+        Key(Qt::Key_S, Qt::ControlModifier);
+        return ReadFile(file);
+    }
+    QTemporaryDir dir;
+    std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "plan.txt";
+    std::unique_ptr<EditorWindow> window;
+};
+
+}  // namespace
+
+class PlanEditorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void TitleNamesTheFile() {
+        Editor editor(kBase);
+        QCOMPARE(editor.window->windowTitle(), QStringLiteral("plan.txt \u2013 Gleisplan bearbeiten"));
+    }
+
+    // Tab walks the file's lines; arrow moves of one selection are one undo
+    // step; a save writes only the moved line; undo brings the bytes back.
+    void TabArrowsSaveUndo() {
+        Editor editor(kBase);
+        editor.Key(Qt::Key_Tab);
+        editor.Key(Qt::Key_Tab);
+        QCOMPARE(editor.canvas().selection(), (std::vector<ElementRef>{{ElementKind::Track, 0}}));
+        editor.Key(Qt::Key_Backtab);
+        editor.Key(Qt::Key_Tab);
+        editor.Key(Qt::Key_Right);
+        editor.Key(Qt::Key_Right);
+        editor.Key(Qt::Key_Down);
+        QCOMPARE(editor.window->undoStack().count(), 1);
+        QCOMPARE(editor.Saved(),
+                 std::string("' Testanlage\r\nbytes 2\r\n\r\nagleis 1 2 1 1 3 1 a  ' West\r\n"
+                             "gleis 5 2 8 2 1 ' Rampe\r\n"));
+        QCOMPARE(ReadFile(editor.file.string() + ".bak"), std::string(kBase));
+        editor.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor.Saved(), std::string(kBase));
+        editor.Key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(editor.window->model().layout().Tracks[0].from, (GridPoint{5, 2}));
+    }
+
+    // Each tool's clicks and the file text they give.
+    void ToolsWriteLines_data() {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QList<QPoint>>("clicks");
+        QTest::addColumn<QString>("expected");
+        const QString head = QStringLiteral("' Testanlage\r\nbytes 2\r\n\r\nagleis 1 2 1 1 3 1 a  ' West\r\n");
+        const QString track = QStringLiteral("gleis 3 1 6 1 1 ' Rampe\r\n");
+        QTest::newRow("gleis") << int(EditorTool::Track) << QList<QPoint>{{2, 4}, {6, 4}}
+                               << head + track + QStringLiteral("gleis 2 4 6 4 0\r\n");
+        QTest::newRow("agleis takes the next free bits")
+            << int(EditorTool::Section) << QList<QPoint>{{1, 6}, {5, 6}}
+            << head + QStringLiteral("agleis 3 4 1 6 5 6 \r\n") + track;
+        QTest::newRow("weiche: tip, leg 1, leg 2")
+            << int(EditorTool::Turnout) << QList<QPoint>{{4, 3}, {6, 3}, {6, 5}}
+            << QStringLiteral("@weiche 3 4 4 3 6 3 6 5 \r\n");
+        QTest::newRow("freg takes eight free bits in a row")
+            << int(EditorTool::Throttle) << QList<QPoint>{{10, 1}} << QStringLiteral("@freg 3 10 1\r\n");
+        QTest::newRow("skaus") << int(EditorTool::AllOffButton) << QList<QPoint>{{20, 10}}
+                               << QStringLiteral("@skaus 20 10\r\n");
+        QTest::newRow("skwei") << int(EditorTool::ResetButton) << QList<QPoint>{{20, 12}}
+                               << QStringLiteral("@skwei 20 12\r\n");
+    }
+    void ToolsWriteLines() {
+        QFETCH(int, tool);
+        QFETCH(QList<QPoint>, clicks);
+        QFETCH(QString, expected);
+        Editor editor(kBase);
+        editor.canvas().SetTool(static_cast<EditorTool>(tool));
+        for (const QPoint& p : clicks) {
+            editor.Click({static_cast<std::uint8_t>(p.x()), static_cast<std::uint8_t>(p.y())});
+        }
+        const QString saved = QString::fromStdString(editor.Saved());
+        if (expected.startsWith(QLatin1Char('@'))) {
+            // A line the base has none of its kind: it is there once, the rest as it was.
+            const QString line = expected.mid(1);
+            QCOMPARE(saved.count(line), 1);
+            QCOMPARE(QString(saved).remove(line), QString::fromLatin1(kBase));
+        } else {
+            QCOMPARE(saved, expected);
+        }
+        QCOMPARE(editor.window->undoStack().count(), 1);
+        editor.Key(Qt::Key_Escape);
+        QCOMPARE(editor.canvas().tool(), EditorTool::Select);
+    }
+
+    // Dragging the window's corner sets breit and hoch.
+    void CornerDragSetsWindowSize() {
+        Editor editor(kBase);
+        PlanCanvas& canvas = editor.canvas();
+        const Layout& layout = editor.window->model().layout();
+        const QPoint corner = canvas.PositionOf(
+            {static_cast<std::uint8_t>(layout.GridWidth), static_cast<std::uint8_t>(layout.GridHeight + 1)});
+        QTest::mousePress(&canvas, Qt::LeftButton, {}, corner);
+        QTest::mouseMove(&canvas, canvas.PositionOf({30, 21}));
+        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, canvas.PositionOf({30, 21}));
+        const std::string saved = editor.Saved();
+        QVERIFY2(saved.find("breit 30\r\n") != std::string::npos, saved.c_str());
+        QVERIFY2(saved.find("hoch 20\r\n") != std::string::npos, saved.c_str());
+    }
+
+    // Deleting a section clicked on its button: the track it fed is fed by none, in one undo step.
+    void ClickAndDeleteSection() {
+        Editor editor(kBase);
+        const Layout& layout = editor.window->model().layout();
+        const TwipRect button = editor.window->model().plan().sectionButtons[0];
+        const double pixels = editor.canvas().zoom() / 15.0;
+        QTest::mouseClick(&editor.canvas(), Qt::LeftButton, {},
+                          QPoint(int((button.left + button.width / 2) * pixels),
+                                 int((button.top + button.height / 2) * pixels)));
+        QCOMPARE(editor.canvas().selection(), (std::vector<ElementRef>{{ElementKind::Section, 0}}));
+        editor.Key(Qt::Key_Delete);
+        QCOMPARE(layout.SectionCount, std::uint8_t{0});
+        QCOMPARE(editor.Saved(), std::string("' Testanlage\r\nbytes 2\r\n\r\ngleis 3 1 6 1 0 ' Rampe\r\n"));
+        editor.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor.Saved(), std::string(kBase));
+    }
+
+    // A finding outlines its element and selects it when clicked.
+    void FindingSelectsItsElement() {
+        Editor editor("bytes 1\nagleis 1 2 1 1 3 1 a\nagleis 1 5 1 3 3 3 b\n");
+        const auto& concerned = editor.window->model().Concerned();
+        QVERIFY(!concerned.empty());
+        auto* findings = editor.window->findChild<QListWidget*>(QStringLiteral("findings"));
+        QVERIFY(findings && findings->count() > 0);
+        QListWidgetItem* item = findings->item(0);
+        const auto element = editor.window->model().ElementOfLine(item->data(Qt::UserRole).toInt());
+        QVERIFY(element.has_value());
+        QTest::mouseClick(findings->viewport(), Qt::LeftButton, {}, findings->visualItemRect(item).center());
+        QCOMPARE(editor.canvas().selection(), std::vector<ElementRef>{*element});
+    }
+};
+
+QTEST_MAIN(PlanEditorTest)
+#include "plan_editor_test.moc"
