@@ -294,8 +294,13 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
 }
 
 void EditorWindow::RefreshFindings() {
+    const std::vector<Finding> every = EveryFinding(model_->check());
+    std::vector<std::pair<int, std::string>> shown;
+    for (const Finding& f : every) shown.emplace_back(f.line, f.reason);
+    if (shown == shownFindings_ && findings_->count() == static_cast<int>(shown.size())) return;
+    shownFindings_ = std::move(shown);
     findings_->clear();
-    for (const Finding& f : EveryFinding(model_->check())) {
+    for (const Finding& f : every) {
         const QString where = f.line == 0 ? QStringLiteral("Datei") : QStringLiteral("Zeile %1").arg(f.line);
         auto* item = new QListWidgetItem(where + QStringLiteral(": ") + Utf8(f.reason), findings_);
         item->setData(Qt::UserRole, f.line);
@@ -306,6 +311,10 @@ void EditorWindow::RefreshFindings() {
 
 void EditorWindow::RefreshOutputs() {
     const std::vector<BitRole> roles = ListBitRoles(model_->layout());
+    std::vector<std::string> shown;
+    for (const BitRole& role : roles) shown.push_back(role.Text());
+    if (shown == shownOutputs_ && outputs_->rowCount() == static_cast<int>(shown.size())) return;
+    shownOutputs_ = std::move(shown);
     outputs_->setRowCount(static_cast<int>(roles.size()));
     for (std::size_t i = 0; i < roles.size(); ++i) {
         const BitRole& role = roles[i];

@@ -63,6 +63,9 @@ private:
     QTableWidget* outputs_ = nullptr;
     QLabel* mousePlace_ = nullptr;
     std::function<void(const std::filesystem::path&)> saved_;
+    // What the docks show now: most edits (a move) leave both as they are.
+    std::vector<std::pair<int, std::string>> shownFindings_;
+    std::vector<std::string> shownOutputs_;
 };
 
 }  // namespace stellpult

@@ -89,11 +89,36 @@ std::vector<ElementRef> ElementsIn(const std::vector<ElementShape>& shapes, cons
     return inside;
 }
 
-const ElementShape* ShapeOf(const std::vector<ElementShape>& shapes, ElementRef element) {
-    for (const ElementShape& shape : shapes) {
-        if (shape.element == element) return &shape;
+namespace {
+
+// The order ElementShapes lists the kinds in.
+int Rank(ElementKind kind) {
+    switch (kind) {
+        case ElementKind::Track:
+            return 0;
+        case ElementKind::Section:
+            return 1;
+        case ElementKind::Turnout:
+            return 2;
+        case ElementKind::Throttle:
+            return 3;
+        case ElementKind::AllOffButton:
+            return 4;
+        case ElementKind::ResetButton:
+            return 5;
+        default:
+            return 6;
     }
-    return nullptr;
+}
+
+}  // namespace
+
+const ElementShape* ShapeOf(const std::vector<ElementShape>& shapes, ElementRef element) {
+    // Sorted by kind, then index: a search, not a walk, for outlining hundreds.
+    const auto found = std::lower_bound(shapes.begin(), shapes.end(), element, [](const ElementShape& s, ElementRef e) {
+        return std::pair(Rank(s.element.kind), s.element.index) < std::pair(Rank(e.kind), e.index);
+    });
+    return found != shapes.end() && found->element == element ? &*found : nullptr;
 }
 
 }  // namespace stellpult

@@ -142,12 +142,16 @@ void PlanCanvas::paintEvent(QPaintEvent* event) {
     const QRectF window = PixelsOf(QRectF(0, 0, plan.windowWidth, plan.windowHeight));
     painter.fillRect(window, QColor(240, 240, 240));
     if (unit >= 4) {
-        painter.setPen(QPen(QColor(150, 150, 150), 1.5));
-        const int columns = static_cast<int>(width() / unit) + 1;
-        const int rows = static_cast<int>(height() / unit) + 1;
-        for (int y = 0; y <= rows; ++y) {
-            for (int x = 0; x <= columns; ++x) painter.drawPoint(QPointF(x * unit, y * unit));
+        // Only the dots in the part to repaint, in one call.
+        const QRect area = event->rect();
+        QList<QPointF> dots;
+        for (int y = static_cast<int>(area.top() / unit); y * unit <= area.bottom() + 1; ++y) {
+            for (int x = static_cast<int>(area.left() / unit); x * unit <= area.right() + 1; ++x) {
+                dots.append(QPointF(x * unit, y * unit));
+            }
         }
+        painter.setPen(QPen(QColor(120, 120, 120), 2));
+        painter.drawPoints(dots.constData(), static_cast<int>(dots.size()));
     }
     painter.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
     painter.drawRect(window);
@@ -194,15 +198,17 @@ void PlanCanvas::paintEvent(QPaintEvent* event) {
     }
 
     // Outlines: what a finding concerns, then the selection over it.
-    const auto outline = [&](ElementRef element, const QColor& colour, Qt::PenStyle style) {
+    // Solid lines: a dashed outline costs a stroker run each, and a large
+    // layout may have hundreds of findings.
+    const auto outline = [&](ElementRef element, const QColor& colour, int margin) {
         const ElementShape* shape = ShapeOf(shapes_, element);
         if (!shape) return;
-        painter.setPen(QPen(colour, 2, style));
+        painter.setPen(QPen(colour, 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(PixelsOf(shape->Bounds()).adjusted(-4, -4, 4, 4));
+        painter.drawRect(PixelsOf(shape->Bounds()).adjusted(-margin, -margin, margin, margin));
     };
-    for (const ElementRef& element : model_.Concerned()) outline(element, kFindingColour, Qt::DashLine);
-    for (const ElementRef& element : selection_) outline(element, kSelectionColour, Qt::SolidLine);
+    for (const ElementRef& element : model_.Concerned()) outline(element, kFindingColour, 6);
+    for (const ElementRef& element : selection_) outline(element, kSelectionColour, 3);
 
     // The tool under way: its points so far and the next one under the mouse.
     if (tool_ != EditorTool::Select && tool_ != EditorTool::WindowSize) {
