@@ -7,6 +7,7 @@
 
 #include "editor_window.h"
 #include "main_window.h"
+#include "panel_reload.h"
 
 namespace stellpult {
 namespace {
@@ -22,15 +23,8 @@ void ShowEditor(const fs::path& file, MainWindow& window) {
         QMessageBox::warning(&window, QStringLiteral("stellpult"), QString::fromStdString(reason));
         return;
     }
-    // A save of the layout the panel shows reloads it: the same file, so
-    // trains keep running as with a reload from the file list.
     PanelSession& session = window.session();
-    const fs::path folder = session.panel().workingDirectory();
-    editor->OnSaved([&session, folder](const fs::path& saved) {
-        const std::string loaded = session.state().LayoutFile;
-        if (loaded.empty() || saved != folder / loaded) return;
-        session.Run([loaded](Panel& p) { p.ChooseLayoutFile(loaded); });
-    });
+    editor->OnSaved([&session](const fs::path& saved) { ReloadIfShown(session, saved); });
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor.release()->show();
 }

@@ -8,6 +8,9 @@
 #include <sstream>
 
 #include "editor_window.h"
+#include "panel_reload.h"
+#include "panel_session.h"
+#include "test_support.h"
 
 using namespace stellpult;
 
@@ -162,6 +165,40 @@ private slots:
         QCOMPARE(editor.Saved(), std::string("' Testanlage\r\nbytes 2\r\n\r\ngleis 3 1 6 1 0 ' Rampe\r\n"));
         editor.Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(editor.Saved(), std::string(kBase));
+    }
+
+    // A save of the panel's layout reloads it with the outputs kept (a
+    // throttle keeps running); a save of another file leaves the panel alone.
+    void SaveReloadsThePanelsLayout() {
+        testing::RecordingLines lines;
+        testing::ScratchDirectory folder;
+        folder.Write("anlage.txt", "bytes 2\nfreg 1 1 1\ngleis 1 5 4 5 0\n");
+        folder.Write("andere.txt", "bytes 2\ngleis 1 5 4 5 0\n");
+        folder.Write("paramet.txt", " 0 \r\nanlage.txt\r\n");
+        PanelSession session(lines, folder.path());
+        session.Start();
+        QCOMPARE(session.state().LayoutFile, std::string("anlage.txt"));
+        session.Run([](Panel& p) {
+            p.ChooseDirection(0, Direction::Forward);
+            p.SetStep(0, 20);
+        });
+        const OutputImage running = session.state().Outputs;
+
+        for (const char* name : {"andere.txt", "anlage.txt"}) {
+            auto editor = EditorWindow::Open(folder.path() / name, nullptr);
+            editor->OnSaved([&session](const std::filesystem::path& saved) { ReloadIfShown(session, saved); });
+            editor->show();
+            QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+            editor->canvas().setFocus();
+            QTest::keyClick(&editor->canvas(), Qt::Key_Tab);
+            QTest::keyClick(&editor->canvas(), Qt::Key_Tab);
+            QTest::keyClick(&editor->canvas(), Qt::Key_Down);
+            QTest::keyClick(&editor->canvas(), Qt::Key_S, Qt::ControlModifier);
+        }
+        // Only the panel's own file came back in: its track moved down once.
+        QCOMPARE(session.state().layout.Tracks[0].from, (GridPoint{1, 6}));
+        QVERIFY(session.state().Outputs == running);
+        QCOMPARE(session.state().Throttle(0).slider, 20);
     }
 
     // A finding outlines its element and selects it when clicked.
