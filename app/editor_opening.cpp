@@ -63,6 +63,12 @@ void ConnectEditorButtons(MainWindow& window) {
                                              QString(), &ok)
                            .trimmed();
         if (!ok || name.isEmpty()) return;
+        // A name, not a path: the new layout goes into the working folder.
+        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.'))) {
+            QMessageBox::warning(&window, QStringLiteral("stellpult"),
+                                 QStringLiteral("Bitte nur einen Dateinamen ohne Ordner angeben."));
+            return;
+        }
         if (!name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) name += QStringLiteral(".txt");
         const fs::path file = folder / PathOf(name);
         std::error_code error;

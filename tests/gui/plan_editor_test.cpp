@@ -135,6 +135,37 @@ private slots:
         QCOMPARE(editor.canvas().tool(), EditorTool::Select);
     }
 
+    // A click on a line selects it, Shift+click adds, a rubber band takes
+    // what it touches, a drag moves the selection as one undo step; zoom
+    // keeps grid points where they are.
+    void MouseSelectsAndDrags() {
+        // Clear of the two command buttons at their design places.
+        Editor editor("gleis 12 2 16 2 0\ngleis 12 8 16 8 0\ngleis 22 8 26 8 0\n");
+        PlanCanvas& canvas = editor.canvas();
+        const ElementRef first{ElementKind::Track, 0}, second{ElementKind::Track, 1}, third{ElementKind::Track, 2};
+        editor.Click({14, 2});
+        QCOMPARE(canvas.selection(), std::vector<ElementRef>{first});
+        QTest::mouseClick(&canvas, Qt::LeftButton, Qt::ShiftModifier, canvas.PositionOf({14, 8}));
+        QCOMPARE(canvas.selection(), (std::vector<ElementRef>{first, second}));
+        // A band from empty ground round the second and third tracks only.
+        QTest::mousePress(&canvas, Qt::LeftButton, {}, canvas.PositionOf({11, 6}));
+        QTest::mouseMove(&canvas, canvas.PositionOf({28, 10}));
+        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, canvas.PositionOf({28, 10}));
+        QCOMPARE(canvas.selection(), (std::vector<ElementRef>{second, third}));
+        // Drag from a point on the second track, three units right and one up.
+        QTest::mousePress(&canvas, Qt::LeftButton, {}, canvas.PositionOf({14, 8}));
+        QTest::mouseMove(&canvas, canvas.PositionOf({16, 8}));
+        QTest::mouseMove(&canvas, canvas.PositionOf({17, 7}));
+        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, canvas.PositionOf({17, 7}));
+        QCOMPARE(editor.Saved(), std::string("gleis 12 2 16 2 0\ngleis 15 7 19 7 0\ngleis 25 7 29 7 0\n"));
+        QCOMPARE(editor.window->undoStack().count(), 1);
+        editor.Key(Qt::Key_Plus, Qt::ControlModifier);
+        QVERIFY(canvas.zoom() > 1.0);
+        QCOMPARE(canvas.GridAt(canvas.PositionOf({7, 3})), (GridPoint{7, 3}));
+        editor.Key(Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(canvas.zoom(), 1.0);
+    }
+
     // Dragging the window's corner sets breit and hoch.
     void CornerDragSetsWindowSize() {
         Editor editor(kBase);
