@@ -333,6 +333,7 @@ void EditorWindow::RefreshOutputs() {
         cell(2, role.Free() ? QStringLiteral("frei") : Utf8(role.what));
         cell(3, Utf8(role.name));
     }
+    outputs_->resizeColumnsToContents();
 }
 
 }  // namespace stellpult

@@ -178,7 +178,7 @@ void PlanCanvas::paintEvent(QPaintEvent* event) {
     };
     for (std::size_t i = 0; i < plan.sectionButtons.size(); ++i) {
         const TwipRect& b = plan.sectionButtons[i];
-        box({b.left, b.top, b.width, b.height}, kButtonColour, KeyText(layout.Sections[i].key));
+        box({b.left, b.top, b.width, b.height}, ToQColor(kSectionButtonColour), KeyText(layout.Sections[i].key));
     }
     for (std::size_t i = 0; i < plan.turnoutButtons.size(); ++i) {
         const TwipRect& b = plan.turnoutButtons[i];

@@ -94,6 +94,12 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     keyNote_->setWordWrap(true);
     feed_ = new QComboBox;
     name_ = new QLineEdit;
+    firstBit_->setObjectName(QStringLiteral("firstBit"));
+    secondBit_->setObjectName(QStringLiteral("secondBit"));
+    freeBits_->setObjectName(QStringLiteral("freeBits"));
+    key_->setObjectName(QStringLiteral("key"));
+    feed_->setObjectName(QStringLiteral("feed"));
+    name_->setObjectName(QStringLiteral("name"));
     elementForm_->addRow(QStringLiteral("Bit 1:"), firstBit_);
     elementForm_->addRow(QString(), firstNote_);
     elementForm_->addRow(QStringLiteral("Bit 2:"), secondBit_);
@@ -214,6 +220,15 @@ void PropertyPanel::ShowElement(ElementRef e) {
     elementForm_->setRowVisible(secondNote_, twoBits);
     elementForm_->setRowVisible(freeBits_, hasBits);
     if (hasBits) {
+        // The fields in the line's order, named for what they drive.
+        const bool turnout = e.kind == ElementKind::Turnout;
+        const auto label = [this](QWidget* field, const QString& text) {
+            if (auto* l = qobject_cast<QLabel*>(elementForm_->labelForField(field))) l->setText(text);
+        };
+        label(firstBit_, e.kind == ElementKind::Throttle ? QStringLiteral("Grundbit:")
+                         : turnout                       ? QStringLiteral("Spule Zweig 2:")
+                                                         : QStringLiteral("an Fahrregler 0:"));
+        label(secondBit_, turnout ? QStringLiteral("Spule Zweig 1:") : QStringLiteral("an Fahrregler 1:"));
         firstNote_->setText(BitNote(e, bits.first));
         secondNote_->setText(BitNote(e, bits.second));
     }

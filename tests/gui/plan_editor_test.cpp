@@ -1,6 +1,10 @@
 // The real plan editor window, driven with keys and clicks; what it did is
 // read from the saved file's bytes.
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -230,6 +234,32 @@ private slots:
         QCOMPARE(session.state().layout.Tracks[0].from, (GridPoint{1, 6}));
         QVERIFY(session.state().Outputs == running);
         QCOMPARE(session.state().Throttle(0).slider, 20);
+    }
+
+    // The property panel's edits, each an undo step in its element's line:
+    // free bits, a key, a name, and the section feeding a track.
+    void PropertyPanelEdits() {
+        Editor editor(kBase);
+        EditorWindow& window = *editor.window;
+        editor.Key(Qt::Key_Tab);  // the section
+        auto* key = window.findChild<QLineEdit*>(QStringLiteral("key"));
+        auto* name = window.findChild<QLineEdit*>(QStringLiteral("name"));
+        QCOMPARE(name->text(), QStringLiteral("West"));
+        window.findChild<QPushButton*>(QStringLiteral("freeBits"))->click();
+        key->setText(QStringLiteral("z"));
+        emit key->editingFinished();
+        name->setText(QStringLiteral("Strecke"));
+        emit name->editingFinished();
+        editor.Key(Qt::Key_Tab);  // the track
+        auto* feed = window.findChild<QComboBox*>(QStringLiteral("feed"));
+        QCOMPARE(feed->currentIndex(), 1);
+        feed->setCurrentIndex(0);
+        emit feed->activated(0);
+        QCOMPARE(window.undoStack().count(), 4);
+        QCOMPARE(editor.Saved(), std::string("' Testanlage\r\nbytes 2\r\n\r\nagleis 3 4 1 1 3 1 z  ' Strecke\r\n"
+                                             "gleis 3 1 6 1 0 ' Rampe\r\n"));
+        for (int i = 0; i < 4; ++i) window.undoStack().undo();
+        QCOMPARE(editor.Saved(), std::string(kBase));
     }
 
     // A finding outlines its element and selects it when clicked.
