@@ -58,10 +58,10 @@ void ConnectEditorButtons(MainWindow& window) {
                      [&window, folder](const QString& name) { ShowEditor(folder / PathOf(name), window); });
     QObject::connect(&window, &MainWindow::newLayoutRequested, &window, [&window, folder] {
         bool ok = false;
-        QString name = QInputDialog::getText(&window, QStringLiteral("Neuer Gleisplan"),
-                                             QStringLiteral("Name der neuen Gleisplandatei:"), QLineEdit::Normal,
-                                             QString(), &ok)
-                           .trimmed();
+        QString name =
+            QInputDialog::getText(&window, QStringLiteral("Neuer Gleisplan"),
+                                  QStringLiteral("Name der neuen Gleisplandatei:"), QLineEdit::Normal, QString(), &ok)
+                .trimmed();
         if (!ok || name.isEmpty()) return;
         // A name, not a path: the new layout goes into the working folder.
         if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.'))) {
@@ -73,8 +73,9 @@ void ConnectEditorButtons(MainWindow& window) {
         const fs::path file = folder / PathOf(name);
         std::error_code error;
         if (fs::exists(file, error)) {
-            QMessageBox::warning(&window, QStringLiteral("stellpult"),
-                                 name + QStringLiteral(" gibt es schon; \u201EBearbeiten\u2026\u201C \u00F6ffnet sie."));
+            QMessageBox::warning(
+                &window, QStringLiteral("stellpult"),
+                name + QStringLiteral(" gibt es schon; \u201EBearbeiten\u2026\u201C \u00F6ffnet sie."));
             return;
         }
         ShowEditor(file, window);

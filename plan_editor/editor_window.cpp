@@ -102,8 +102,8 @@ void EditorWindow::BuildActions() {
     QAction* zoomIn = viewMenu->addAction(QStringLiteral("Vergr\u00F6\u00DFern"), this,
                                           [this] { canvas_->SetZoom(canvas_->zoom() * 1.25); });
     zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    QAction* zoomOut = viewMenu->addAction(QStringLiteral("Verkleinern"), this,
-                                           [this] { canvas_->SetZoom(canvas_->zoom() * 0.8); });
+    QAction* zoomOut =
+        viewMenu->addAction(QStringLiteral("Verkleinern"), this, [this] { canvas_->SetZoom(canvas_->zoom() * 0.8); });
     zoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
 
     QToolBar* tools = addToolBar(QStringLiteral("Werkzeuge"));
@@ -137,7 +137,8 @@ void EditorWindow::BuildActions() {
         });
     }
     actions[EditorTool::Select]->setChecked(true);
-    connect(canvas_, &PlanCanvas::ToolChanged, this, [actions](EditorTool tool) { actions.at(tool)->setChecked(true); });
+    connect(canvas_, &PlanCanvas::ToolChanged, this,
+            [actions](EditorTool tool) { actions.at(tool)->setChecked(true); });
     tools->addSeparator();
     tools->addAction(QStringLiteral("Eigenschaften"), this, [this] {
         canvas_->Select({});  // nothing selected: the panel shows titel, maßstab, bytes

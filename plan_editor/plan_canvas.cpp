@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -17,9 +17,9 @@ namespace {
 
 constexpr double kMinZoom = 0.25;
 constexpr double kMaxZoom = 8.0;
-constexpr int kMargin = 2;             // grid units of room right of and below the window
-constexpr int kPickReach = 6;          // pixels around a line that still pick it
-constexpr int kCornerReach = 8;        // pixels around the window's corner that grab it
+constexpr int kMargin = 2;       // grid units of room right of and below the window
+constexpr int kPickReach = 6;    // pixels around a line that still pick it
+constexpr int kCornerReach = 8;  // pixels around the window's corner that grab it
 const QColor kSelectionColour(0, 90, 220);
 const QColor kFindingColour(255, 140, 0);
 const QColor kButtonColour(212, 208, 200);
@@ -224,9 +224,8 @@ void PlanCanvas::paintEvent(QPaintEvent* event) {
         }
         const QPoint next = PositionOf(GridAt(mouse_));
         if (!drawnPoints_.empty()) {
-            const QPoint from = tool_ == EditorTool::Turnout && drawnPoints_.size() == 2
-                                    ? PositionOf(drawnPoints_[0])
-                                    : previous;
+            const QPoint from =
+                tool_ == EditorTool::Turnout && drawnPoints_.size() == 2 ? PositionOf(drawnPoints_[0]) : previous;
             painter.drawLine(from, next);
         }
         painter.drawEllipse(next, 4, 4);

@@ -16,14 +16,14 @@
 namespace stellpult {
 
 enum class EditorTool {
-    Select,         // select and move
-    Track,          // gleis: two grid points
-    Section,        // agleis: two grid points
-    Turnout,        // weiche: tip, end of leg 1, end of leg 2
-    Throttle,       // freg: top left corner of the frame
-    AllOffButton,   // skaus
-    ResetButton,    // skwei
-    WindowSize,     // breit, hoch: the window's lower right corner
+    Select,        // select and move
+    Track,         // gleis: two grid points
+    Section,       // agleis: two grid points
+    Turnout,       // weiche: tip, end of leg 1, end of leg 2
+    Throttle,      // freg: top left corner of the frame
+    AllOffButton,  // skaus
+    ResetButton,   // skwei
+    WindowSize,    // breit, hoch: the window's lower right corner
 };
 
 class PlanCanvas : public QWidget {

@@ -84,9 +84,8 @@ private slots:
         editor.Key(Qt::Key_Right);
         editor.Key(Qt::Key_Down);
         QCOMPARE(editor.window->undoStack().count(), 1);
-        QCOMPARE(editor.Saved(),
-                 std::string("' Testanlage\r\nbytes 2\r\n\r\nagleis 1 2 1 1 3 1 a  ' West\r\n"
-                             "gleis 5 2 8 2 1 ' Rampe\r\n"));
+        QCOMPARE(editor.Saved(), std::string("' Testanlage\r\nbytes 2\r\n\r\nagleis 1 2 1 1 3 1 a  ' West\r\n"
+                                             "gleis 5 2 8 2 1 ' Rampe\r\n"));
         QCOMPARE(ReadFile(editor.file.string() + ".bak"), std::string(kBase));
         editor.Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(editor.Saved(), std::string(kBase));
@@ -103,12 +102,10 @@ private slots:
         const QString track = QStringLiteral("gleis 3 1 6 1 1 ' Rampe\r\n");
         QTest::newRow("gleis") << int(EditorTool::Track) << QList<QPoint>{{2, 4}, {6, 4}}
                                << head + track + QStringLiteral("gleis 2 4 6 4 0\r\n");
-        QTest::newRow("agleis takes the next free bits")
-            << int(EditorTool::Section) << QList<QPoint>{{1, 6}, {5, 6}}
-            << head + QStringLiteral("agleis 3 4 1 6 5 6 \r\n") + track;
-        QTest::newRow("weiche: tip, leg 1, leg 2")
-            << int(EditorTool::Turnout) << QList<QPoint>{{4, 3}, {6, 3}, {6, 5}}
-            << QStringLiteral("@weiche 3 4 4 3 6 3 6 5 \r\n");
+        QTest::newRow("agleis takes the next free bits") << int(EditorTool::Section) << QList<QPoint>{{1, 6}, {5, 6}}
+                                                         << head + QStringLiteral("agleis 3 4 1 6 5 6 \r\n") + track;
+        QTest::newRow("weiche: tip, leg 1, leg 2") << int(EditorTool::Turnout) << QList<QPoint>{{4, 3}, {6, 3}, {6, 5}}
+                                                   << QStringLiteral("@weiche 3 4 4 3 6 3 6 5 \r\n");
         QTest::newRow("freg takes eight free bits in a row")
             << int(EditorTool::Throttle) << QList<QPoint>{{10, 1}} << QStringLiteral("@freg 3 10 1\r\n");
         QTest::newRow("skaus") << int(EditorTool::AllOffButton) << QList<QPoint>{{20, 10}}
@@ -191,9 +188,9 @@ private slots:
         const Layout& layout = editor.window->model().layout();
         const TwipRect button = editor.window->model().plan().sectionButtons[0];
         const double pixels = editor.canvas().zoom() / 15.0;
-        QTest::mouseClick(&editor.canvas(), Qt::LeftButton, {},
-                          QPoint(int((button.left + button.width / 2) * pixels),
-                                 int((button.top + button.height / 2) * pixels)));
+        QTest::mouseClick(
+            &editor.canvas(), Qt::LeftButton, {},
+            QPoint(int((button.left + button.width / 2) * pixels), int((button.top + button.height / 2) * pixels)));
         QCOMPARE(editor.canvas().selection(), (std::vector<ElementRef>{{ElementKind::Section, 0}}));
         editor.Key(Qt::Key_Delete);
         QCOMPARE(layout.SectionCount, std::uint8_t{0});
