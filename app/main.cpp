@@ -1,5 +1,6 @@
 // stellpult: the control panel of an analog model railway.
 //   stellpult [ORDNER]
+//   stellpult --bearbeiten DATEI
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <system_error>
 
+#include "editor_opening.h"
 #include "first_start.h"
 #include "gui_thread.h"
 #include "main_window.h"
@@ -75,6 +77,13 @@ int main(int argc, char** argv) {
     const std::optional<quint16> remotePort = stellpult::RemoteOption(app.arguments());
     if (remotePort == quint16{0}) {
         std::fprintf(stderr, "stellpult: --fernbedienung=PORT erwartet einen Port von 1 bis 65535\n");
+        return 2;
+    }
+    // The plan editor alone may run beside a panel: no port, no lock.
+    QString editError;
+    if (const auto file = stellpult::EditOption(app.arguments(), &editError)) return stellpult::RunEditorAlone(*file);
+    if (!editError.isEmpty()) {
+        std::fprintf(stderr, "%s\n", editError.toLocal8Bit().constData());
         return 2;
     }
     stellpult::SingleInstance instance;
@@ -143,6 +152,7 @@ int main(int argc, char** argv) {
     });
     stellpult::RemoteControl remote(session);
     window.AddConfigBox(new stellpult::RemoteBox(remote));
+    stellpult::ConnectEditorButtons(window);
     if (!stellpult::QuitSignalArrived()) session.Start();
     // A signal during the first load (a send, its message) ends the program
     // before the window is ever shown.

@@ -170,6 +170,15 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
     };
     connect(fileList_, &QListWidget::itemClicked, this, choose);
     connect(fileList_, &QListWidget::itemActivated, this, choose);
+    // The plan editor, for the highlighted file or a new one.
+    auto* editButton = Place(new QPushButton(QStringLiteral("Bearbeiten\u2026"), configPage),
+                             widget_names::EditLayoutButton(), 6600, 6600, 1695, 375);
+    connect(editButton, &QPushButton::clicked, this, [this] {
+        if (const QListWidgetItem* item = fileList_->currentItem()) emit editLayoutRequested(item->text());
+    });
+    auto* newButton = Place(new QPushButton(QStringLiteral("Neu\u2026"), configPage), widget_names::NewLayoutButton(),
+                            8400, 6600, 1695, 375);
+    connect(newButton, &QPushButton::clicked, this, &MainWindow::newLayoutRequested);
     // Layout files saved while the panel runs appear without a restart.
     folderWatcher_ = new QFileSystemWatcher(this);
     folderWatcher_->addPath(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));

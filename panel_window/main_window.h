@@ -48,6 +48,9 @@ public:
 signals:
     // The button beside the port list: which device stands behind each entry.
     void portDevicesRequested();
+    // "Bearbeiten…" with a file highlighted in the list, and "Neu…".
+    void editLayoutRequested(const QString& fileName);
+    void newLayoutRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

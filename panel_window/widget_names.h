@@ -26,6 +26,8 @@ inline QString CurveReadout() { return QStringLiteral("Label3"); }
 inline QString FileFrame() { return QStringLiteral("Frame4"); }
 inline QString FileList() { return QStringLiteral("File1"); }
 inline QString WorkingFolder() { return QStringLiteral("workingFolder"); }
+inline QString EditLayoutButton() { return QStringLiteral("editLayout"); }
+inline QString NewLayoutButton() { return QStringLiteral("newLayout"); }
 
 // "Gleisplan" page.
 inline QString PlanArea() { return QStringLiteral("PlanArea"); }

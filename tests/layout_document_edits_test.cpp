@@ -130,22 +130,22 @@ INSTANTIATE_TEST_SUITE_P(
         // New elements after the last line of their kind, skipped lines left alone.
         OnBase("add_section",
                [](auto& d) {
-                   return d.Add(SectionRecord{21, 22, {1, 1}, {3, 1}, U'c'}, "Neu");
+                   return d.Add(SectionRecord{21, 22, {1, 1}, {3, 1}, U'c', {}}, "Neu");
                },
                {{"' Bahnhof\n", "' Bahnhof\nagleis 21 22 1 1 3 1 c ' Neu\n"}}),
         OnBase("add_track_before_a_skipped_line",
                [](auto& d) {
-                   return d.Add(TrackRecord{{1, 1}, {2, 1}, 3});
+                   return d.Add(TrackRecord{{1, 1}, {2, 1}, 3, {}});
                },
                {{"gleis 8 12 9 12 0\n", "gleis 8 12 9 12 0\ngleis 1 1 2 1 3\n"}}),
         OnBase("add_throttle",
                [](auto& d) {
-                   return d.Add(ThrottleRecord{9, {6, 16}});
+                   return d.Add(ThrottleRecord{9, {6, 16}, {}});
                },
                {{"freg 1 1 16\n", "freg 1 1 16\nfreg 9 6 16\n"}}),
         OnBase("add_turnout_without_key",
                [](auto& d) {
-                   return d.Add(TurnoutRecord{1, 2, {3, 4}, {5, 6}, {7, 8}, U' '});
+                   return d.Add(TurnoutRecord{1, 2, {3, 4}, {5, 6}, {7, 8}, U' ', {}});
                },
                {{kTurnoutLine, kTurnoutLine + "weiche 1 2 3 4 5 6 7 8 \n"}}),
         OnBase("delete_turnout", [](auto& d) { return d.Delete(std::vector{Turnout(0)}); }, {{kTurnoutLine, ""}}),
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Line ends and encodings.
         EditCase{"crlf_kept_and_used", "gleis 1 2 3 4 0\r\nagleis 1 2 3 4 5 6 a\r\n",
                  [](auto& d) {
-                     return d.Add(TrackRecord{{5, 5}, {6, 5}, 0});
+                     return d.Add(TrackRecord{{5, 5}, {6, 5}, 0, {}});
                  },
                  "gleis 1 2 3 4 0\r\ngleis 5 5 6 5 0\r\nagleis 1 2 3 4 5 6 a\r\n"},
         EditCase{"mixed_ends_each_kept", "gleis 1 2 3 4 0\ragleis 1 2 3 4 5 6 a\r\n",
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "gleis 2 3 4 5 0\ragleis 1 2 4 5 6 7 a\r\n"},
         EditCase{"no_final_line_end_stays_so", "gleis 1 2 3 4 0\r\ngleis 2 2 3 4 0",
                  [](auto& d) {
-                     return d.Add(TrackRecord{{5, 5}, {6, 5}, 0});
+                     return d.Add(TrackRecord{{5, 5}, {6, 5}, 0, {}});
                  },
                  "gleis 1 2 3 4 0\r\ngleis 2 2 3 4 0\r\ngleis 5 5 6 5 0"},
         EditCase{"windows1252_name", "ma\xDFstab 240\r\ngleis 1 2 3 4 0\r\n",
@@ -207,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DocumentEdits, AnEmptyLayoutGrowsInTheUsualOrder) {
     LayoutDocument document;
-    ASSERT_TRUE(document.Add(TrackRecord{{1, 1}, {3, 1}, 1}));
-    ASSERT_TRUE(document.Add(SectionRecord{17, 18, {3, 1}, {6, 1}, U'a'}, "West"));
+    ASSERT_TRUE(document.Add(TrackRecord{{1, 1}, {3, 1}, 1, {}}));
+    ASSERT_TRUE(document.Add(SectionRecord{17, 18, {3, 1}, {6, 1}, U'a', {}}, "West"));
     ASSERT_TRUE(document.SetTitle("Neue Anlage"));
     ASSERT_TRUE(document.SetChainBytes(4));
     EXPECT_EQ(document.Bytes(), "titel Neue Anlage\nbytes 4\nagleis 17 18 3 1 6 1 a ' West\ngleis 1 1 3 1 1\n");
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](auto& d) { return d.SetName(Track(0), "\u00C3\u00A9"); }},
         RefusalCase{"third_throttle", "freg 1 1 1\nfreg 9 1 9\n",
                     [](auto& d) {
-                        return d.Add(ThrottleRecord{17, {1, 17}});
+                        return d.Add(ThrottleRecord{17, {1, 17}, {}});
                     }},
         RefusalCase{"no_such_section", kBase, [](auto& d) { return d.SetKey(Section(9), U'x'); }},
         RefusalCase{"settings_are_not_deleted", kBase,
@@ -358,7 +358,7 @@ TEST(DocumentEdits, DeletingSectionsRenumbersTheFeedsAfterThem) {
 TEST(DocumentEdits, AddingASectionShiftsNoFeed) {
     const std::string before = "agleis 1 2 1 1 2 1 a\ngleis 1 1 2 1 1\nagleis 3 4 1 2 2 2 b\ngleis 1 2 2 2 2\n";
     LayoutDocument document(before);
-    ASSERT_TRUE(document.Add(SectionRecord{5, 6, {1, 3}, {2, 3}, U'c'}));
+    ASSERT_TRUE(document.Add(SectionRecord{5, 6, {1, 3}, {2, 3}, U'c', {}}));
     EXPECT_EQ(document.Bytes(),
               "agleis 1 2 1 1 2 1 a\ngleis 1 1 2 1 1\nagleis 3 4 1 2 2 2 b\nagleis 5 6 1 3 2 3 c\n"
               "gleis 1 2 2 2 2\n");
@@ -412,10 +412,10 @@ TEST(DocumentEdits, RandomEditSequencesStayReadableAndUndoToTheOriginal) {
                     break;
                 case 6:
                     outcome =
-                        document.Add(SectionRecord{17, 18, {static_cast<std::uint8_t>(any(30)), 1}, {4, 4}, U'z'});
+                        document.Add(SectionRecord{17, 18, {static_cast<std::uint8_t>(any(30)), 1}, {4, 4}, U'z', {}});
                     break;
                 case 7:
-                    outcome = document.Add(TrackRecord{{1, 1}, {2, static_cast<std::uint8_t>(any(30))}, 1}, "neu");
+                    outcome = document.Add(TrackRecord{{1, 1}, {2, static_cast<std::uint8_t>(any(30))}, 1, {}}, "neu");
                     break;
                 default:
                     if (!undos.empty()) {
@@ -472,7 +472,7 @@ TEST(DocumentFile, SavingKeepsThePreviousVersionBesideTheFile) {
 TEST(DocumentFile, ANewFileHasNoBackupAndAFailedSaveSaysWhy) {
     testing::ScratchDirectory folder;
     LayoutDocument document;
-    ASSERT_TRUE(document.Add(TrackRecord{{1, 1}, {2, 1}, 0}));
+    ASSERT_TRUE(document.Add(TrackRecord{{1, 1}, {2, 1}, 0, {}}));
     ASSERT_EQ(SaveLayoutDocument(document, folder.path() / "neu.txt"), "");
     EXPECT_EQ(folder.Read("neu.txt"), "gleis 1 1 2 1 0\n");
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "neu.txt.bak"));

@@ -42,6 +42,19 @@ private slots:
         second.kill();
         second.waitForFinished();
 
+        // The plan editor alone runs beside the panel: no lock, no port.
+        QProcess editor;
+        editor.setProcessEnvironment(env);
+        editor.setWorkingDirectory(work.path());
+        editor.start(program, {QStringLiteral("--bearbeiten"), QStringLiteral("anlage.txt")});
+        QVERIFY(editor.waitForStarted());
+        QTest::qWait(1500);
+        QCOMPARE(editor.state(), QProcess::Running);
+        QVERIFY(!editor.readAllStandardError().contains(" wurde bereits gestartet "));
+        QVERIFY(!QFile::exists(work.filePath(QStringLiteral("zweite.log"))));
+        editor.kill();
+        editor.waitForFinished();
+
         // SIGTERM closes the first copy the orderly way, the load's coil pulse
         // ended: the last latched image has both coil bits clear.
         first.terminate();

@@ -1,0 +1,85 @@
+#include "editor_opening.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include "editor_window.h"
+#include "main_window.h"
+#include "panel_reload.h"
+
+namespace stellpult {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path PathOf(const QString& name) { return fs::path(QFile::encodeName(name).toStdString()); }
+
+void ShowEditor(const fs::path& file, MainWindow& window) {
+    std::string reason;
+    std::unique_ptr<EditorWindow> editor = EditorWindow::Open(file, &reason);
+    if (!editor) {
+        QMessageBox::warning(&window, QStringLiteral("stellpult"), QString::fromStdString(reason));
+        return;
+    }
+    PanelSession& session = window.session();
+    editor->OnSaved([&session](const fs::path& saved) { ReloadIfShown(session, saved); });
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor.release()->show();
+}
+
+}  // namespace
+
+std::optional<fs::path> EditOption(const QStringList& arguments, QString* error) {
+    const qsizetype at = arguments.indexOf(QStringLiteral("--bearbeiten"));
+    if (at < 0) return std::nullopt;
+    if (at + 1 >= arguments.size()) {
+        *error = QStringLiteral("stellpult: --bearbeiten erwartet eine Gleisplandatei");
+        return std::nullopt;
+    }
+    return PathOf(arguments[at + 1]);
+}
+
+int RunEditorAlone(const fs::path& file) {
+    std::string reason;
+    std::unique_ptr<EditorWindow> editor = EditorWindow::Open(file, &reason);
+    if (!editor) {
+        std::fprintf(stderr, "stellpult: %s\n", reason.c_str());
+        return 1;
+    }
+    editor->show();
+    return QApplication::exec();
+}
+
+void ConnectEditorButtons(MainWindow& window) {
+    const fs::path folder = window.session().panel().workingDirectory();
+    QObject::connect(&window, &MainWindow::editLayoutRequested, &window,
+                     [&window, folder](const QString& name) { ShowEditor(folder / PathOf(name), window); });
+    QObject::connect(&window, &MainWindow::newLayoutRequested, &window, [&window, folder] {
+        bool ok = false;
+        QString name =
+            QInputDialog::getText(&window, QStringLiteral("Neuer Gleisplan"),
+                                  QStringLiteral("Name der neuen Gleisplandatei:"), QLineEdit::Normal, QString(), &ok)
+                .trimmed();
+        if (!ok || name.isEmpty()) return;
+        // A name, not a path: the new layout goes into the working folder.
+        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.'))) {
+            QMessageBox::warning(&window, QStringLiteral("stellpult"),
+                                 QStringLiteral("Bitte nur einen Dateinamen ohne Ordner angeben."));
+            return;
+        }
+        if (!name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) name += QStringLiteral(".txt");
+        const fs::path file = folder / PathOf(name);
+        std::error_code error;
+        if (fs::exists(file, error)) {
+            QMessageBox::warning(
+                &window, QStringLiteral("stellpult"),
+                name + QStringLiteral(" gibt es schon; \u201EBearbeiten\u2026\u201C \u00F6ffnet sie."));
+            return;
+        }
+        ShowEditor(file, window);
+    });
+}
+
+}  // namespace stellpult

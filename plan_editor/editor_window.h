@@ -1,0 +1,71 @@
+// The plan editor: a main window of its own over one layout file. The
+// canvas in the middle, the tools in the tool bar, the findings, the output
+// map and the selection's values in docks, the mouse's grid point in the
+// status bar. Every edit is one undo step; saving writes through the
+// document (atomic, with a backup).
+#pragma once
+
+#include <QMainWindow>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "editor_model.h"
+#include "plan_canvas.h"
+#include "property_panel.h"
+
+class QLabel;
+class QListWidget;
+class QScrollArea;
+class QTableWidget;
+class QUndoStack;
+
+namespace stellpult {
+
+class EditorWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Opens `path`; a file that does not exist yet starts an empty layout.
+    // nullptr with `reason` set when the file cannot be read.
+    static std::unique_ptr<EditorWindow> Open(const std::filesystem::path& path, std::string* reason);
+    EditorWindow(LayoutDocument document, std::filesystem::path path, QWidget* parent = nullptr);
+    ~EditorWindow() override;
+
+    // Called after every successful save with the file's path.
+    void OnSaved(std::function<void(const std::filesystem::path&)> saved) { saved_ = std::move(saved); }
+
+    EditorModel& model() { return *model_; }
+    PlanCanvas& canvas() { return *canvas_; }
+    QUndoStack& undoStack() { return *undoStack_; }
+    bool Save();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildActions();
+    void BuildDocks();
+    // Makes `edit` an undo step under `caption`; a refused edit says why in the status bar.
+    bool Perform(const QString& caption, const DocumentEdit& edit);
+    void Draw(EditorTool tool, const std::vector<GridPoint>& points);
+    void MoveSelection(int dx, int dy, bool byArrow);
+    void DeleteSelection();
+    void RefreshFindings();
+    void RefreshOutputs();
+
+    std::unique_ptr<EditorModel> model_;
+    PlanCanvas* canvas_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QUndoStack* undoStack_ = nullptr;
+    PropertyPanel* properties_ = nullptr;
+    QListWidget* findings_ = nullptr;
+    QTableWidget* outputs_ = nullptr;
+    QLabel* mousePlace_ = nullptr;
+    std::function<void(const std::filesystem::path&)> saved_;
+    // What the docks show now: most edits (a move) leave both as they are.
+    std::vector<std::pair<int, std::string>> shownFindings_;
+    std::vector<std::string> shownOutputs_;
+};
+
+}  // namespace stellpult

@@ -1,0 +1,383 @@
+#include "plan_canvas.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "plan_painter.h"
+#include "twips.h"
+
+namespace stellpult {
+namespace {
+
+constexpr double kMinZoom = 0.25;
+constexpr double kMaxZoom = 8.0;
+constexpr int kMargin = 2;       // grid units of room right of and below the window
+constexpr int kPickReach = 6;    // pixels around a line that still pick it
+constexpr int kCornerReach = 8;  // pixels around the window's corner that grab it
+const QColor kSelectionColour(0, 90, 220);
+const QColor kFindingColour(255, 140, 0);
+const QColor kButtonColour(212, 208, 200);
+
+QString KeyText(char32_t key) { return key == U' ' ? QString() : QString::fromUcs4(&key, 1); }
+
+}  // namespace
+
+PlanCanvas::PlanCanvas(const EditorModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    connect(&model_, &EditorModel::Changed, this, &PlanCanvas::ModelChanged);
+    ModelChanged();
+}
+
+void PlanCanvas::ModelChanged() {
+    shapes_ = ElementShapes(model_.layout(), model_.plan());
+    // An element that is gone (deleted, undone) leaves the selection.
+    const auto gone = [this](const ElementRef& e) { return ShapeOf(shapes_, e) == nullptr; };
+    const auto before = selection_.size();
+    std::erase_if(selection_, gone);
+    if (selection_.size() != before) emit SelectionChanged();
+    UpdateSize();
+    update();
+}
+
+void PlanCanvas::SetTool(EditorTool tool) {
+    drawnPoints_.clear();
+    if (tool_ == tool) return;
+    tool_ = tool;
+    setCursor(tool == EditorTool::Select ? Qt::ArrowCursor : Qt::CrossCursor);
+    emit ToolChanged(tool);
+    update();
+}
+
+void PlanCanvas::Select(std::vector<ElementRef> elements) {
+    if (elements == selection_) return;
+    selection_ = std::move(elements);
+    emit SelectionChanged();
+    update();
+}
+
+void PlanCanvas::SelectNext(bool backwards) {
+    const std::vector<ElementRef> order = model_.document().ElementsInLineOrder();
+    if (order.empty()) return;
+    const auto n = static_cast<int>(order.size());
+    int at = backwards ? n : -1;
+    if (!selection_.empty()) {
+        const auto found = std::find(order.begin(), order.end(), selection_.back());
+        if (found != order.end()) at = static_cast<int>(found - order.begin());
+    }
+    at = ((backwards ? at - 1 : at + 1) % n + n) % n;
+    Select({order[static_cast<std::size_t>(at)]});
+}
+
+void PlanCanvas::SetZoom(double zoom) {
+    zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
+    UpdateSize();
+    update();
+}
+
+double PlanCanvas::Unit() const { return model_.layout().Scale / kTwipsPerPixel * zoom_; }
+
+void PlanCanvas::UpdateSize() {
+    const PlanGeometry& plan = model_.plan();
+    const double unit = Unit();
+    const int width = static_cast<int>(plan.windowWidth / kTwipsPerPixel * zoom_ + kMargin * unit);
+    const int height = static_cast<int>(plan.windowHeight / kTwipsPerPixel * zoom_ + kMargin * unit);
+    // Elements beyond the window still show.
+    QRectF all(0, 0, width, height);
+    for (const ElementShape& shape : shapes_) all = all.united(PixelsOf(shape.Bounds()));
+    resize(static_cast<int>(all.right()) + 1, static_cast<int>(all.bottom()) + 1);
+}
+
+QPointF PlanCanvas::TwipsAt(QPoint position) const {
+    return {position.x() * kTwipsPerPixel / zoom_, position.y() * kTwipsPerPixel / zoom_};
+}
+
+QRectF PlanCanvas::PixelsOf(const QRectF& twips) const {
+    const double f = zoom_ / kTwipsPerPixel;
+    return {twips.left() * f, twips.top() * f, twips.width() * f, twips.height() * f};
+}
+
+GridPoint PlanCanvas::GridAt(QPoint position) const {
+    const double unit = Unit();
+    const auto at = [unit](int pixels) {
+        return static_cast<std::uint8_t>(std::clamp(static_cast<int>(std::lround(pixels / unit)), 0, 255));
+    };
+    return {at(position.x()), at(position.y())};
+}
+
+QPoint PlanCanvas::PositionOf(GridPoint point) const {
+    const double unit = Unit();
+    return {static_cast<int>(std::lround(point.x * unit)), static_cast<int>(std::lround(point.y * unit))};
+}
+
+int PlanCanvas::PointsNeeded() const {
+    switch (tool_) {
+        case EditorTool::Track:
+        case EditorTool::Section:
+            return 2;
+        case EditorTool::Turnout:
+            return 3;
+        default:
+            return 1;
+    }
+}
+
+void PlanCanvas::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const Layout& layout = model_.layout();
+    const PlanGeometry& plan = model_.plan();
+    const double unit = Unit();
+
+    // The window's area and its dot grid.
+    const QRectF window = PixelsOf(QRectF(0, 0, plan.windowWidth, plan.windowHeight));
+    painter.fillRect(window, QColor(240, 240, 240));
+    if (unit >= 4) {
+        // Only the dots in the part to repaint, in one call.
+        const QRect area = event->rect();
+        QList<QPointF> dots;
+        for (int y = static_cast<int>(area.top() / unit); y * unit <= area.bottom() + 1; ++y) {
+            for (int x = static_cast<int>(area.left() / unit); x * unit <= area.right() + 1; ++x) {
+                dots.append(QPointF(x * unit, y * unit));
+            }
+        }
+        painter.setPen(QPen(QColor(120, 120, 120), 2));
+        painter.drawPoints(dots.constData(), static_cast<int>(dots.size()));
+    }
+    painter.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
+    painter.drawRect(window);
+    painter.fillRect(QRectF(window.bottomRight() - QPointF(5, 5), QSizeF(10, 10)), QColor(120, 120, 120));
+
+    // The plan's lines, painted as the panel paints them.
+    painter.save();
+    painter.scale(zoom_, zoom_);
+    const QRect dirty = QRectF(event->rect().x() / zoom_, event->rect().y() / zoom_, event->rect().width() / zoom_,
+                               event->rect().height() / zoom_)
+                            .toAlignedRect();
+    PaintPlan(painter, plan, look_, dirty);
+    painter.restore();
+
+    // Buttons and frames, with their keys and captions.
+    painter.setPen(Qt::black);
+    const auto box = [&](const QRectF& twips, const QColor& fill, const QString& caption) {
+        const QRectF r = PixelsOf(twips);
+        painter.fillRect(r, fill);
+        painter.setPen(QColor(64, 64, 64));
+        painter.drawRect(r);
+        painter.setPen(Qt::black);
+        painter.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, caption);
+    };
+    for (std::size_t i = 0; i < plan.sectionButtons.size(); ++i) {
+        const TwipRect& b = plan.sectionButtons[i];
+        box({b.left, b.top, b.width, b.height}, ToQColor(kSectionButtonColour), KeyText(layout.Sections[i].key));
+    }
+    for (std::size_t i = 0; i < plan.turnoutButtons.size(); ++i) {
+        const TwipRect& b = plan.turnoutButtons[i];
+        box({b.left, b.top, b.width, b.height}, kButtonColour, KeyText(layout.Turnouts[i].key));
+    }
+    for (std::size_t i = 0; i < plan.throttleFrames.size(); ++i) {
+        const TwipPoint at = plan.throttleFrames[i];
+        box(QRectF(at.x, at.y, kThrottleFrameWidth, kThrottleFrameHeight), QColor(230, 230, 230, 200),
+            QStringLiteral("Fahrregler %1").arg(i));
+    }
+    for (const ElementShape& shape : shapes_) {
+        if (shape.element.kind == ElementKind::AllOffButton) {
+            box(shape.boxes.front(), QColor(255, 0, 0), QStringLiteral("Alles aus"));
+        } else if (shape.element.kind == ElementKind::ResetButton) {
+            box(shape.boxes.front(), kButtonColour, QStringLiteral("Weichen nochmal stellen"));
+        }
+    }
+
+    // Outlines: what a finding concerns, then the selection over it.
+    // Solid lines: a dashed outline costs a stroker run each, and a large
+    // layout may have hundreds of findings.
+    const auto outline = [&](ElementRef element, const QColor& colour, int margin) {
+        const ElementShape* shape = ShapeOf(shapes_, element);
+        if (!shape) return;
+        painter.setPen(QPen(colour, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(PixelsOf(shape->Bounds()).adjusted(-margin, -margin, margin, margin));
+    };
+    for (const ElementRef& element : model_.Concerned()) outline(element, kFindingColour, 6);
+    for (const ElementRef& element : selection_) outline(element, kSelectionColour, 3);
+
+    // The tool under way: its points so far and the next one under the mouse.
+    if (tool_ != EditorTool::Select && tool_ != EditorTool::WindowSize) {
+        painter.setPen(QPen(kSelectionColour, 2, Qt::DashLine));
+        QPoint previous;
+        for (std::size_t i = 0; i < drawnPoints_.size(); ++i) {
+            const QPoint p = PositionOf(drawnPoints_[i]);
+            painter.drawEllipse(p, 4, 4);
+            // A turnout's second leg starts at its tip again.
+            const QPoint from = tool_ == EditorTool::Turnout && i == 2 ? PositionOf(drawnPoints_[0]) : previous;
+            if (i > 0) painter.drawLine(from, p);
+            previous = p;
+        }
+        const QPoint next = PositionOf(GridAt(mouse_));
+        if (!drawnPoints_.empty()) {
+            const QPoint from =
+                tool_ == EditorTool::Turnout && drawnPoints_.size() == 2 ? PositionOf(drawnPoints_[0]) : previous;
+            painter.drawLine(from, next);
+        }
+        painter.drawEllipse(next, 4, 4);
+    }
+    if (rubberBand_ && pressedAt_) {
+        painter.setPen(QPen(kSelectionColour, 1, Qt::DashLine));
+        painter.drawRect(QRect(*pressedAt_, mouse_).normalized());
+    }
+    if (dragging_ && pressedAt_) {
+        const GridPoint from = GridAt(*pressedAt_), to = GridAt(mouse_);
+        const QPointF shift((to.x - from.x) * unit, (to.y - from.y) * unit);
+        painter.setPen(QPen(kSelectionColour, 1, Qt::DashLine));
+        for (const ElementRef& element : selection_) {
+            if (const ElementShape* shape = ShapeOf(shapes_, element)) {
+                painter.drawRect(PixelsOf(shape->Bounds()).adjusted(-4, -4, 4, 4).translated(shift));
+            }
+        }
+    }
+    if (cornerDrag_ || (tool_ == EditorTool::WindowSize && pressedAt_)) {
+        painter.setPen(QPen(kSelectionColour, 2, Qt::DashLine));
+        painter.drawRect(QRect(QPoint(0, 0), PositionOf(GridAt(mouse_))));
+    }
+}
+
+void PlanCanvas::mousePressEvent(QMouseEvent* event) {
+    setFocus();
+    if (event->button() != Qt::LeftButton) {
+        if (event->button() == Qt::RightButton) SetTool(EditorTool::Select);
+        return;
+    }
+    const QPoint position = event->position().toPoint();
+    mouse_ = position;
+    if (tool_ == EditorTool::WindowSize) {
+        pressedAt_ = position;
+        return;
+    }
+    if (tool_ != EditorTool::Select) {
+        drawnPoints_.push_back(GridAt(position));
+        if (static_cast<int>(drawnPoints_.size()) == PointsNeeded()) {
+            std::vector<GridPoint> points;
+            points.swap(drawnPoints_);
+            emit Drawn(tool_, std::move(points));
+        }
+        update();
+        return;
+    }
+    pressedAt_ = position;
+    const QRectF window = PixelsOf(QRectF(0, 0, model_.plan().windowWidth, model_.plan().windowHeight));
+    if ((QPointF(position) - window.bottomRight()).manhattanLength() <= kCornerReach) {
+        cornerDrag_ = true;
+        return;
+    }
+    const auto hit = ElementAt(shapes_, TwipsAt(position), kPickReach * kTwipsPerPixel / zoom_);
+    const bool adding = event->modifiers() & Qt::ShiftModifier;
+    if (!hit) {
+        rubberBand_ = true;
+        if (!adding) Select({});
+        return;
+    }
+    const bool selected = std::find(selection_.begin(), selection_.end(), *hit) != selection_.end();
+    if (adding) {
+        std::vector<ElementRef> next = selection_;
+        if (selected) {
+            std::erase(next, *hit);
+        } else {
+            next.push_back(*hit);
+        }
+        Select(std::move(next));
+    } else if (!selected) {
+        Select({*hit});
+    }
+}
+
+void PlanCanvas::mouseMoveEvent(QMouseEvent* event) {
+    mouse_ = event->position().toPoint();
+    emit MouseAt(GridAt(mouse_));
+    if (pressedAt_ && !rubberBand_ && !cornerDrag_ && tool_ == EditorTool::Select && !selection_.empty() &&
+        (mouse_ - *pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        dragging_ = true;
+    }
+    update();
+}
+
+void PlanCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressedAt_) return;
+    mouse_ = event->position().toPoint();
+    const QPoint pressed = *pressedAt_;
+    pressedAt_.reset();
+    if (tool_ == EditorTool::WindowSize || cornerDrag_) {
+        cornerDrag_ = false;
+        emit Drawn(EditorTool::WindowSize, {GridAt(mouse_)});
+    } else if (rubberBand_) {
+        rubberBand_ = false;
+        const QRectF band = QRectF(QRect(pressed, mouse_).normalized());
+        std::vector<ElementRef> next = event->modifiers() & Qt::ShiftModifier ? selection_ : std::vector<ElementRef>{};
+        const QRectF twips(TwipsAt(band.topLeft().toPoint()), TwipsAt(band.bottomRight().toPoint()));
+        for (const ElementRef& e : ElementsIn(shapes_, twips)) {
+            if (std::find(next.begin(), next.end(), e) == next.end()) next.push_back(e);
+        }
+        Select(std::move(next));
+    } else if (dragging_) {
+        dragging_ = false;
+        const GridPoint from = GridAt(pressed), to = GridAt(mouse_);
+        if (from != to) emit MoveRequested(to.x - from.x, to.y - from.y, false);
+    }
+    update();
+}
+
+void PlanCanvas::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();  // the scroll area scrolls
+        return;
+    }
+    SetZoom(zoom_ * (event->angleDelta().y() > 0 ? 1.25 : 0.8));
+    event->accept();
+}
+
+void PlanCanvas::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            if (dragging_ || rubberBand_ || cornerDrag_) {
+                dragging_ = rubberBand_ = cornerDrag_ = false;
+                pressedAt_.reset();
+                update();
+            } else {
+                SetTool(EditorTool::Select);
+            }
+            return;
+        case Qt::Key_Tab:
+            SelectNext(false);
+            return;
+        case Qt::Key_Backtab:
+            SelectNext(true);
+            return;
+        case Qt::Key_Left:
+            if (!selection_.empty()) emit MoveRequested(-1, 0, true);
+            return;
+        case Qt::Key_Right:
+            if (!selection_.empty()) emit MoveRequested(1, 0, true);
+            return;
+        case Qt::Key_Up:
+            if (!selection_.empty()) emit MoveRequested(0, -1, true);
+            return;
+        case Qt::Key_Down:
+            if (!selection_.empty()) emit MoveRequested(0, 1, true);
+            return;
+        case Qt::Key_Delete:
+            if (!selection_.empty()) emit DeleteRequested();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+}  // namespace stellpult

@@ -1,0 +1,277 @@
+#include "property_panel.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "editor_model.h"
+#include "element_names.h"
+#include "free_bits.h"
+#include "plan_canvas.h"
+
+namespace stellpult {
+namespace {
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+std::optional<DriverKind> DriverKindOf(ElementKind kind) {
+    switch (kind) {
+        case ElementKind::Turnout:
+            return DriverKind::Turnout;
+        case ElementKind::Section:
+            return DriverKind::Section;
+        case ElementKind::Throttle:
+            return DriverKind::Throttle;
+        default:
+            return std::nullopt;
+    }
+}
+
+QString Caption(const Layout& layout, ElementRef e) {
+    switch (e.kind) {
+        case ElementKind::Track:
+            return Utf8(TrackName(layout, e.index));
+        case ElementKind::AllOffButton:
+            return QStringLiteral("Knopf \u201EAlles aus\u201C");
+        case ElementKind::ResetButton:
+            return QStringLiteral("Knopf \u201EWeichen nochmal stellen\u201C");
+        default:
+            return Utf8(ElementName(layout, *DriverKindOf(e.kind), e.index));
+    }
+}
+
+ElementBits BitsOf(const Layout& layout, ElementRef e) {
+    const auto i = static_cast<std::size_t>(e.index);
+    switch (e.kind) {
+        case ElementKind::Section:
+            return {layout.Sections[i].throttle0Bit, layout.Sections[i].throttle1Bit};
+        case ElementKind::Turnout:
+            return {layout.Turnouts[i].leg2Bit, layout.Turnouts[i].leg1Bit};
+        case ElementKind::Throttle:
+            return {layout.Throttles[i].baseBit, 0};
+        default:
+            return {};
+    }
+}
+
+QSpinBox* NumberBox(int low, int high) {
+    auto* box = new QSpinBox;
+    box->setRange(low, high);
+    box->setKeyboardTracking(false);  // an edit when typing is done, not per digit
+    return box;
+}
+
+}  // namespace
+
+PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
+                             std::function<void(const QString&, DocumentEdit)> perform, QWidget* parent)
+    : QWidget(parent), model_(model), canvas_(canvas), perform_(std::move(perform)) {
+    auto* column = new QVBoxLayout(this);
+    heading_ = new QLabel;
+    heading_->setWordWrap(true);
+    QFont bold = heading_->font();
+    bold.setBold(true);
+    heading_->setFont(bold);
+    column->addWidget(heading_);
+
+    elementPart_ = new QWidget;
+    elementForm_ = new QFormLayout(elementPart_);
+    elementForm_->setContentsMargins(0, 0, 0, 0);
+    firstBit_ = NumberBox(0, 256);
+    secondBit_ = NumberBox(0, 256);
+    firstNote_ = new QLabel;
+    secondNote_ = new QLabel;
+    for (QLabel* note : {firstNote_, secondNote_}) note->setWordWrap(true);
+    freeBits_ = new QPushButton(QStringLiteral("N\u00E4chste freie Bits"));
+    key_ = new QLineEdit;
+    key_->setMaxLength(1);
+    keyNote_ = new QLabel;
+    keyNote_->setWordWrap(true);
+    feed_ = new QComboBox;
+    name_ = new QLineEdit;
+    firstBit_->setObjectName(QStringLiteral("firstBit"));
+    secondBit_->setObjectName(QStringLiteral("secondBit"));
+    freeBits_->setObjectName(QStringLiteral("freeBits"));
+    key_->setObjectName(QStringLiteral("key"));
+    feed_->setObjectName(QStringLiteral("feed"));
+    name_->setObjectName(QStringLiteral("name"));
+    elementForm_->addRow(QStringLiteral("Bit 1:"), firstBit_);
+    elementForm_->addRow(QString(), firstNote_);
+    elementForm_->addRow(QStringLiteral("Bit 2:"), secondBit_);
+    elementForm_->addRow(QString(), secondNote_);
+    elementForm_->addRow(QString(), freeBits_);
+    elementForm_->addRow(QStringLiteral("Taste:"), key_);
+    elementForm_->addRow(QString(), keyNote_);
+    elementForm_->addRow(QStringLiteral("Gespeist von:"), feed_);
+    elementForm_->addRow(QStringLiteral("Name:"), name_);
+    column->addWidget(elementPart_);
+
+    layoutPart_ = new QWidget;
+    auto* layoutForm = new QFormLayout(layoutPart_);
+    layoutForm->setContentsMargins(0, 0, 0, 0);
+    title_ = new QLineEdit;
+    scale_ = NumberBox(1, 32767);
+    bytes_ = NumberBox(1, 32);
+    gridWidth_ = NumberBox(1, 255);
+    gridHeight_ = NumberBox(1, 255);
+    layoutForm->addRow(QStringLiteral("titel:"), title_);
+    layoutForm->addRow(QStringLiteral("ma\u00DFstab:"), scale_);
+    layoutForm->addRow(QStringLiteral("bytes:"), bytes_);
+    layoutForm->addRow(QStringLiteral("breit:"), gridWidth_);
+    layoutForm->addRow(QStringLiteral("hoch:"), gridHeight_);
+    column->addWidget(layoutPart_);
+    column->addStretch();
+
+    const auto selected = [this] { return canvas_.selection().front(); };
+    const auto setBits = [this, selected] {
+        const ElementRef e = selected();
+        const ElementBits bits{firstBit_->value(), secondBit_->value()};
+        perform_(QStringLiteral("Bits"), [e, bits](LayoutDocument& d) { return d.SetBits(e, bits); });
+    };
+    connect(firstBit_, &QSpinBox::valueChanged, this, setBits);
+    connect(secondBit_, &QSpinBox::valueChanged, this, setBits);
+    connect(freeBits_, &QPushButton::clicked, this, [this, selected] {
+        const ElementRef e = selected();
+        const bool throttle = e.kind == ElementKind::Throttle;
+        const std::vector<int> free = NextFreeBits(model_.check().outputs, throttle ? 8 : 2, throttle);
+        if (free.empty()) return;
+        const ElementBits bits{free[0], throttle ? 0 : free[1]};
+        perform_(QStringLiteral("Freie Bits"), [e, bits](LayoutDocument& d) { return d.SetBits(e, bits); });
+    });
+    connect(key_, &QLineEdit::editingFinished, this, [this, selected] {
+        const ElementRef e = selected();
+        const QList<uint> text = key_->text().toUcs4();
+        const char32_t key = text.isEmpty() ? U' ' : static_cast<char32_t>(text.front());
+        perform_(QStringLiteral("Taste"), [e, key](LayoutDocument& d) { return d.SetKey(e, key); });
+    });
+    connect(feed_, &QComboBox::activated, this, [this, selected](int section) {
+        const int track = selected().index;
+        perform_(QStringLiteral("Speisung"),
+                 [track, section](LayoutDocument& d) { return d.SetFeedingSection(track, section); });
+    });
+    connect(name_, &QLineEdit::editingFinished, this, [this, selected] {
+        const ElementRef e = selected();
+        const std::string name = name_->text().toStdString();
+        perform_(QStringLiteral("Name"), [e, name](LayoutDocument& d) { return d.SetName(e, name); });
+    });
+    connect(title_, &QLineEdit::editingFinished, this, [this] {
+        const std::string title = title_->text().toStdString();
+        perform_(QStringLiteral("Titel"), [title](LayoutDocument& d) { return d.SetTitle(title); });
+    });
+    connect(scale_, &QSpinBox::valueChanged, this, [this](int value) {
+        perform_(QStringLiteral("Ma\u00DFstab"), [value](LayoutDocument& d) { return d.SetScale(value); });
+    });
+    connect(bytes_, &QSpinBox::valueChanged, this, [this](int value) {
+        perform_(QStringLiteral("Bytes"), [value](LayoutDocument& d) { return d.SetChainBytes(value); });
+    });
+    const auto setSize = [this] {
+        const int w = gridWidth_->value(), h = gridHeight_->value();
+        perform_(QStringLiteral("Fenstergr\u00F6\u00DFe"), [w, h](LayoutDocument& d) { return d.SetWindowSize(w, h); });
+    };
+    connect(gridWidth_, &QSpinBox::valueChanged, this, setSize);
+    connect(gridHeight_, &QSpinBox::valueChanged, this, setSize);
+    Refresh();
+}
+
+QString PropertyPanel::BitNote(ElementRef element, int bit) const {
+    const OutputMap& map = model_.check().outputs;
+    if (bit == 0) return QStringLiteral("nicht verdrahtet");
+    if (bit > static_cast<int>(map.bits.size())) return QStringLiteral("jenseits der Kette (bytes)");
+    QStringList others;
+    for (const OutputDriver& driver : map.bits[static_cast<std::size_t>(bit - 1)]) {
+        if (DriverKindOf(element.kind) == driver.kind && driver.index == element.index) continue;
+        others << Utf8(DriverText(model_.layout(), driver));
+    }
+    return others.isEmpty() ? QStringLiteral("treibt sonst nichts")
+                            : QStringLiteral("auch: ") + others.join(QStringLiteral("; "));
+}
+
+void PropertyPanel::Refresh() {
+    const auto& selection = canvas_.selection();
+    if (selection.size() == 1) {
+        ShowElement(selection.front());
+    } else {
+        ShowLayout();
+        if (selection.size() > 1) heading_->setText(QStringLiteral("%1 Elemente gew\u00E4hlt").arg(selection.size()));
+    }
+}
+
+void PropertyPanel::ShowElement(ElementRef e) {
+    const Layout& layout = model_.layout();
+    elementPart_->show();
+    layoutPart_->hide();
+    heading_->setText(Caption(layout, e));
+    const bool hasBits = DriverKindOf(e.kind).has_value();
+    const bool twoBits = hasBits && e.kind != ElementKind::Throttle;
+    const ElementBits bits = BitsOf(layout, e);
+    {
+        const QSignalBlocker a(firstBit_), b(secondBit_);
+        firstBit_->setValue(bits.first);
+        secondBit_->setValue(bits.second);
+    }
+    elementForm_->setRowVisible(firstBit_, hasBits);
+    elementForm_->setRowVisible(firstNote_, hasBits);
+    elementForm_->setRowVisible(secondBit_, twoBits);
+    elementForm_->setRowVisible(secondNote_, twoBits);
+    elementForm_->setRowVisible(freeBits_, hasBits);
+    if (hasBits) {
+        // The fields in the line's order, named for what they drive.
+        const bool turnout = e.kind == ElementKind::Turnout;
+        const auto label = [this](QWidget* field, const QString& text) {
+            if (auto* l = qobject_cast<QLabel*>(elementForm_->labelForField(field))) l->setText(text);
+        };
+        label(firstBit_, e.kind == ElementKind::Throttle ? QStringLiteral("Grundbit:")
+                         : turnout                       ? QStringLiteral("Spule Zweig 2:")
+                                                         : QStringLiteral("an Fahrregler 0:"));
+        label(secondBit_, turnout ? QStringLiteral("Spule Zweig 1:") : QStringLiteral("an Fahrregler 1:"));
+        firstNote_->setText(BitNote(e, bits.first));
+        secondNote_->setText(BitNote(e, bits.second));
+    }
+    const bool hasKey = HasKey(e.kind);
+    elementForm_->setRowVisible(key_, hasKey);
+    elementForm_->setRowVisible(keyNote_, hasKey);
+    if (hasKey) {
+        const char32_t key = e.kind == ElementKind::Section ? layout.Sections[static_cast<std::size_t>(e.index)].key
+                                                            : layout.Turnouts[static_cast<std::size_t>(e.index)].key;
+        key_->setText(key == U' ' ? QString() : QString::fromUcs4(&key, 1));
+        // The checker's words on this line: shared and unreachable keys among them.
+        QStringList notes;
+        const auto line = model_.document().LineOf(e);
+        for (const Finding& f : model_.check().findings) {
+            if (line && f.line == static_cast<int>(*line) + 1) notes << Utf8(f.reason);
+        }
+        keyNote_->setText(notes.join(QLatin1Char('\n')));
+    }
+    const bool isTrack = e.kind == ElementKind::Track;
+    elementForm_->setRowVisible(feed_, isTrack);
+    if (isTrack) {
+        const QSignalBlocker block(feed_);
+        feed_->clear();
+        feed_->addItem(QStringLiteral("0 \u2013 keiner"));
+        for (int s = 0; s < layout.SectionCount; ++s) {
+            feed_->addItem(QStringLiteral("%1 \u2013 ").arg(s + 1) + Utf8(ElementName(layout, DriverKind::Section, s)));
+        }
+        feed_->setCurrentIndex(layout.Tracks[static_cast<std::size_t>(e.index)].feedingSection);
+    }
+    name_->setText(Utf8(model_.document().Name(e)));
+}
+
+void PropertyPanel::ShowLayout() {
+    const Layout& layout = model_.layout();
+    elementPart_->hide();
+    layoutPart_->show();
+    heading_->setText(QStringLiteral("Gleisplan"));
+    const QSignalBlocker a(scale_), b(bytes_), c(gridWidth_), d(gridHeight_);
+    title_->setText(Utf8(layout.title.value_or(kDesignTitle)));
+    scale_->setValue(layout.Scale);
+    bytes_->setValue(layout.BitCount / 8);
+    gridWidth_->setValue(layout.GridWidth);
+    gridHeight_->setValue(layout.GridHeight);
+}
+
+}  // namespace stellpult

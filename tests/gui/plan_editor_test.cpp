@@ -1,0 +1,278 @@
+// The real plan editor window, driven with keys and clicks; what it did is
+// read from the saved file's bytes.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+#include <fstream>
+#include <sstream>
+
+#include "editor_window.h"
+#include "panel_reload.h"
+#include "panel_session.h"
+#include "test_support.h"
+
+using namespace stellpult;
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A comment, a blank line and CRLF ends, which no edit may disturb.
+constexpr const char* kBase =
+    "' Testanlage\r\n"
+    "bytes 2\r\n"
+    "\r\n"
+    "agleis 1 2 1 1 3 1 a  ' West\r\n"
+    "gleis 3 1 6 1 1 ' Rampe\r\n";
+
+struct Editor {
+    explicit Editor(const std::string& bytes) {
+        WriteFile(file, bytes);
+        window = EditorWindow::Open(file, nullptr);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->canvas().setFocus();
+    }
+    PlanCanvas& canvas() { return window->canvas(); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&canvas(), key, modifiers);
+    }
+    void Click(GridPoint point) { QTest::mouseClick(&canvas(), Qt::LeftButton, {}, canvas().PositionOf(point)); }
+    std::string Saved() {
+        Key(Qt::Key_S, Qt::ControlModifier);
+        return ReadFile(file);
+    }
+    QTemporaryDir dir;
+    std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "plan.txt";
+    std::unique_ptr<EditorWindow> window;
+};
+
+}  // namespace
+
+class PlanEditorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void TitleNamesTheFile() {
+        Editor editor(kBase);
+        QCOMPARE(editor.window->windowTitle(), QStringLiteral("plan.txt \u2013 Gleisplan bearbeiten"));
+    }
+
+    // Tab walks the file's lines; arrow moves of one selection are one undo
+    // step; a save writes only the moved line; undo brings the bytes back.
+    void TabArrowsSaveUndo() {
+        Editor editor(kBase);
+        editor.Key(Qt::Key_Tab);
+        editor.Key(Qt::Key_Tab);
+        QCOMPARE(editor.canvas().selection(), (std::vector<ElementRef>{{ElementKind::Track, 0}}));
+        editor.Key(Qt::Key_Backtab);
+        editor.Key(Qt::Key_Tab);
+        editor.Key(Qt::Key_Right);
+        editor.Key(Qt::Key_Right);
+        editor.Key(Qt::Key_Down);
+        QCOMPARE(editor.window->undoStack().count(), 1);
+        QCOMPARE(editor.Saved(), std::string("' Testanlage\r\nbytes 2\r\n\r\nagleis 1 2 1 1 3 1 a  ' West\r\n"
+                                             "gleis 5 2 8 2 1 ' Rampe\r\n"));
+        QCOMPARE(ReadFile(editor.file.string() + ".bak"), std::string(kBase));
+        editor.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor.Saved(), std::string(kBase));
+        editor.Key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(editor.window->model().layout().Tracks[0].from, (GridPoint{5, 2}));
+    }
+
+    // Each tool's clicks and the file text they give.
+    void ToolsWriteLines_data() {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QList<QPoint>>("clicks");
+        QTest::addColumn<QString>("expected");
+        const QString head = QStringLiteral("' Testanlage\r\nbytes 2\r\n\r\nagleis 1 2 1 1 3 1 a  ' West\r\n");
+        const QString track = QStringLiteral("gleis 3 1 6 1 1 ' Rampe\r\n");
+        QTest::newRow("gleis") << int(EditorTool::Track) << QList<QPoint>{{2, 4}, {6, 4}}
+                               << head + track + QStringLiteral("gleis 2 4 6 4 0\r\n");
+        QTest::newRow("agleis takes the next free bits") << int(EditorTool::Section) << QList<QPoint>{{1, 6}, {5, 6}}
+                                                         << head + QStringLiteral("agleis 3 4 1 6 5 6 \r\n") + track;
+        QTest::newRow("weiche: tip, leg 1, leg 2") << int(EditorTool::Turnout) << QList<QPoint>{{4, 3}, {6, 3}, {6, 5}}
+                                                   << QStringLiteral("@weiche 3 4 4 3 6 3 6 5 \r\n");
+        QTest::newRow("freg takes eight free bits in a row")
+            << int(EditorTool::Throttle) << QList<QPoint>{{10, 1}} << QStringLiteral("@freg 3 10 1\r\n");
+        QTest::newRow("skaus") << int(EditorTool::AllOffButton) << QList<QPoint>{{20, 10}}
+                               << QStringLiteral("@skaus 20 10\r\n");
+        QTest::newRow("skwei") << int(EditorTool::ResetButton) << QList<QPoint>{{20, 12}}
+                               << QStringLiteral("@skwei 20 12\r\n");
+    }
+    void ToolsWriteLines() {
+        QFETCH(int, tool);
+        QFETCH(QList<QPoint>, clicks);
+        QFETCH(QString, expected);
+        Editor editor(kBase);
+        editor.canvas().SetTool(static_cast<EditorTool>(tool));
+        for (const QPoint& p : clicks) {
+            editor.Click({static_cast<std::uint8_t>(p.x()), static_cast<std::uint8_t>(p.y())});
+        }
+        const QString saved = QString::fromStdString(editor.Saved());
+        if (expected.startsWith(QLatin1Char('@'))) {
+            // A line the base has none of its kind: it is there once, the rest as it was.
+            const QString line = expected.mid(1);
+            QCOMPARE(saved.count(line), 1);
+            QCOMPARE(QString(saved).remove(line), QString::fromLatin1(kBase));
+        } else {
+            QCOMPARE(saved, expected);
+        }
+        QCOMPARE(editor.window->undoStack().count(), 1);
+        editor.Key(Qt::Key_Escape);
+        QCOMPARE(editor.canvas().tool(), EditorTool::Select);
+    }
+
+    // A click on a line selects it, Shift+click adds, a rubber band takes
+    // what it touches, a drag moves the selection as one undo step; zoom
+    // keeps grid points where they are.
+    void MouseSelectsAndDrags() {
+        // Clear of the two command buttons at their design places.
+        Editor editor("gleis 12 2 16 2 0\ngleis 12 8 16 8 0\ngleis 22 8 26 8 0\n");
+        PlanCanvas& canvas = editor.canvas();
+        const ElementRef first{ElementKind::Track, 0}, second{ElementKind::Track, 1}, third{ElementKind::Track, 2};
+        editor.Click({14, 2});
+        QCOMPARE(canvas.selection(), std::vector<ElementRef>{first});
+        QTest::mouseClick(&canvas, Qt::LeftButton, Qt::ShiftModifier, canvas.PositionOf({14, 8}));
+        QCOMPARE(canvas.selection(), (std::vector<ElementRef>{first, second}));
+        // A band from empty ground round the second and third tracks only.
+        QTest::mousePress(&canvas, Qt::LeftButton, {}, canvas.PositionOf({11, 6}));
+        QTest::mouseMove(&canvas, canvas.PositionOf({28, 10}));
+        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, canvas.PositionOf({28, 10}));
+        QCOMPARE(canvas.selection(), (std::vector<ElementRef>{second, third}));
+        // Drag from a point on the second track, three units right and one up.
+        QTest::mousePress(&canvas, Qt::LeftButton, {}, canvas.PositionOf({14, 8}));
+        QTest::mouseMove(&canvas, canvas.PositionOf({16, 8}));
+        QTest::mouseMove(&canvas, canvas.PositionOf({17, 7}));
+        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, canvas.PositionOf({17, 7}));
+        QCOMPARE(editor.Saved(), std::string("gleis 12 2 16 2 0\ngleis 15 7 19 7 0\ngleis 25 7 29 7 0\n"));
+        QCOMPARE(editor.window->undoStack().count(), 1);
+        editor.Key(Qt::Key_Plus, Qt::ControlModifier);
+        QVERIFY(canvas.zoom() > 1.0);
+        QCOMPARE(canvas.GridAt(canvas.PositionOf({7, 3})), (GridPoint{7, 3}));
+        editor.Key(Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(canvas.zoom(), 1.0);
+    }
+
+    // Dragging the window's corner sets breit and hoch.
+    void CornerDragSetsWindowSize() {
+        Editor editor(kBase);
+        PlanCanvas& canvas = editor.canvas();
+        const Layout& layout = editor.window->model().layout();
+        const QPoint corner = canvas.PositionOf(
+            {static_cast<std::uint8_t>(layout.GridWidth), static_cast<std::uint8_t>(layout.GridHeight + 1)});
+        QTest::mousePress(&canvas, Qt::LeftButton, {}, corner);
+        QTest::mouseMove(&canvas, canvas.PositionOf({30, 21}));
+        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, canvas.PositionOf({30, 21}));
+        const std::string saved = editor.Saved();
+        QVERIFY2(saved.find("breit 30\r\n") != std::string::npos, saved.c_str());
+        QVERIFY2(saved.find("hoch 20\r\n") != std::string::npos, saved.c_str());
+    }
+
+    // Deleting a section clicked on its button: the track it fed is fed by none, in one undo step.
+    void ClickAndDeleteSection() {
+        Editor editor(kBase);
+        const Layout& layout = editor.window->model().layout();
+        const TwipRect button = editor.window->model().plan().sectionButtons[0];
+        const double pixels = editor.canvas().zoom() / 15.0;
+        QTest::mouseClick(
+            &editor.canvas(), Qt::LeftButton, {},
+            QPoint(int((button.left + button.width / 2) * pixels), int((button.top + button.height / 2) * pixels)));
+        QCOMPARE(editor.canvas().selection(), (std::vector<ElementRef>{{ElementKind::Section, 0}}));
+        editor.Key(Qt::Key_Delete);
+        QCOMPARE(layout.SectionCount, std::uint8_t{0});
+        QCOMPARE(editor.Saved(), std::string("' Testanlage\r\nbytes 2\r\n\r\ngleis 3 1 6 1 0 ' Rampe\r\n"));
+        editor.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor.Saved(), std::string(kBase));
+    }
+
+    // A save of the panel's layout reloads it with the outputs kept (a
+    // throttle keeps running); a save of another file leaves the panel alone.
+    void SaveReloadsThePanelsLayout() {
+        testing::RecordingLines lines;
+        testing::ScratchDirectory folder;
+        folder.Write("anlage.txt", "bytes 2\nfreg 1 1 1\ngleis 1 5 4 5 0\n");
+        folder.Write("andere.txt", "bytes 2\ngleis 1 5 4 5 0\n");
+        folder.Write("paramet.txt", " 0 \r\nanlage.txt\r\n");
+        PanelSession session(lines, folder.path());
+        session.Start();
+        QCOMPARE(session.state().LayoutFile, std::string("anlage.txt"));
+        session.Run([](Panel& p) {
+            p.ChooseDirection(0, Direction::Forward);
+            p.SetStep(0, 20);
+        });
+        const OutputImage running = session.state().Outputs;
+
+        for (const char* name : {"andere.txt", "anlage.txt"}) {
+            auto editor = EditorWindow::Open(folder.path() / name, nullptr);
+            editor->OnSaved([&session](const std::filesystem::path& saved) { ReloadIfShown(session, saved); });
+            editor->show();
+            QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+            editor->canvas().setFocus();
+            QTest::keyClick(&editor->canvas(), Qt::Key_Tab);
+            QTest::keyClick(&editor->canvas(), Qt::Key_Tab);
+            QTest::keyClick(&editor->canvas(), Qt::Key_Down);
+            QTest::keyClick(&editor->canvas(), Qt::Key_S, Qt::ControlModifier);
+        }
+        // Only the panel's own file came back in: its track moved down once.
+        QCOMPARE(session.state().layout.Tracks[0].from, (GridPoint{1, 6}));
+        QVERIFY(session.state().Outputs == running);
+        QCOMPARE(session.state().Throttle(0).slider, 20);
+    }
+
+    // The property panel's edits, each an undo step in its element's line:
+    // free bits, a key, a name, and the section feeding a track.
+    void PropertyPanelEdits() {
+        Editor editor(kBase);
+        EditorWindow& window = *editor.window;
+        editor.Key(Qt::Key_Tab);  // the section
+        auto* key = window.findChild<QLineEdit*>(QStringLiteral("key"));
+        auto* name = window.findChild<QLineEdit*>(QStringLiteral("name"));
+        QCOMPARE(name->text(), QStringLiteral("West"));
+        window.findChild<QPushButton*>(QStringLiteral("freeBits"))->click();
+        key->setText(QStringLiteral("z"));
+        emit key->editingFinished();
+        name->setText(QStringLiteral("Strecke"));
+        emit name->editingFinished();
+        editor.Key(Qt::Key_Tab);  // the track
+        auto* feed = window.findChild<QComboBox*>(QStringLiteral("feed"));
+        QCOMPARE(feed->currentIndex(), 1);
+        feed->setCurrentIndex(0);
+        emit feed->activated(0);
+        QCOMPARE(window.undoStack().count(), 4);
+        QCOMPARE(editor.Saved(), std::string("' Testanlage\r\nbytes 2\r\n\r\nagleis 3 4 1 1 3 1 z  ' Strecke\r\n"
+                                             "gleis 3 1 6 1 0 ' Rampe\r\n"));
+        for (int i = 0; i < 4; ++i) window.undoStack().undo();
+        QCOMPARE(editor.Saved(), std::string(kBase));
+    }
+
+    // A finding outlines its element and selects it when clicked.
+    void FindingSelectsItsElement() {
+        Editor editor("bytes 1\nagleis 1 2 1 1 3 1 a\nagleis 1 5 1 3 3 3 b\n");
+        const auto& concerned = editor.window->model().Concerned();
+        QVERIFY(!concerned.empty());
+        auto* findings = editor.window->findChild<QListWidget*>(QStringLiteral("findings"));
+        QVERIFY(findings && findings->count() > 0);
+        QListWidgetItem* item = findings->item(0);
+        const auto element = editor.window->model().ElementOfLine(item->data(Qt::UserRole).toInt());
+        QVERIFY(element.has_value());
+        QTest::mouseClick(findings->viewport(), Qt::LeftButton, {}, findings->visualItemRect(item).center());
+        QCOMPARE(editor.canvas().selection(), std::vector<ElementRef>{*element});
+    }
+};
+
+QTEST_MAIN(PlanEditorTest)
+#include "plan_editor_test.moc"
