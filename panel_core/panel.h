@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "line_library.h"
@@ -67,6 +68,17 @@ public:
     void ChooseLayoutFile(const std::string& name);  // a choice in the file list
     bool SaveSettings();                             // false when saving failed (shown to the user)
 
+    // The wiring test (panel_wiring.cpp). While it runs, every send of the
+    // panel latches the test's image instead of the panel's own outputs, on
+    // the same path and under the same rules; the panel's state goes on
+    // changing underneath and is latched again, in one send, when the test
+    // ends. "Alles aus" clears the test's image too. Closing the window or
+    // "Ende" ends the test first.
+    void BeginWiringTest();  // ends running pulses, latches the all-clear
+    void LatchTestImage(const OutputImage& image);
+    void EndWiringTest();  // nothing when no test runs
+    bool InWiringTest() const { return testImage_.has_value(); }
+
     // Shut-down: "Ende" (or Esc) clears everything; any other close only ends
     // running pulses. Both close the port; only the first call does anything.
     void Ende();
@@ -112,6 +124,7 @@ private:
     std::uint64_t sequence_ = 0;  // counts the images handed to the sink
     int load_ = 0;                // counts the loads of a layout
     bool closed_ = false;
+    std::optional<OutputImage> testImage_;  // the wiring test's image while it runs
 };
 
 }  // namespace stellpult
