@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -38,7 +39,10 @@ public:
     // An image waits behind the send that is running.
     bool SendWaiting() const { return sink_->Waiting(); }
 
-    // Turnouts.
+    // Turnouts. With a coil limit (spulen N) at most N coils are energised
+    // at once: a pulse that would be one too many waits, and waiting pulses
+    // start in the order they came, as running ones end. A stop, a load and
+    // a close drop the waiting ones.
     void ThrowTurnout(int turnout);
     void ResetTurnouts();
     void PulseTick();
@@ -102,6 +106,10 @@ private:
     // Turnout legs as latched (panel_turnouts.cpp).
     void FollowLatchedTurnouts(const LatchReport& report);
     void Throw(TurnoutState& turnout);
+    bool CoilsFull() const;  // the coil limit is reached
+    void Wait(std::size_t turnout);
+    bool StartWaitingPulses();
+    void DropWaitingPulses();
 
     // Throttle handlers (panel_throttles.cpp).
     void SelectDirection(int throttle);
@@ -124,6 +132,7 @@ private:
     std::uint64_t sequence_ = 0;  // counts the images handed to the sink
     int load_ = 0;                // counts the loads of a layout
     bool closed_ = false;
+    std::deque<std::size_t> waitingPulses_;  // turnouts, oldest first
     std::optional<OutputImage> testImage_;  // the wiring test's image while it runs
 };
 
