@@ -23,6 +23,7 @@
 #include "remote_control.h"
 #include "simulated_layout_view.h"
 #include "single_instance.h"
+#include "wiring_tools.h"
 #include "working_folder.h"
 
 namespace {
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
     stellpult::ConnectPortDevicesDialog(window, environment, [&lines](const stellpult::PortDevices& effective) {
         lines.SetPortDevices(effective[0], effective[1]);
     });
+    stellpult::ConnectWiringTools(window, [&lines] { return lines.delayUnitMicroseconds(); });
     stellpult::RemoteControl remote(session);
     window.AddConfigBox(new stellpult::RemoteBox(remote));
     if (!stellpult::QuitSignalArrived()) session.Start();

@@ -48,6 +48,9 @@ public:
 signals:
     // The button beside the port list: which device stands behind each entry.
     void portDevicesRequested();
+    // The Config page's "Verdrahtung prüfen" and "Verdrahtungsblatt…".
+    void wiringTestRequested();
+    void wiringSheetRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -38,6 +38,8 @@ public:
     // open until the entry is chosen again.
     void SetPortDevices(std::string com1Device, std::string com2Device);
     bool simulated() const { return simulated_ != nullptr; }
+    // The length of one DELAY unit.
+    double delayUnitMicroseconds() const { return settings_.delayUnitMicroseconds; }
     const LineBackend* backend() const { return port_.get(); }
 
 private:
