@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 
+#include "delay_unit_setting.h"
 #include "first_start.h"
 #include "gui_thread.h"
 #include "main_window.h"
@@ -37,7 +39,12 @@ stellpult::LineSettings LineSettingsFromEnvironment() {
         return std::string(value ? value : "");
     };
     return {variable(stellpult::kPortVariables[0]), variable(stellpult::kPortVariables[1]),
-            stellpult::ParseDelayUnit(variable("STELLPULT_DELAY_US"))};
+            stellpult::EffectiveDelayUnit(variable(stellpult::kDelayVariable), stellpult::ReadStoredDelayUnit())};
+}
+
+std::string DelayEnvironment() {
+    const char* value = std::getenv(stellpult::kDelayVariable);
+    return value ? value : "";
 }
 
 // The folder to work in (working_folder.h has the rule); a first start asks.
@@ -139,9 +146,12 @@ int main(int argc, char** argv) {
     // and the window: it ends first, with the port already closed.
     stellpult::WorkerSink sink(lines, session.DeliverLatches());
     session.UseSink(sink);
-    stellpult::ConnectPortDevicesDialog(window, environment, [&lines](const stellpult::PortDevices& effective) {
-        lines.SetPortDevices(effective[0], effective[1]);
-    });
+    stellpult::ConnectPortDevicesDialog(
+        window, environment,
+        [&lines](const stellpult::PortDevices& effective) { lines.SetPortDevices(effective[0], effective[1]); },
+        // The sending thread reads the unit: it changes between two sends.
+        [&lines, &sink](double microseconds) { sink.UsePort([&] { lines.SetDelayUnit(microseconds); }); },
+        DelayEnvironment());
     stellpult::ConnectWiringTools(window, [&lines] { return lines.delayUnitMicroseconds(); });
     stellpult::RemoteControl remote(session);
     window.AddConfigBox(new stellpult::RemoteBox(remote));
