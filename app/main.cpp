@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 
+#include "delay_unit_setting.h"
 #include "editor_opening.h"
 #include "first_start.h"
 #include "gui_thread.h"
@@ -25,6 +27,7 @@
 #include "remote_control.h"
 #include "simulated_layout_view.h"
 #include "single_instance.h"
+#include "wiring_tools.h"
 #include "working_folder.h"
 
 namespace {
@@ -38,7 +41,12 @@ stellpult::LineSettings LineSettingsFromEnvironment() {
         return std::string(value ? value : "");
     };
     return {variable(stellpult::kPortVariables[0]), variable(stellpult::kPortVariables[1]),
-            stellpult::ParseDelayUnit(variable("STELLPULT_DELAY_US"))};
+            stellpult::EffectiveDelayUnit(variable(stellpult::kDelayVariable), stellpult::ReadStoredDelayUnit())};
+}
+
+std::string DelayEnvironment() {
+    const char* value = std::getenv(stellpult::kDelayVariable);
+    return value ? value : "";
 }
 
 // The folder to work in (working_folder.h has the rule); a first start asks.
@@ -147,9 +155,13 @@ int main(int argc, char** argv) {
     // and the window: it ends first, with the port already closed.
     stellpult::WorkerSink sink(lines, session.DeliverLatches());
     session.UseSink(sink);
-    stellpult::ConnectPortDevicesDialog(window, environment, [&lines](const stellpult::PortDevices& effective) {
-        lines.SetPortDevices(effective[0], effective[1]);
-    });
+    stellpult::ConnectPortDevicesDialog(
+        window, environment,
+        [&lines](const stellpult::PortDevices& effective) { lines.SetPortDevices(effective[0], effective[1]); },
+        // The sending thread reads the unit: it changes between two sends.
+        [&lines, &sink](double microseconds) { sink.UsePort([&] { lines.SetDelayUnit(microseconds); }); },
+        DelayEnvironment());
+    stellpult::ConnectWiringTools(window, [&lines] { return lines.delayUnitMicroseconds(); });
     stellpult::RemoteControl remote(session);
     window.AddConfigBox(new stellpult::RemoteBox(remote));
     stellpult::ConnectEditorButtons(window);

@@ -81,7 +81,8 @@ std::string LayoutReportJson(const LayoutCheck& check) {
                        {"tabCount", layout.TabCount},
                        {"title", layout.title ? json(*layout.title) : json(nullptr)},
                        {"allOffButton", Point(layout.allOffButton)},
-                       {"resetButton", Point(layout.resetButton)}};
+                       {"resetButton", Point(layout.resetButton)},
+                       {"coilLimit", layout.CoilLimit == kNoCoilLimit ? json(nullptr) : json(layout.CoilLimit)}};
     json& turnouts = out["turnouts"] = json::array();
     for (const TurnoutRecord& r : layout.turnouts()) {
         turnouts.push_back({{"bit0", r.leg2Bit},
@@ -146,6 +147,9 @@ std::string LayoutReportText(const LayoutCheck& check) {
     out << "Einstellungen: Ma\u00DFstab " << layout.Scale << " Twips je Rastereinheit, Raster " << layout.GridWidth
         << " \u00D7 " << layout.GridHeight << ", " << layout.BitCount << " Ausgangsbits, " << layout.TabCount
         << " Seiten\n";
+    if (layout.CoilLimit != kNoCoilLimit)
+        out << "Spulen: h\u00F6chstens " << layout.CoilLimit
+            << " auf einmal; Laden und \u201EWeichen nochmal stellen\u201C schalten in Gruppen\n";
     out << "Titel: " << (layout.title ? "\u201E" + PrintableText(*layout.title) + "\u201C" : std::string("(keiner)"))
         << "\n";
     const auto place = [&](const char* name, const std::optional<TwipPoint>& p, int line) {

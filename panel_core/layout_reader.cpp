@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::size_t kMaxFields = 11;
 
-enum class Keyword { Gleis, Agleis, Weiche, Skaus, Skwei, Freg, Bytes, Massstab, Breit, Hoch, Titel, Tabs };
+enum class Keyword { Gleis, Agleis, Weiche, Skaus, Skwei, Freg, Bytes, Massstab, Breit, Hoch, Titel, Tabs, Spulen };
 
 struct KeywordInfo {
     std::u32string_view word;
@@ -21,7 +21,7 @@ struct KeywordInfo {
 };
 
 // Compared exactly and with case, in this order.
-constexpr std::array<KeywordInfo, 13> kKeywords = {{
+constexpr std::array<KeywordInfo, 14> kKeywords = {{
     {U"gleis", Keyword::Gleis, 5, false},
     {U"agleis", Keyword::Agleis, 6, true},
     {U"weiche", Keyword::Weiche, 8, true},
@@ -35,6 +35,7 @@ constexpr std::array<KeywordInfo, 13> kKeywords = {{
     {U"hoch", Keyword::Hoch, 1, false},
     {U"titel", Keyword::Titel, 0, false},
     {U"tabs", Keyword::Tabs, 1, false},
+    {U"spulen", Keyword::Spulen, 1, false},
 }};
 
 // An optional minus sign and ASCII digits, nothing else, except one
@@ -296,6 +297,8 @@ private:
                 return true;
             case Keyword::Titel:
                 return true;
+            case Keyword::Spulen:
+                return inRange(1, 255, 1, 1, "Spulenzahl");
         }
         return false;
     }
@@ -348,6 +351,9 @@ private:
                 break;
             case Keyword::Tabs:
                 layout_.TabCount = static_cast<int>(n[1]) + 1;
+                break;
+            case Keyword::Spulen:
+                layout_.CoilLimit = static_cast<int>(n[1]);
                 break;
             case Keyword::Titel:
                 break;

@@ -71,6 +71,7 @@ inline constexpr int kDefaultGridWidth = 32;
 inline constexpr int kDefaultGridHeight = 24;
 inline constexpr std::int16_t kDefaultBitCount = 64;
 inline constexpr int kDefaultTabCount = 2;
+inline constexpr int kNoCoilLimit = 0;
 
 inline constexpr const char* kDesignTitle = "Modellbahn Norvalde";
 
@@ -101,6 +102,8 @@ struct Layout {
     int GridHeight = kDefaultGridHeight;
     std::int16_t BitCount = kDefaultBitCount;
     int TabCount = kDefaultTabCount;
+    // spulen: at most this many coils energised at once; 0 = no limit.
+    int CoilLimit = kNoCoilLimit;
 
     // Set by the file and kept across loads until a line sets them again;
     // empty until a line of some load set them.
@@ -115,6 +118,7 @@ struct Layout {
         GridHeight = kDefaultGridHeight;
         BitCount = kDefaultBitCount;
         TabCount = kDefaultTabCount;
+        CoilLimit = kNoCoilLimit;
     }
     // The records a load read, each table up to its count.
     std::span<const TurnoutRecord> turnouts() const { return {Turnouts.data(), TurnoutCount}; }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "line_library.h"
@@ -37,7 +39,10 @@ public:
     // An image waits behind the send that is running.
     bool SendWaiting() const { return sink_->Waiting(); }
 
-    // Turnouts.
+    // Turnouts. With a coil limit (spulen N) at most N coils are energised
+    // at once: a pulse that would be one too many waits, and waiting pulses
+    // start in the order they came, as running ones end. A stop, a load and
+    // a close drop the waiting ones.
     void ThrowTurnout(int turnout);
     void ResetTurnouts();
     void PulseTick();
@@ -67,6 +72,17 @@ public:
     void ChooseLayoutFile(const std::string& name);  // a choice in the file list
     bool SaveSettings();                             // false when saving failed (shown to the user)
 
+    // The wiring test (panel_wiring.cpp). While it runs, every send of the
+    // panel latches the test's image instead of the panel's own outputs, on
+    // the same path and under the same rules; the panel's state goes on
+    // changing underneath and is latched again, in one send, when the test
+    // ends. "Alles aus" clears the test's image too. Closing the window or
+    // "Ende" ends the test first.
+    void BeginWiringTest();  // ends running pulses, latches the all-clear
+    void LatchTestImage(const OutputImage& image);
+    void EndWiringTest();  // nothing when no test runs
+    bool InWiringTest() const { return testImage_.has_value(); }
+
     // Shut-down: "Ende" (or Esc) clears everything; any other close only ends
     // running pulses. Both close the port; only the first call does anything.
     void Ende();
@@ -90,6 +106,10 @@ private:
     // Turnout legs as latched (panel_turnouts.cpp).
     void FollowLatchedTurnouts(const LatchReport& report);
     void Throw(TurnoutState& turnout);
+    bool CoilsFull() const;  // the coil limit is reached
+    void Wait(std::size_t turnout);
+    bool StartWaitingPulses();
+    void DropWaitingPulses();
 
     // Throttle handlers (panel_throttles.cpp).
     void SelectDirection(int throttle);
@@ -112,6 +132,8 @@ private:
     std::uint64_t sequence_ = 0;  // counts the images handed to the sink
     int load_ = 0;                // counts the loads of a layout
     bool closed_ = false;
+    std::deque<std::size_t> waitingPulses_;  // turnouts, oldest first
+    std::optional<OutputImage> testImage_;  // the wiring test's image while it runs
 };
 
 }  // namespace stellpult

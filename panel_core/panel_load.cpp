@@ -51,6 +51,7 @@ void Panel::LoadPanel() {
 void Panel::StartClean() {
     const bool imageHeld = !state_.loadedFile.empty();
     state_.loadedFile.clear();
+    DropWaitingPulses();
     for (TurnoutState& turnout : state_.turnouts) turnout.pulseLeft = 0;
     state_.Outputs.ClearAll();
     for (SectionState& section : state_.sections) section.feed = SectionFeed::Off;

@@ -51,7 +51,8 @@ void Panel::Send(FrameKind kind) {
         s.trackColours[static_cast<std::size_t>(i)] =
             section >= 0 && section < s.layout.SectionCount ? s.SectionColour(section) : kTrackColour;
     }
-    OutputFrame frame{s.Outputs, s.layout.BitCount, {}, {}, kind, portOpening_, ++sequence_, load_};
+    if (testImage_ && kind == FrameKind::AllClear) testImage_->ClearAll();
+    OutputFrame frame{testImage_.value_or(s.Outputs), s.layout.BitCount, {}, {}, kind, portOpening_, ++sequence_, load_};
     for (std::size_t t = 0; t < s.throttles.size(); ++t) {
         if (!s.throttles[t].shown) continue;
         const int base = s.layout.Throttles[t].baseBit;

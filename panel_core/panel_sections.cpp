@@ -34,6 +34,7 @@ void Panel::CycleSection(int i) {
 }
 
 void Panel::AllOff() {
+    DropWaitingPulses();  // a group still to come never goes out
     state_.Outputs.ClearAll();
     // A throw not latched by now never is, unless its latch is on its way:
     // every image from here on has its coil off. The first stop after it is

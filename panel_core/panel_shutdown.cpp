@@ -5,6 +5,7 @@ namespace stellpult {
 
 void Panel::Ende() {
     if (closed_) return;
+    testImage_.reset();  // its all-clear is the stop's
     AllOff();
     ClosePort();
     closed_ = true;
@@ -12,6 +13,12 @@ void Panel::Ende() {
 
 void Panel::WindowClosing() {
     if (closed_) return;
+    // A wiring test's held bit must not outlive the program: the panel's own
+    // image is latched before anything is dropped.
+    if (InWiringTest()) {
+        EndWiringTest();
+        sink_->UsePort([] {});
+    }
     sink_->Quit();  // what waits is dropped; only the pulses end
     EndPulses();
     ClosePort();

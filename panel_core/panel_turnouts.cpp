@@ -9,6 +9,9 @@ void Panel::ThrowTurnout(int i) {
     TurnoutState& turnout = state_.turnouts[index];
     // The order of the writes decides what a shared bit, or bit 0, ends as.
     turnout.leg = OtherLeg(turnout.leg);
+    // A pulse of its own that runs is replaced, which needs no further coil.
+    if (turnout.waiting) return;
+    if (!turnout.Pulsing() && CoilsFull()) return Wait(index);
     turnout.pulseLeft = kPulseTicks;
     Throw(turnout);
     if (turnout.leg == TurnoutLeg::Leg2) {
@@ -25,6 +28,11 @@ void Panel::ResetTurnouts() {
     for (std::size_t i = 0; i < state_.layout.TurnoutCount; ++i) {
         const TurnoutRecord& r = state_.layout.Turnouts[i];
         TurnoutState& turnout = state_.turnouts[i];
+        if (turnout.waiting) continue;
+        if (!turnout.Pulsing() && CoilsFull()) {
+            Wait(i);
+            continue;
+        }
         SetBit(r.leg2Bit, turnout.leg == TurnoutLeg::Leg2);
         SetBit(r.leg1Bit, turnout.leg == TurnoutLeg::Leg1);
         // A pulse that runs keeps its time: repeated presses never stretch it.
@@ -44,10 +52,17 @@ void Panel::PulseTick() {
         SetBit(state_.layout.Turnouts[i].leg1Bit, false);
         ended = true;
     }
-    if (ended) Send(FrameKind::PulseEnd);
+    // The next group goes out in the image that ends the one before it. A
+    // pulse that a stop dropped frees its coil without a tick of its own, so
+    // waiting pulses are looked at on every tick.
+    if (StartWaitingPulses())
+        SendOutputs();
+    else if (ended)
+        Send(FrameKind::PulseEnd);
 }
 
 void Panel::EndPulses() {
+    DropWaitingPulses();
     bool ended = false;
     for (std::size_t i = 0; i < state_.turnouts.size(); ++i) {
         TurnoutState& turnout = state_.turnouts[i];
@@ -58,6 +73,49 @@ void Panel::EndPulses() {
         ended = true;
     }
     if (ended) Send(FrameKind::PulseEnd);
+}
+
+bool Panel::CoilsFull() const {
+    const int limit = state_.layout.CoilLimit;
+    if (limit == kNoCoilLimit) return false;
+    int pulsing = 0;
+    for (std::size_t i = 0; i < state_.layout.TurnoutCount; ++i) pulsing += state_.turnouts[i].Pulsing() ? 1 : 0;
+    return pulsing >= limit;
+}
+
+// The plan shows the leg it waits for; its bits stay as they are.
+void Panel::Wait(std::size_t turnout) {
+    state_.turnouts[turnout].waiting = true;
+    waitingPulses_.push_back(turnout);
+}
+
+bool Panel::StartWaitingPulses() {
+    bool started = false;
+    while (!waitingPulses_.empty() && !CoilsFull()) {
+        const std::size_t i = waitingPulses_.front();
+        waitingPulses_.pop_front();
+        const TurnoutRecord& r = state_.layout.Turnouts[i];
+        TurnoutState& turnout = state_.turnouts[i];
+        turnout.waiting = false;
+        turnout.pulseLeft = kPulseTicks;
+        Throw(turnout);
+        const bool leg2 = turnout.leg == TurnoutLeg::Leg2;
+        SetBit(leg2 ? r.leg2Bit : r.leg1Bit, true);
+        SetBit(leg2 ? r.leg1Bit : r.leg2Bit, false);
+        started = true;
+    }
+    return started;
+}
+
+// A pulse that never went out never moved the turnout: the plan goes back
+// to the leg latched last.
+void Panel::DropWaitingPulses() {
+    for (std::size_t i : waitingPulses_) {
+        TurnoutState& turnout = state_.turnouts[i];
+        turnout.waiting = false;
+        turnout.leg = turnout.latchedLeg;
+    }
+    waitingPulses_.clear();
 }
 
 // The image sent next carries the turnout's pulse.

@@ -24,6 +24,7 @@ struct TurnoutState {
     std::uint64_t thrownIn = 0;               // the image that carries the newest pulse
     std::uint64_t latchedIn = 0;              // the newest such image latched, or dropped by a stop
     std::uint64_t droppedIn = 0;              // a stop sent while the pulse waited: its image
+    bool waiting = false;                     // its pulse waits for a coil to end (spulen)
     bool PulseLatched() const { return latchedIn >= thrownIn; }
     bool Pulsing() const { return pulseLeft != 0; }
     bool operator==(const TurnoutState&) const = default;

@@ -184,6 +184,14 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
     folderWatcher_->addPath(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
     connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, this, &MainWindow::RefreshFileList);
     RefreshFileList();
+
+    // For the first start of newly soldered boards, under the curve.
+    auto* wiringTest = Place(new QPushButton(QStringLiteral("Verdrahtung pr\u00FCfen"), configPage),
+                             QStringLiteral("wiringTestButton"), 480, 6480, 2715, 375);
+    connect(wiringTest, &QPushButton::clicked, this, &MainWindow::wiringTestRequested);
+    auto* wiringSheet = Place(new QPushButton(QStringLiteral("Verdrahtungsblatt\u2026"), configPage),
+                              QStringLiteral("wiringSheetButton"), 3315, 6480, 2715, 375);
+    connect(wiringSheet, &QPushButton::clicked, this, &MainWindow::wiringSheetRequested);
 }
 
 void MainWindow::BuildPlanPage(QWidget* planPage) {

@@ -51,6 +51,9 @@ signals:
     // "Bearbeiten…" with a file highlighted in the list, and "Neu…".
     void editLayoutRequested(const QString& fileName);
     void newLayoutRequested();
+    // The Config page's "Verdrahtung prüfen" and "Verdrahtungsblatt…".
+    void wiringTestRequested();
+    void wiringSheetRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

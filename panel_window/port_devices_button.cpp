@@ -8,18 +8,21 @@
 namespace stellpult {
 
 void ConnectPortDevicesDialog(MainWindow& window, PortDevices environment,
-                              std::function<void(const PortDevices& effective)> use) {
+                              std::function<void(const PortDevices& effective)> use,
+                              std::function<void(double microseconds)> useDelay, std::string delayEnvironment) {
     auto inUse = std::make_shared<PortDevices>(EffectivePortDevices(environment, ReadStoredPortDevices()));
-    QObject::connect(&window, &MainWindow::portDevicesRequested, &window, [&window, environment, use, inUse] {
-        PortDevicesDialog dialog(environment, &window);
-        if (dialog.exec() != QDialog::Accepted) return;
-        const PortDevices effective = dialog.effective();
-        use(effective);
-        const int entry = window.session().panel().state().portIndex;
-        const bool changed = entry >= 0 && effective[entry] != (*inUse)[entry];
-        *inUse = effective;
-        if (changed) window.session().Run([entry](Panel& p) { p.ChoosePort(entry); });
-    });
+    QObject::connect(&window, &MainWindow::portDevicesRequested, &window,
+                     [&window, environment, use, inUse, useDelay, delayEnvironment] {
+                         PortDevicesDialog dialog(environment, &window, delayEnvironment);
+                         if (dialog.exec() != QDialog::Accepted) return;
+                         if (useDelay) useDelay(dialog.effectiveDelayUnit());
+                         const PortDevices effective = dialog.effective();
+                         use(effective);
+                         const int entry = window.session().panel().state().portIndex;
+                         const bool changed = entry >= 0 && effective[entry] != (*inUse)[entry];
+                         *inUse = effective;
+                         if (changed) window.session().Run([entry](Panel& p) { p.ChoosePort(entry); });
+                     });
 }
 
 }  // namespace stellpult

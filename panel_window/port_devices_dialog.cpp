@@ -5,8 +5,10 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "delay_unit_setting.h"
 #include "panel.h"
 #include "port_names.h"
 #include "serial_devices.h"
@@ -18,8 +20,8 @@ QString FromUtf8(const std::string& text) { return QString::fromStdString(text);
 
 }  // namespace
 
-PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent)
-    : QDialog(parent), environment_(std::move(environment)) {
+PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent, std::string delayEnvironment)
+    : QDialog(parent), environment_(std::move(environment)), delayEnvironment_(std::move(delayEnvironment)) {
     setObjectName(QStringLiteral("PortDevicesDialog"));
     setWindowTitle(QStringLiteral("Schnittstellen"));
     auto* layout = new QVBoxLayout(this);
@@ -49,6 +51,24 @@ PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent)
             note->setStyleSheet(QStringLiteral("color: rgb(160, 0, 0);"));
             form->addRow(QString(), note);
         }
+    }
+    // Long cables to the boards need the lines to rest longer after each change.
+    delayUnit_ = new QSpinBox(this);
+    delayUnit_->setObjectName(QStringLiteral("delayUnit"));
+    delayUnit_->setRange(1, 100000);
+    delayUnit_->setSuffix(QStringLiteral(" \u00B5s"));
+    delayUnit_->setValue(static_cast<int>(ReadStoredDelayUnit().value_or(kDefaultDelayUnitMicroseconds)));
+    delayUnit_->setToolTip(QStringLiteral("Wartezeit nach jedem Wechsel der Leitungen; ein Bit braucht zwei"));
+    form->addRow(QStringLiteral("Takt"), delayUnit_);
+    if (!delayEnvironment_.empty()) {
+        auto* note = new QLabel(QStringLiteral("%1 ist gesetzt: %2 \u00B5s gelten, solange die Variable gesetzt ist.")
+                                    .arg(QString::fromLatin1(kDelayVariable))
+                                    .arg(EffectiveDelayUnit(delayEnvironment_, std::nullopt)),
+                                this);
+        note->setObjectName(QStringLiteral("delayOverride"));
+        note->setWordWrap(true);
+        note->setStyleSheet(QStringLiteral("color: rgb(160, 0, 0);"));
+        form->addRow(QString(), note);
     }
     layout->addLayout(form);
 
@@ -97,8 +117,15 @@ PortDevices PortDevicesDialog::chosen() const {
     return devices;
 }
 
+double PortDevicesDialog::chosenDelayUnit() const { return delayUnit_->value(); }
+
+double PortDevicesDialog::effectiveDelayUnit() const {
+    return EffectiveDelayUnit(delayEnvironment_, chosenDelayUnit());
+}
+
 void PortDevicesDialog::accept() {
     StorePortDevices(chosen());
+    StoreDelayUnit(chosenDelayUnit());
     QDialog::accept();
 }
 

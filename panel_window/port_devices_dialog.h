@@ -1,25 +1,33 @@
-// "Schnittstellen": which device stands behind "COM1:" and "COM2:".
+// "Schnittstellen": which device stands behind "COM1:" and "COM2:", and the
+// clock's delay unit ("Takt").
 #pragma once
 
 #include <QDialog>
 #include <array>
+#include <string>
 
 #include "port_devices.h"
 
 class QComboBox;
+class QSpinBox;
 
 namespace stellpult {
 
 class PortDevicesDialog : public QDialog {
     Q_OBJECT
 public:
-    // `environment`: what STELLPULT_COM1 and STELLPULT_COM2 said at start.
-    explicit PortDevicesDialog(PortDevices environment, QWidget* parent = nullptr);
+    // `environment`: what STELLPULT_COM1 and STELLPULT_COM2 said at start,
+    // `delayEnvironment` what STELLPULT_DELAY_US said.
+    explicit PortDevicesDialog(PortDevices environment, QWidget* parent = nullptr, std::string delayEnvironment = {});
 
     // What the lists say now.
     PortDevices chosen() const;
     // What the line library is to use: the environment's devices go first.
     PortDevices effective() const { return EffectivePortDevices(environment_, chosen()); }
+    // The delay unit in the dialog, in microseconds, and what the lines are
+    // to use: the environment's goes first.
+    double chosenDelayUnit() const;
+    double effectiveDelayUnit() const;
 
     // Stores the choice for this user.
     void accept() override;
@@ -29,7 +37,9 @@ private:
     void ListDevices(const PortDevices& selected);
 
     PortDevices environment_;
+    std::string delayEnvironment_;
     std::array<QComboBox*, 2> lists_{};
+    QSpinBox* delayUnit_ = nullptr;
 };
 
 }  // namespace stellpult

@@ -38,6 +38,10 @@ public:
     // open until the entry is chosen again.
     void SetPortDevices(std::string com1Device, std::string com2Device);
     bool simulated() const { return simulated_ != nullptr; }
+    // The length of one DELAY unit. Set it only where no send runs beside
+    // it (OutputSink::UsePort): the sending thread reads it.
+    double delayUnitMicroseconds() const { return settings_.delayUnitMicroseconds; }
+    void SetDelayUnit(double microseconds) { settings_.delayUnitMicroseconds = microseconds; }
     const LineBackend* backend() const { return port_.get(); }
 
 private:

@@ -229,6 +229,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xEF\xBB\xBF' Stra\xDF"
                     "e\nma\xDFstab 360\ngleis 1 1 2 1 0\n",
                     {{1, "Byte-Order-Mark"}}},
+        WarningCase{"CoilLimitKeptIsClean",
+                    "spulen 1\nweiche 5 6 9 12 11 12 11 10 a\nweiche 7 8 4 12 2 12 2 10 b\n",
+                    {}},
+        // Three coils on bit 6: a throw energises them all whatever the limit.
+        WarningCase{"CoilsOnOneBitBeyondTheLimit",
+                    "spulen 2\nweiche 5 6 9 12 11 12 11 10 a\nweiche 7 6 4 12 2 12 2 10 b\n"
+                    "weiche 9 6 15 12 17 12 17 10 c\n",
+                    {{2, "Weiche 1: Bit 6 schaltet 3 Spulen zugleich, spulen erlaubt 2 auf einmal"},
+                     {3, "Weiche 2 teilt Bit 6 mit Weiche 1 (Zeile 2)", true},
+                     {3, "Weiche 2: Bit 6 schaltet 3 Spulen"},
+                     {4, "Weiche 3 teilt Bit 6 mit Weiche 1 (Zeile 2)", true},
+                     {4, "Weiche 3: Bit 6 schaltet 3 Spulen"}}},
+        WarningCase{"KeyThrowsMoreThanTheLimit",
+                    "spulen 1\nweiche 5 6 9 12 11 12 11 10 a\nweiche 7 8 4 12 2 12 2 10 a\n",
+                    {{3, "die Taste \u201Ea\u201C hat auch Weiche 1 (Zeile 2)", true},
+                     {3, "die Taste \u201Ea\u201C stellt 2 Weichen zugleich, spulen erlaubt 1 auf einmal"}}},
         WarningCase{"MarkBeforeUtf8IsFine",
                     "\xEF\xBB\xBF' Stra\xC3\x9F"
                     "e\nma\xC3\x9Fstab 360\ngleis 1 1 2 1 0\n",
@@ -363,6 +379,14 @@ TEST(JsonReport, AddsTheNamesAndKeepsTheMembers) {
     EXPECT_TRUE(out.at("tracks")[0].at("name").is_null());
     EXPECT_EQ(out.at("outputs")[0].at("drivers")[0],
               json({{"kind", "turnout"}, {"index", 0}, {"role", "leg2"}, {"name", "Einfahrt West"}}));
+}
+
+TEST(CoilLimit, IsReportedInTextAndJson) {
+    const std::string layout = "spulen 4\nweiche 5 6 9 12 11 12 11 10 a\n";
+    EXPECT_NE(LayoutReportText(CheckLayout(layout)).find("Spulen: h\u00F6chstens 4 auf einmal"), std::string::npos);
+    EXPECT_EQ(Report(layout).at("settings").at("coilLimit"), 4);
+    EXPECT_TRUE(Report("weiche 5 6 9 12 11 12 11 10 a\n").at("settings").at("coilLimit").is_null());
+    EXPECT_EQ(LayoutReportText(CheckLayout("bytes 1\n")).find("Spulen"), std::string::npos);
 }
 
 TEST(TextReport, ShowsControlBytesEscaped) {

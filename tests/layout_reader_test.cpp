@@ -110,6 +110,7 @@ TEST_P(SkippedLine, ChangesNothingAndIsReported) {
     EXPECT_EQ(r.layout.GridWidth, defaults.GridWidth);
     EXPECT_EQ(r.layout.GridHeight, defaults.GridHeight);
     EXPECT_EQ(r.layout.TabCount, defaults.TabCount);
+    EXPECT_EQ(r.layout.CoilLimit, defaults.CoilLimit);
     EXPECT_FALSE(r.layout.allOffButton);
     ASSERT_EQ(r.notes.skipped.size(), 1u);
     EXPECT_EQ(r.notes.skipped[0].line, 1);
@@ -122,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, SkippedLine,
                                            "gleis 256 0 0 0 0", "agleis -1 0 0 0 0 0 k", "weiche 1 2 3 4 5 6 7 999 k",
                                            "freg 250 1 1", "skaus 256 1", "skwei 1 -1", "bytes 33", "bytes -1",
                                            "ma\xDFstab 0", "ma\xDFstab 32768", "breit 0", "hoch 256", "tabs 0",
-                                           "tabs 2", "tabs -1", "bytes 99999999999999999999"));
+                                           "tabs 2", "tabs -1", "bytes 99999999999999999999", "spulen 0",
+                                           "spulen 256"));
 
 TEST(ReadLayout, TablesStopAtTheirCapacity) {
     std::string file;
@@ -150,6 +152,7 @@ TEST(ReadLayout, SettingsRepeatAndTheLastWins) {
     EXPECT_EQ(r.layout.TabCount, 2);
     EXPECT_TRUE(r.notes.skipped.empty());
     EXPECT_EQ(Read("bytes 0").layout.BitCount, 0);
+    EXPECT_EQ(Read("spulen 4\nspulen 3\n").layout.CoilLimit, 3);
 }
 
 TEST(ReadLayout, CommandButtonsUseTheScaleInForceAtTheirLine) {

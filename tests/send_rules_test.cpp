@@ -3,12 +3,17 @@
 // of short random sequences of keys, clicks, pulse ticks, layout switches
 // and quits; every latched sequence and every final state is checked.
 //
+// With a coil limit (spulen) in the short layout, at most that many coils
+// are on in any of its latches, and after a stop's all-clear no coil comes
+// on until a new throw, reset or load asks for one.
+//
 // Time is counted in pauses of the lines (two to a bit, two to a latch);
 // the pulse timer ticks every kTick pauses, about 100 ms at the default unit.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <mutex>
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -30,6 +35,7 @@ constexpr const char* kBody =
     "agleis 21 22 2 2 8 2 c\n"
     "agleis 23 0 2 4 8 4 d\n";
 constexpr int kCoilBits[] = {17, 18, 19, 20};
+constexpr int kShortBits = 24;  // kurz.txt's chain
 struct ThrottleAt {
     int direction, firstSpeed;
 };
@@ -117,7 +123,9 @@ long SendPauses(int bits) { return 2L * bits + 2; }
 // One sequence: a fresh panel on the worker, with the short layout loaded.
 class Sequence {
 public:
-    explicit Sequence(const std::filesystem::path& directory) : panel{lines, host, directory} {
+    // `shortLimit`: the short layout's spulen value, 0 for none.
+    Sequence(const std::filesystem::path& directory, int shortLimit)
+        : panel{lines, host, directory}, shortLimit_(shortLimit) {
         panel.UseSink(sink);
         panel.ChooseLayoutFile("kurz.txt");
     }
@@ -155,7 +163,7 @@ public:
     }
     bool AnyPulse() const {
         for (const TurnoutState& t : panel.state().turnouts) {
-            if (t.Pulsing()) return true;
+            if (t.Pulsing() || t.waiting) return true;
         }
         return false;
     }
@@ -168,6 +176,7 @@ public:
     // One random sequence; returns the rules it broke, or "".
     std::string RunSequence(std::mt19937& random) {
         std::vector<long> stops;
+        std::vector<long> starts;  // throws, resets and loads: what may start a pulse
         long quitAt = -1;
         bool runningAtQuit = false;
         const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
@@ -180,9 +189,11 @@ public:
                 case 0:
                 case 1:
                     panel.ThrowTurnout(pick(2));
+                    starts.push_back(now);
                     break;
                 case 2:
                     panel.ResetTurnouts();
+                    starts.push_back(now);
                     break;
                 case 3:
                     panel.CycleSection(pick(2));
@@ -204,6 +215,7 @@ public:
                     break;
                 case 8:
                     panel.ChooseLayoutFile(pick(2) == 0 ? "kurz.txt" : "lang.txt");
+                    starts.push_back(now);
                     break;
                 case 9:
                     if (pick(4) == 0) {
@@ -224,11 +236,43 @@ public:
             }
         }
         if (quitAt < 0) Settle();
-        const std::string broken = Check(Latches(), stops, quitAt, runningAtQuit);
+        std::string broken = Check(Latches(), stops, quitAt, runningAtQuit);
+        broken += CheckCoilGroups(Latches(), stops, starts, quitAt);
         return broken.empty() ? broken : broken + trace.str();
     }
 
 private:
+    std::string CheckCoilGroups(const std::vector<Latch>& l, const std::vector<long>& stops,
+                                const std::vector<long>& starts, long quitAt) {
+        std::ostringstream broken;
+        for (const Latch& latch : l) {
+            if (shortLimit_ == 0 || latch.report.bitCount != kShortBits) continue;
+            const auto on = std::count_if(std::begin(kCoilBits), std::end(kCoilBits), [&](int b) { return latch.Set(b); });
+            if (on > shortLimit_) broken << on << " coils on at " << latch.at << "; ";
+        }
+        for (long s : stops) {
+            const auto next = std::upper_bound(starts.begin(), starts.end(), s - 1);
+            const long until = next == starts.end() ? (quitAt >= 0 ? quitAt : now + 1) : *next;
+            bool cleared = false;
+            for (const Latch& latch : l) {
+                if (latch.at < s || latch.at >= until) continue;
+                if (!cleared) {
+                    cleared = latch.Clear() && latch.report.kind == FrameKind::AllClear;
+                    continue;
+                }
+                for (int bit : kCoilBits) {
+                    if (latch.Set(bit)) broken << "coil " << bit << " on at " << latch.at << " after the stop at " << s << "; ";
+                }
+            }
+        }
+        if (quitAt < 0) {
+            for (std::size_t i = 0; i < panel.state().layout.TurnoutCount; ++i) {
+                if (panel.state().Turnout(static_cast<int>(i)).waiting) broken << "turnout " << i << " still waits; ";
+            }
+        }
+        return broken.str();
+    }
+
     std::string Check(const std::vector<Latch>& l, const std::vector<long>& stops, long quitAt, bool runningAtQuit) {
         std::ostringstream broken;
         for (std::size_t i = 1; i < l.size(); ++i) {
@@ -315,22 +359,30 @@ private:
                         latches.push_back({r, at});
                     }};
     Panel panel;
+    int shortLimit_ = 0;
     long now = 0;
     long nextTick = kTick;
 };
 
-TEST(SendRules, HoldInEveryOrderAndTiming) {
+void HoldForRandomSequences(int shortLimit) {
     ScratchDirectory directory;
-    directory.Write("kurz.txt", std::string("bytes 3\n") + kBody);
+    const std::string limit = shortLimit == 0 ? "" : "spulen " + std::to_string(shortLimit) + "\n";
+    directory.Write("kurz.txt", "bytes 3\n" + limit + kBody);
     directory.Write("lang.txt", std::string("bytes 5\n") + kBody);
     const unsigned seed = 16;
     std::mt19937 random(seed);
     for (int run = 0; run < 3000; ++run) {
-        Sequence sequence(directory.path());
+        Sequence sequence(directory.path(), shortLimit);
         const std::string broken = sequence.RunSequence(random);
         ASSERT_EQ(broken, "") << "seed " << seed << ", sequence " << run;
     }
 }
+
+TEST(SendRules, HoldInEveryOrderAndTiming) { HoldForRandomSequences(0); }
+
+// The short layout fires one coil at a time; the long one has no limit, so
+// that loads switch between the two.
+TEST(SendRules, HoldWithCoilsFiredInGroups) { HoldForRandomSequences(1); }
 
 }  // namespace
 }  // namespace stellpult::testing

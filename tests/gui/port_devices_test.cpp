@@ -4,13 +4,16 @@
 #include <QDir>
 #include <QLabel>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
 
+#include "delay_unit_setting.h"
 #include "gui_test_support.h"
+#include "line_settings.h"
 #include "main_window.h"
 #include "panel_session.h"
 #include "port_devices.h"
@@ -61,6 +64,34 @@ private slots:
         QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("device1"))->currentText(),
                  QStringLiteral("Simulierte Anlage"));
         QVERIFY(!again.findChild<QLabel*>(QStringLiteral("override1")));
+    }
+
+    // "Takt": stored per user beside the devices; STELLPULT_DELAY_US goes
+    // first, and the dialog says so.
+    void theDelayUnitIsStoredAndTheVariableGoesFirst() {
+        QCOMPARE(ReadStoredDelayUnit(), std::nullopt);
+        QCOMPARE(EffectiveDelayUnit("", std::nullopt), kDefaultDelayUnitMicroseconds);
+        {
+            PortDevicesDialog dialog({});
+            QCOMPARE(dialog.findChild<QSpinBox*>(QStringLiteral("delayUnit"))->value(), 1000);
+            QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("delayOverride")));
+            dialog.findChild<QSpinBox*>(QStringLiteral("delayUnit"))->setValue(250);
+            QCOMPARE(dialog.effectiveDelayUnit(), 250.0);
+            dialog.accept();
+        }
+        QCOMPARE(ReadStoredDelayUnit(), 250.0);
+        QCOMPARE(EffectiveDelayUnit("", ReadStoredDelayUnit()), 250.0);
+        QCOMPARE(EffectiveDelayUnit("40", ReadStoredDelayUnit()), 40.0);
+
+        PortDevicesDialog dialog({}, nullptr, "40");
+        QCOMPARE(dialog.findChild<QSpinBox*>(QStringLiteral("delayUnit"))->value(), 250);
+        auto* note = dialog.findChild<QLabel*>(QStringLiteral("delayOverride"));
+        QVERIFY(note);
+        QVERIFY(note->text().contains(QStringLiteral("STELLPULT_DELAY_US")));
+        QVERIFY(note->text().contains(QStringLiteral("40 \u00B5s")));
+        QCOMPARE(dialog.effectiveDelayUnit(), 40.0);
+        dialog.reject();
+        QCOMPARE(ReadStoredDelayUnit(), 250.0);
     }
 
     void cancellingStoresNothing() {

@@ -1,0 +1,66 @@
+// "Verdrahtung prüfen": steps through the chain's output bits one at a time,
+// latching each alone, so that a newly soldered board can be checked output
+// by output. Every image goes through the session to the panel's one send
+// path; leaving latches the panel's own image again, in one send.
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+#include <optional>
+#include <vector>
+
+#include "output_map.h"
+#include "panel_session.h"
+#include "wiring_test.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace stellpult {
+
+class WiringPlan;
+
+// Object names, for tests.
+namespace wiring_test_names {
+inline QString Dialog() { return QStringLiteral("wiringTest"); }
+inline QString BitLabel() { return QStringLiteral("wiringBit"); }
+inline QString RoleLabel() { return QStringLiteral("wiringRole"); }
+inline QString ModeLabel() { return QStringLiteral("wiringMode"); }
+inline QString SendTimeLabel() { return QStringLiteral("wiringSendTime"); }
+inline QString FreeBits() { return QStringLiteral("wiringFreeBits"); }
+}  // namespace wiring_test_names
+
+class WiringTestDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `delayUnitMicroseconds`: the clock's delay unit in use, for the send
+    // time shown. The test starts at once: the panel's outputs go dark and
+    // the first driven bit is latched.
+    WiringTestDialog(PanelSession& session, double delayUnitMicroseconds, QWidget* parent = nullptr);
+
+    const WiringTest& test() const { return test_; }
+
+    // Leaving, however it happens (Esc, "Schließen", the window's close).
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Latch(std::optional<OutputImage> image);
+    void ShowStep();
+
+    PanelSession& session_;
+    std::vector<BitRole> roles_;
+    WiringTest test_;
+    QTimer ticks_;  // the 100 ms timer that ends a pulse
+    bool left_ = false;
+    WiringPlan* plan_ = nullptr;
+    QLabel* bitLabel_ = nullptr;
+    QLabel* roleLabel_ = nullptr;
+    QLabel* modeLabel_ = nullptr;
+    QPushButton* repeatButton_ = nullptr;
+};
+
+}  // namespace stellpult

@@ -1,0 +1,246 @@
+// "Verdrahtung prüfen" as a user drives it, with the program's wiring: the
+// session, the send worker and the simulated register chain, whose latches
+// are what reached the layout.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include "gui_test_support.h"
+#include "main_window.h"
+#include "panel_session.h"
+#include "port_line_library.h"
+#include "wiring_test_dialog.h"
+#include "wiring_tools.h"
+#include "worker_sink.h"
+
+using namespace stellpult;
+using stellpult::testing::WriteFile;
+
+namespace {
+
+// Bits 1 and 2 turnout 1's coils (leg 2, leg 1), 3 and 4 section 1's feeds,
+// 5 to 16 free, 17 to 24 throttle 0, 25 to 32 free.
+constexpr const char* kLayout =
+    "bytes 4\n"
+    "weiche 1 2 10 5 14 5 14 7 a\n"
+    "agleis 3 4 2 2 8 2 b\n"
+    "freg 17 20 1\n";
+
+std::string Alone(int bit) {
+    std::string bits(32, '0');
+    bits[static_cast<std::size_t>(bit - 1)] = '1';
+    return bits;
+}
+
+}  // namespace
+
+class WiringTestDialogTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<PortLineLibrary> lines_;
+    std::unique_ptr<PanelSession> session_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<WorkerSink> sink_;
+    std::mutex mutex_;
+    std::vector<std::string> latches_;  // written on the worker thread
+
+    std::vector<std::string> Latches() {
+        const std::lock_guard lock(mutex_);
+        return latches_;
+    }
+    std::string LastLatch() {
+        const std::lock_guard lock(mutex_);
+        return latches_.empty() ? std::string() : latches_.back();
+    }
+    void Settle() {
+        sink_->WaitIdle();
+        QCoreApplication::processEvents();
+    }
+    // Waits for the pulse timer and the worker: a pulse ends within 5 ticks.
+    void WaitPulse() {
+        QTest::qWait(700);
+        Settle();
+    }
+
+    void Open() {
+        WriteFile(dir_.filePath(QStringLiteral("anlage.txt")), kLayout);
+        WriteFile(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
+        lines_ = std::make_unique<PortLineLibrary>(LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 10});
+        lines_->SetLatchListener([this](const std::vector<bool>& outputs) {
+            // A send broken off leaves bits shifted beyond the chain's
+            // 32 stages in the simulation; a real chain has dropped them.
+            std::string bits;
+            for (std::size_t k = 0; k < std::min<std::size_t>(outputs.size(), 32); ++k)
+                bits.push_back(outputs[k] ? '1' : '0');
+            const std::lock_guard lock(mutex_);
+            latches_.push_back(bits);
+        });
+        session_ = std::make_unique<PanelSession>(*lines_, dir_.path().toStdString());
+        window_ = std::make_unique<MainWindow>(*session_);
+        sink_ = std::make_unique<WorkerSink>(*lines_, session_->DeliverLatches());
+        session_->UseSink(*sink_);
+        ConnectWiringTools(*window_, [] { return 250.0; });
+        session_->Start();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        WaitPulse();  // the load's pulses
+    }
+
+    // Clicks "Verdrahtung prüfen" and runs `drive` on the open dialog; the
+    // click returns once the dialog is closed.
+    void WithDialog(const std::function<void(WiringTestDialog&)>& drive) {
+        bool driven = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<WiringTestDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            driven = true;
+            drive(*dialog);
+            if (dialog->isVisible()) dialog->reject();
+        });
+        testing::Find<QPushButton>(*window_, QStringLiteral("wiringTestButton"))->click();
+        QVERIFY2(driven, "the button opened no wiring test");
+    }
+
+    static QString Label(const WiringTestDialog& dialog, const QString& name) {
+        return testing::Find<QLabel>(dialog, name)->text();
+    }
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        latches_.clear();
+    }
+    void cleanup() {
+        sink_.reset();
+        window_.reset();
+        session_.reset();
+        lines_.reset();
+    }
+
+    // The walk of a user: each driven bit alone, coils pulsed, feeds and
+    // throttle bits held, free bits skipped; leaving latches the panel's own
+    // image (section 1 fed from throttle 0) in one send.
+    void stepsThroughTheChainOneBitAtATime() {
+        Open();
+        session_->Run([](Panel& p) { p.CycleSection(0); });
+        Settle();
+        const std::string panelImage = LastLatch();
+        QCOMPARE(panelImage, Alone(3));
+        std::size_t before = 0;
+        std::size_t atLeave = 0;
+
+        WithDialog([&](WiringTestDialog& dialog) {
+            before = Latches().size();
+            Settle();
+            QCOMPARE(LastLatch(), Alone(1));
+            QVERIFY(Label(dialog, wiring_test_names::BitLabel()).startsWith(QStringLiteral("Bit 1 von 32")));
+            QCOMPARE(Label(dialog, wiring_test_names::RoleLabel()), QStringLiteral("Weiche 1: Spule Zweig 2"));
+            QVERIFY(Label(dialog, wiring_test_names::SendTimeLabel()).contains(QStringLiteral("21.0 ms")));
+            WaitPulse();
+            QCOMPARE(LastLatch(), std::string(32, '0'));  // a coil is never held
+
+            QTest::keyClick(&dialog, Qt::Key_Space);  // pulses it again
+            Settle();
+            QCOMPARE(LastLatch(), Alone(1));
+            WaitPulse();
+            QCOMPARE(LastLatch(), std::string(32, '0'));
+
+            QTest::keyClick(&dialog, Qt::Key_Right);
+            QTest::keyClick(&dialog, Qt::Key_Right);
+            WaitPulse();
+            QCOMPARE(LastLatch(), Alone(3));  // a feed stays latched, alone
+            QCOMPARE(Label(dialog, wiring_test_names::RoleLabel()), QStringLiteral("Abschnitt 1: an Fahrregler 0"));
+            QTest::keyClick(&dialog, Qt::Key_Right);
+            QTest::keyClick(&dialog, Qt::Key_Right);  // over the free bits 5 to 16
+            Settle();
+            QCOMPARE(LastLatch(), Alone(17));
+            QTest::keyClick(&dialog, Qt::Key_End);
+            Settle();
+            QCOMPARE(LastLatch(), Alone(24));
+            QTest::keyClick(&dialog, Qt::Key_Left);
+            Settle();
+            QCOMPARE(LastLatch(), Alone(23));
+
+            testing::Find<QCheckBox>(dialog, wiring_test_names::FreeBits())->setChecked(true);
+            QTest::keyClick(&dialog, Qt::Key_Right);
+            Settle();
+            QCOMPARE(LastLatch(), Alone(24));
+            QTest::keyClick(&dialog, Qt::Key_Right);
+            Settle();
+            QCOMPARE(LastLatch(), Alone(25));
+            QCOMPARE(Label(dialog, wiring_test_names::RoleLabel()), QStringLiteral("frei"));
+            QTest::keyClick(&dialog, Qt::Key_Home);
+            Settle();
+            QCOMPARE(LastLatch(), Alone(1));
+
+            atLeave = Latches().size();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            QVERIFY(!dialog.isVisible());
+        });
+        Settle();
+        const std::vector<std::string> latches = Latches();
+        QCOMPARE(latches.size(), atLeave + 1);  // one send, mid-pulse included
+        QCOMPARE(latches.back(), panelImage);
+        for (std::size_t i = before; i + 1 < latches.size(); ++i) {
+            QVERIFY2(std::count(latches[i].begin(), latches[i].end(), '1') <= 1, latches[i].c_str());
+        }
+    }
+
+    // "Alles aus" from elsewhere (a phone) during the test clears the test's
+    // bit, and the panel's feed stays off after the test.
+    void aStopDuringTheTestWins() {
+        Open();
+        session_->Run([](Panel& p) { p.CycleSection(0); });
+        Settle();
+        WithDialog([&](WiringTestDialog& dialog) {
+            QTest::keyClick(&dialog, Qt::Key_Right);
+            QTest::keyClick(&dialog, Qt::Key_Right);
+            Settle();
+            QCOMPARE(LastLatch(), Alone(3));
+            QVERIFY(!session_->RunRemote([](Panel& p) { p.ThrowTurnout(0); }));  // the test is under way
+            QVERIFY(session_->RunRemote([](Panel& p) { p.AllOff(); }, PhoneAction::Stop));
+            Settle();
+            QCOMPARE(LastLatch(), std::string(32, '0'));
+            dialog.reject();
+        });
+        Settle();
+        QCOMPARE(LastLatch(), std::string(32, '0'));
+    }
+
+    // Closing the window during the test (as a quit signal does) latches the
+    // panel's image before the port closes.
+    void closingThePanelEndsTheTest() {
+        Open();
+        WithDialog([&](WiringTestDialog& dialog) {
+            QTest::keyClick(&dialog, Qt::Key_End);
+            Settle();
+            QCOMPARE(LastLatch(), Alone(24));
+            window_->Quit();
+        });
+        Settle();
+        QCOMPARE(LastLatch(), std::string(32, '0'));
+    }
+
+    // The sheet of the loaded layout, as "Verdrahtungsblatt…" writes it.
+    void writesTheWiringSheetOfTheLoadedLayout() {
+        Open();
+        const QString path = dir_.filePath(QStringLiteral("blatt.pdf"));
+        QCOMPARE(WriteLoadedWiringSheet(*session_, path), QString());
+        QFile pdf(path);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QVERIFY(!WriteLoadedWiringSheet(*session_, dir_.filePath(QStringLiteral("kein/ordner/blatt.pdf"))).isEmpty());
+    }
+};
+
+QTEST_MAIN(WiringTestDialogTest)
+#include "wiring_test_dialog_test.moc"
