@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <filesystem>
 
 #include "system_reason.h"
 
@@ -26,10 +27,22 @@ std::string OpeningLine(std::chrono::system_clock::time_point openedAt) {
            when + "\n";
 }
 
+bool Unplugged(const std::string& tracePath) {
+    std::error_code error;
+    return !tracePath.empty() && std::filesystem::exists(SimulatedChain::UnplugMarker(tracePath), error);
+}
+
 }  // namespace
 
+std::string SimulatedChain::UnpluggedReason(const std::string& tracePath) {
+    // As for a real adapter: its device node is gone.
+    return Unplugged(tracePath) ? "sim:" + tracePath + ": " + SystemReason(ENODEV) : std::string();
+}
+
 std::unique_ptr<SimulatedChain> SimulatedChain::Open(const std::string& tracePath, std::string& reason) {
+    if (reason = UnpluggedReason(tracePath); !reason.empty()) return nullptr;
     std::unique_ptr<SimulatedChain> chain(new SimulatedChain());
+    chain->tracePath_ = tracePath;
     if (!tracePath.empty()) {
         errno = 0;
         chain->trace_.reset(std::fopen(tracePath.c_str(), "a"));
@@ -42,7 +55,15 @@ std::unique_ptr<SimulatedChain> SimulatedChain::Open(const std::string& tracePat
     return chain;
 }
 
+std::string SimulatedChain::FailureReason() const {
+    // The kernel's answer to a line call on an adapter that was pulled out.
+    if (unplugged_) return "sim:" + tracePath_ + ": Leitung lie\u00DF sich nicht setzen: " + SystemReason(EIO);
+    return "Protokolldatei nicht beschreibbar";
+}
+
 bool SimulatedChain::Apply(Line line, bool high) {
+    unplugged_ = Unplugged(tracePath_);
+    if (unplugged_) return false;
     switch (line) {
         case Line::Dtr:
             data_ = high;

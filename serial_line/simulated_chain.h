@@ -24,16 +24,23 @@ public:
 
     // With a trace path, every latch appends "<ms since open> <outputs>" to
     // that file, the first one after a line "# geöffnet <local date and time>"
-    // so that runs appended to one file can be told apart. Fails only when the
-    // trace file cannot be opened.
+    // so that runs appended to one file can be told apart. Fails when the
+    // trace file cannot be opened, or while the chain is unplugged.
     static std::unique_ptr<SimulatedChain> Open(const std::string& tracePath, std::string& reason);
+
+    // While a file of this name exists, the chain with that trace is
+    // "unplugged": its opening and every line call fail as an unplugged USB
+    // adapter's do. A chain without a trace file cannot be unplugged.
+    static std::string UnplugMarker(const std::string& tracePath) { return tracePath + ".getrennt"; }
+    // Why the chain with that trace cannot be reached now; empty while it can.
+    static std::string UnpluggedReason(const std::string& tracePath);
 
     void SetLatchListener(LatchListener listener) { listener_ = std::move(listener); }
     const std::vector<bool>& latched() const { return latched_; }
 
 protected:
     bool Apply(Line line, bool high) override;
-    std::string FailureReason() const override { return "Protokolldatei nicht beschreibbar"; }
+    std::string FailureReason() const override;
 
 private:
     SimulatedChain() = default;
@@ -43,6 +50,8 @@ private:
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
     std::unique_ptr<std::FILE, FileCloser> trace_;
+    std::string tracePath_;
+    bool unplugged_ = false;  // the last call failed for the unplug marker
     std::chrono::steady_clock::time_point opened_ = std::chrono::steady_clock::now();
     std::chrono::system_clock::time_point openedAt_ = std::chrono::system_clock::now();
     bool headerWritten_ = false;
