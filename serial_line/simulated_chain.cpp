@@ -83,7 +83,9 @@ bool SimulatedChain::Apply(Line line, bool high) {
 }
 
 void SimulatedChain::Latch() {
-    latched_.resize(static_cast<std::size_t>(std::min(clocked_, kSimulatedStages)));
+    const auto shifted = static_cast<std::size_t>(std::min(clocked_, kSimulatedStages));
+    length_ = std::max(length_, shifted);
+    latched_.resize(length_);
     for (std::size_t i = 0; i < latched_.size(); ++i) latched_[i] = stages_[(first_ + i) % kSimulatedStages];
     clocked_ = 0;
     if (trace_ && !headerWritten_) {
@@ -96,6 +98,8 @@ void SimulatedChain::Latch() {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opened_).count();
         std::string line(latched_.size(), '0');
         for (std::size_t i = 0; i < latched_.size(); ++i) line[i] = latched_[i] ? '1' : '0';
+        // The far stages as a field of their own: the second field stays the image sent.
+        if (shifted > 0 && shifted < line.size()) line.insert(shifted, 1, ' ');
         std::fprintf(trace_.get(), "%.3f %s\n", ms, line.c_str());
         std::fflush(trace_.get());
     }

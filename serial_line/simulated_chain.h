@@ -18,14 +18,18 @@ inline constexpr int kSimulatedStages = 256;
 
 class SimulatedChain : public LineBackend {
 public:
-    // Latched outputs 1 to N, output 1 first (the stage nearest the port);
-    // N is the number of bits clocked since the previous latch.
+    // Latched outputs 1 to L, output 1 first (the stage nearest the port).
+    // The chain is as long as the longest image shifted into it since the
+    // opening, L stages: a shorter image pushes what the stages held further
+    // down, as real registers do, and those far stages latch it.
     using LatchListener = std::function<void(const std::vector<bool>& outputs)>;
 
     // With a trace path, every latch appends "<ms since open> <outputs>" to
-    // that file, the first one after a line "# geöffnet <local date and time>"
-    // so that runs appended to one file can be told apart. Fails when the
-    // trace file cannot be opened, or while the chain is unplugged.
+    // that file, outputs 1 to N for the N bits clocked since the previous
+    // latch, and " <outputs N+1 to L>" when the chain is longer; the first
+    // one after a line "# geöffnet <local date and time>" so that runs
+    // appended to one file can be told apart. Fails when the trace file
+    // cannot be opened, or while the chain is unplugged.
     static std::unique_ptr<SimulatedChain> Open(const std::string& tracePath, std::string& reason);
 
     // While a file of this name exists, the chain with that trace is
@@ -60,6 +64,7 @@ private:
     std::array<bool, kSimulatedStages> stages_{};
     std::size_t first_ = 0;
     int clocked_ = 0;  // bits clocked since the previous latch
+    std::size_t length_ = 0;  // stages: the longest image shifted in
     std::vector<bool> latched_;
     LatchListener listener_;
 };
