@@ -55,10 +55,11 @@ void Panel::WatchPort() {
 
 // The adapter was pulled (or failed): nothing more is sent, so no send
 // fails again and again, and no message interrupts the user. The port is
-// closed at once: a tty held open keeps its name, and the adapter would come
-// back under another one.
+// closed only when it is opened anew: closing waits for the send that runs,
+// and the window must not stall on a dead port. (An adapter that comes back
+// while its old tty is still held gets another tty name; the line library
+// opens it by its stable name.)
 void Panel::LosePort(std::string reason) {
-    ClosePort();
     state_.port = PortStatus::Lost;
     state_.portReason = std::move(reason);
 }

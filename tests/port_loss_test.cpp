@@ -51,7 +51,6 @@ protected:
         }
         EXPECT_EQ(state().port, PortStatus::Lost);
         EXPECT_EQ(state().portReason, noticed == Noticed::AtALineCall ? lines.failure : reason);
-        EXPECT_EQ(lines.calls.back(), "CLOSECOM");  // the tty is let go, so it comes back under its name
     }
 
     void PlugIn() {
@@ -142,6 +141,7 @@ TEST_F(PortLoss, AllOffAndEndeWhileLostSendNothing) {
     lines.Clear();
     panel.AllOff();
     EXPECT_EQ(state().Section(0).feed, SectionFeed::Off);
+    EXPECT_TRUE(lines.calls.empty());
     panel.Ende();
     EXPECT_EQ(lines.calls, std::vector<std::string>{"CLOSECOM"});
     PlugIn();

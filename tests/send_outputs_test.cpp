@@ -93,8 +93,7 @@ TEST_F(Port, AFailingLineTurnsTheLampRedAndTheSendRunsToItsEnd) {
     const std::string latched = state().readout;
     lines.failing = true;
     panel.CycleSection(0);
-    ASSERT_EQ(lines.calls.size(), 8u * 5u + 5u + 1u);
-    EXPECT_EQ(lines.calls.back(), "CLOSECOM");
+    EXPECT_EQ(lines.calls.size(), 8u * 5u + 5u);
     EXPECT_EQ(state().port, PortStatus::Lost);
     EXPECT_EQ(state().portReason, "Ger\u00E4t abgezogen");
     EXPECT_EQ(state().readout, latched);  // nothing latched for sure
