@@ -5,15 +5,20 @@
 // - Up held 1 s, then "-" held 2 s (auto-repeat);
 // - Up held 3 s while the turnout is thrown and thrown back every 300 ms;
 // - "+" ("Weichen nochmal stellen") pressed 4 times a second for 3 s;
-// - a close of the window in the middle of a key flood.
+// - a close of the window in the middle of a key flood;
+// - a quit signal (SIGTERM to this process) in the middle of a key flood.
 // Prints, from the simulated chain's trace file: the time from the first "-"
 // to the all-clear latch, the speed images latched after a release, the
-// longest time a coil stayed latched on, and the time from the close to the
-// port's closing.
+// longest time a coil stayed latched on, and the time from the close or the
+// signal to the port's closing with the images latched after it.
 //
 //   build/bench/held_key_stop -platform offscreen
+#include <signal.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
@@ -28,11 +33,15 @@
 #include "main_window.h"
 #include "panel_session.h"
 #include "port_line_library.h"
+#include "quit_signals.h"
 #include "worker_sink.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The window of the case that runs, for the quit signal.
+QPointer<stellpult::MainWindow> currentWindow;
 
 constexpr int kBits = 256;
 constexpr int kRepeatMs = 1000 / 28;
@@ -93,6 +102,7 @@ struct Outcome {
     double longestCoilMs = 0;
     int pulses = 0;
     double closeMs = -1;  // close to the port's closing
+    int latchesAfterClose = 0;
     std::size_t latches = 0;
 };
 
@@ -113,6 +123,7 @@ Outcome Analyse(const std::vector<TraceLine>& latches, const Marks& marks) {
         if (marks.stop >= 0 && t.ms > marks.stop && clear && o.stopMs < 0) o.stopMs = t.ms - marks.stop;
         if (marks.release >= 0 && t.ms > marks.release && !clear && i > 0 && SpeedStep(t, latches[i - 1]))
             ++o.speedAfterRelease;
+        if (marks.close >= 0 && t.ms > marks.close) ++o.latchesAfterClose;
     }
     for (int bit : kCoilBits) {
         double onSince = -1;
@@ -153,6 +164,7 @@ Outcome RunCase(
     {
         stellpult::PanelSession session(lines, dir.path().toStdString());
         stellpult::MainWindow window(session);
+        currentWindow = &window;
         stellpult::WorkerSink sink(lines, session.DeliverLatches());
         session.UseSink(sink);
         session.Start();
@@ -190,14 +202,20 @@ void Print(const char* what, const Outcome& o) {
     if (o.stopMs >= 0) std::printf("; \"-\" to the all-clear latch: %.0f ms", o.stopMs);
     std::printf("; speed images latched after the release: %d", o.speedAfterRelease);
     std::printf("; longest coil-on time: %.0f ms (%d pulses)", o.longestCoilMs, o.pulses);
-    if (o.closeMs >= 0) std::printf("; close to port closed: %.0f ms", o.closeMs);
+    if (o.closeMs >= 0)
+        std::printf("; to port closed: %.0f ms, %d latches after it", o.closeMs, o.latchesAfterClose);
     std::printf("\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    stellpult::CatchQuitSignals();
     QApplication app(argc, argv);
+    // As the program does it.
+    stellpult::OnQuitSignal(&app, [] {
+        if (currentWindow) currentWindow->Quit();
+    });
     const auto up = [](QWidget* slider) {
         return [slider](bool repeat) { Key(slider, Qt::Key_Up, QString(), repeat); };
     };
@@ -261,6 +279,21 @@ int main(int argc, char** argv) {
                   steps.push_back({1500, 1500, [&m, since, &w](bool) {
                                        m.close = since();
                                        w.close();
+                                   }});
+                  return steps;
+              },
+              3000));
+    Print("quit signal during a flood of keys, throws and sections",
+          RunCase(
+              [&](QWidget* s, Marks& m, const std::function<double()>& since, stellpult::MainWindow&) {
+                  std::vector<Step> steps{{0, 1500, up(s)}};
+                  for (int at = 50; at < 1500; at += 150) {
+                      steps.push_back({at, at, key(s, Qt::Key_A, "a")});
+                      steps.push_back({at + 70, at + 70, key(s, Qt::Key_B, "b")});
+                  }
+                  steps.push_back({1500, 1500, [&m, since](bool) {
+                                       m.close = since();
+                                       ::kill(::getpid(), SIGTERM);
                                    }});
                   return steps;
               },

@@ -27,6 +27,12 @@ public:
 
     // The user picked an entry of the port list (again).
     void ChoosePort(int index);
+    // A lost port's device is back, or an open port's device has gone: true
+    // when WatchPort has something to do. Asked a few times a second.
+    bool PortWatchDue() const;
+    // An open port whose device has gone is lost; a lost port whose device
+    // is back opens again, and its first latch is the all-clear.
+    void WatchPort();
 
     // Hands the output image to the sink, which clocks it out and latches it.
     void SendOutputs();
@@ -102,6 +108,8 @@ private:
     void SelectPort();
     void ClosePort();
     void Send(FrameKind kind);
+    void LosePort(std::string reason);
+    void ClearAfterReturn();
 
     // Turnout legs as latched (panel_turnouts.cpp).
     void FollowLatchedTurnouts(const LatchReport& report);
@@ -134,6 +142,7 @@ private:
     bool closed_ = false;
     std::deque<std::size_t> waitingPulses_;  // turnouts, oldest first
     std::optional<OutputImage> testImage_;  // the wiring test's image while it runs
+    bool clearing_ = false;  // only the all-clear goes out (ClearAfterReturn)
 };
 
 }  // namespace stellpult

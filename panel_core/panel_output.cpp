@@ -25,6 +25,7 @@ void Panel::ChoosePortEntry(int index, bool fromSettings) {
 }
 
 void Panel::SelectPort() {
+    const bool wasLost = state_.port == PortStatus::Lost;
     bool open = false;
     sink_->UsePort([&] {
         lines_.ClosePort();
@@ -32,7 +33,46 @@ void Panel::SelectPort() {
         state_.portReason = open ? std::string() : lines_.LastReason();
     });
     ++portOpening_;
-    state_.port = open ? PortStatus::Open : PortStatus::Closed;
+    // A lost port that does not open yet is still watched for.
+    state_.port = open ? PortStatus::Open : wasLost ? PortStatus::Lost : PortStatus::Closed;
+    if (wasLost && open) ClearAfterReturn();
+}
+
+bool Panel::PortWatchDue() const {
+    if (closed_ || state_.portIndex < 0) return false;
+    if (state_.port != PortStatus::Open && state_.port != PortStatus::Lost) return false;
+    const bool gone = !lines_.DeviceGone(kPortEntries[state_.portIndex]).empty();
+    return gone == (state_.port == PortStatus::Open);
+}
+
+void Panel::WatchPort() {
+    if (!PortWatchDue()) return;
+    if (state_.port == PortStatus::Open) return LosePort(lines_.DeviceGone(kPortEntries[state_.portIndex]));
+    // Back, but maybe not yet to be opened (still settling, or taken): then
+    // tried again at the next look.
+    SelectPort();
+}
+
+// The adapter was pulled (or failed): nothing more is sent, so no send
+// fails again and again, and no message interrupts the user. The port is
+// closed only when it is opened anew: closing waits for the send that runs,
+// and the window must not stall on a dead port. (An adapter that comes back
+// while its old tty is still held gets another tty name; the line library
+// opens it by its stable name.)
+void Panel::LosePort(std::string reason) {
+    state_.port = PortStatus::Lost;
+    state_.portReason = std::move(reason);
+}
+
+// While the lines were down the boards may have latched anything: the first
+// image after the return is the all-clear, and the screen shows what it
+// latches, as after "Alles aus". Turnouts keep their legs (a coil that was
+// not pulsed has not moved them); the images AllOff makes on its way to the
+// all-clear are not sent, so nothing else latches before it.
+void Panel::ClearAfterReturn() {
+    clearing_ = true;
+    AllOff();
+    clearing_ = false;
 }
 
 // Waits for every image handed over before: "Ende" closes only after its
@@ -53,6 +93,10 @@ void Panel::Send(FrameKind kind) {
     }
     if (testImage_ && kind == FrameKind::AllClear) testImage_->ClearAll();
     OutputFrame frame{testImage_.value_or(s.Outputs), s.layout.BitCount, {}, {}, kind, portOpening_, ++sequence_, load_};
+    // A lost port gets nothing; the image still counts, so that a throw made
+    // meanwhile is older than the all-clear after the return and is dropped
+    // by it.
+    if (s.port == PortStatus::Lost || (clearing_ && kind != FrameKind::AllClear)) return;
     for (std::size_t t = 0; t < s.throttles.size(); ++t) {
         if (!s.throttles[t].shown) continue;
         const int base = s.layout.Throttles[t].baseBit;
@@ -68,6 +112,14 @@ void Panel::Send(FrameKind kind) {
 
 void Panel::ShowLatched(const LatchReport& report) {
     PanelState& s = state_;
+    // A port that stops working must not stay green. (With no port open the
+    // lines go nowhere and never fail.) A report from a port since closed
+    // says nothing about the one open now. A failed send latched nothing for
+    // sure: the read-out and the turnouts stay at the last latch that did.
+    if (!report.ok) {
+        if (report.port == portOpening_ && s.port == PortStatus::Open) LosePort(report.reason);
+        return;
+    }
     // Bit 1 first, a blank after every eight.
     std::string text;
     text.reserve(static_cast<std::size_t>(report.bitCount) * 9 / 8);
@@ -77,14 +129,6 @@ void Panel::ShowLatched(const LatchReport& report) {
     }
     s.readout = std::move(text);
     if (report.load == load_) FollowLatchedTurnouts(report);
-
-    // A port that stops working must not stay green. (With no port open the
-    // lines go nowhere and never fail.) A report from a port since closed
-    // says nothing about the one open now.
-    if (!report.ok && report.port == portOpening_ && s.port == PortStatus::Open) {
-        s.port = PortStatus::Closed;
-        s.portReason = report.reason;
-    }
 }
 
 }  // namespace stellpult

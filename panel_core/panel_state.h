@@ -24,7 +24,11 @@ namespace stellpult {
 enum class PortStatus {
     NotTried,  // no entry of the port list chosen yet
     Open,
-    Closed,  // opening failed, or a line call did: portReason says why
+    Closed,  // opening failed: portReason says why
+    // Was open until a line call failed or its device went away (an
+    // unplugged adapter): portReason says why. Nothing is sent until the
+    // device is back and open again.
+    Lost,
 };
 
 struct PanelState {
@@ -48,7 +52,7 @@ struct PanelState {
     int portIndex = -1;  // chosen entry of the port list, -1 = none
     PortStatus port = PortStatus::NotTried;
     std::string portReason;  // why the port is closed, when it was tried
-    std::string readout;     // Label1: the image as last sent
+    std::string readout;     // Label1: the image as last latched
 
     std::string WindowTitle() const { return layout.title.value_or(kDesignTitle); }
     const TurnoutState& Turnout(int i) const { return turnouts[static_cast<std::size_t>(i)]; }

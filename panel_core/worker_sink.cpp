@@ -195,10 +195,22 @@ void WorkerSink::Work() {
         lock.lock();
         const OutputFrame done = *running_;  // a stop that came meanwhile may have joined it
         if (result != ShiftResult::Abandoned) {
-            latched_ = done;
-            if (quitting_) pending_ = WantCoilsOff();  // a coil the running send set goes off too
-            for (int k = 1; k <= OutputImage::kLastBit; ++k) {
-                if (!done.image.IsSet(k) || done.bitCount != target.bitCount) ended_.Clear(k);
+            // A failed send latched nothing for sure: the rules go on from
+            // the image that last did, so that a return from a lost port
+            // still clears the old length first.
+            if (result == ShiftResult::Latched) {
+                latched_ = done;
+                for (int k = 1; k <= OutputImage::kLastBit; ++k) {
+                    if (!done.image.IsSet(k) || done.bitCount != target.bitCount) ended_.Clear(k);
+                }
+                // A coil the running send set goes off too (on a port that
+                // failed, no retry).
+                if (quitting_) pending_ = WantCoilsOff();
+            } else {
+                // The port failed: what waits is not tried on it (no loop of
+                // failing sends); the panel sends anew once it is back.
+                pending_ = false;
+                stop_.reset();
             }
             lock.unlock();
             report_(ReportOf(lines_, done, result));

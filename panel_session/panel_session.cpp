@@ -1,16 +1,30 @@
 #include "panel_session.h"
 
+#include <chrono>
 #include <utility>
 
 #include "gui_thread.h"
 
 namespace stellpult {
+namespace {
+
+constexpr std::chrono::milliseconds kPortWatchInterval{250};
+
+}  // namespace
 
 PanelSession::PanelSession(LineLibrary& lines, std::filesystem::path workingDirectory, QObject* parent)
-    : QObject(parent), lines_(lines), panel_(lines, *this, std::move(workingDirectory)), pulseTimer_(this) {
+    : QObject(parent),
+      lines_(lines),
+      panel_(lines, *this, std::move(workingDirectory)),
+      pulseTimer_(this),
+      portWatch_(this) {
     pulseTimer_.setObjectName(QStringLiteral("Timer1"));  // the form's name of the pulse timer
     connect(&pulseTimer_, &QTimer::timeout, this, [this] { Run([](Panel& p) { p.PulseTick(); }); });
     pulseTimer_.start(100);
+    connect(&portWatch_, &QTimer::timeout, this, [this] {
+        if (panel_.PortWatchDue()) Run([](Panel& p) { p.WatchPort(); });
+    });
+    portWatch_.start(kPortWatchInterval);
 }
 
 PanelSession::~PanelSession() = default;

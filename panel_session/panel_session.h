@@ -65,7 +65,10 @@ public:
     bool SendWaiting() const { return panel_.SendWaiting(); }
 
     // The program is ending: no message is shown from now on.
-    void BeginQuit() { quitting_ = true; }
+    void BeginQuit() {
+        quitting_ = true;
+        portWatch_.stop();
+    }
 
 signals:
     void StateChanged();
@@ -84,6 +87,10 @@ private:
     Panel panel_;
     PanelHost* view_ = nullptr;
     QTimer pulseTimer_;  // Timer1: every 100 ms, pulses that are due end
+    // Looks for the port's device a few times a second: a lost one opens
+    // again well within a second of its return, an open one whose device
+    // went away is lost before a send fails on it.
+    QTimer portWatch_;
     int depth_ = 0;      // operations under way, the outermost included
     bool fromPhone_ = false;
     bool quitting_ = false;

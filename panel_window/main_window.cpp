@@ -449,6 +449,8 @@ void MainWindow::Sync() {
               FromUtf8(session_.lines().DeviceFor(kPortEntries[s.portIndex]));
         if (open)
             tip += QStringLiteral(": offen");
+        else if (s.port == PortStatus::Lost)  // watched for: it opens again by itself
+            tip += QStringLiteral(": getrennt\n") + FromUtf8(s.portReason);
         else if (!s.portReason.empty())
             tip += QStringLiteral("\n") + FromUtf8(s.portReason);
     } else {
@@ -460,11 +462,11 @@ void MainWindow::Sync() {
     // Transparent: only as tall as its text, so that no more of the plan repaints.
     bitReadout_->resize(bitReadout_->width(),
                         std::min(Px(kReadoutHeight), bitReadout_->HeightFor(bitReadout_->width())));
-    // Black while the port is open, red once it failed; the toolkit's default
-    // until a port is first chosen.
-    bitReadout_->SetTextColour(s.port == PortStatus::Closed ? QColor(255, 0, 0)
-                               : open                       ? QColor(0, 0, 0)
-                                                            : palette().color(QPalette::WindowText));
+    // Black while the port is open, red once it failed or was lost; the
+    // toolkit's default until a port is first chosen.
+    bitReadout_->SetTextColour(open                                ? QColor(0, 0, 0)
+                               : s.port == PortStatus::NotTried ? palette().color(QPalette::WindowText)
+                                                                : QColor(255, 0, 0));
 
     for (std::size_t t = 0; t < 2; ++t) {
         const ThrottleState& throttle = s.throttles[t];

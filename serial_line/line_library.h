@@ -7,8 +7,9 @@
 // (SetData, SetClock, SetLatch, Wait and LastReason after them) come from the worker thread;
 // OpenPort, ClosePort and LastReason after them come from the GUI thread
 // while the worker is held between sends. So the lines are driven from one
-// thread at a time and need no lock of their own. DeviceFor comes from the
-// GUI thread at any moment, also during a send: it must not touch the port.
+// thread at a time and need no lock of their own. DeviceFor and DeviceGone
+// come from the GUI thread at any moment, also during a send: they must not
+// touch the port.
 // Listeners called from a line call run on that call's thread.
 #pragma once
 
@@ -38,6 +39,10 @@ public:
     virtual std::string LastReason() const = 0;
     // The device that a port-list entry maps to, for the user to see.
     virtual std::string DeviceFor(std::string_view name) const = 0;
+    // Why the device behind a port-list entry is not there now, in German
+    // (an unplugged adapter); empty while it is there, or when that cannot
+    // be told without opening it.
+    virtual std::string DeviceGone(std::string_view /*name*/) const { return {}; }
 };
 
 }  // namespace stellpult

@@ -1,7 +1,12 @@
 #include "port_line_library.h"
 
+#include <cerrno>
+#include <filesystem>
+
 #include "port_names.h"
 #include "precise_delay.h"
+#include "stable_device_name.h"
+#include "system_reason.h"
 
 #ifdef _WIN32
 #include "windows_port.h"
@@ -31,8 +36,9 @@ int PortLineLibrary::OpenPort(std::string_view name) {
 #ifdef _WIN32
         port_ = WindowsPort::Open(device, reason_);
 #else
-        port_ = PosixPort::Open(device, reason_);
+        port_ = PosixPort::Open(PathFor(device), reason_);
 #endif
+        if (port_) stableNames_.try_emplace(device, StableDeviceName(device));
     }
     if (openListener_ && port_) openListener_(true, simulated_ != nullptr);
     return port_ ? 1 : 0;
@@ -55,6 +61,25 @@ bool PortLineLibrary::Set(Line line, int level) {
 void PortLineLibrary::Wait(double units) { WaitMicroseconds(units * settings_.delayUnitMicroseconds); }
 
 std::string PortLineLibrary::DeviceFor(std::string_view name) const { return DeviceForEntry(name, settings_); }
+
+std::string PortLineLibrary::PathFor(const std::string& device) const {
+    const auto known = stableNames_.find(device);
+    return known == stableNames_.end() ? device : known->second;
+}
+
+std::string PortLineLibrary::DeviceGone(std::string_view name) const {
+    const std::string device = DeviceForEntry(name, settings_);
+    std::string tracePath;
+    if (IsSimulatedDevice(device, &tracePath)) return SimulatedChain::UnpluggedReason(tracePath);
+#ifdef _WIN32
+    return {};  // a COM port has no file to look for
+#else
+    const std::string path = PathFor(device);
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) return {};
+    return path + ": " + SystemReason(error ? error.value() : ENOENT);
+#endif
+}
 
 void PortLineLibrary::SetPortDevices(std::string com1Device, std::string com2Device) {
     settings_.com1Device = std::move(com1Device);

@@ -2,6 +2,7 @@
 // chain by the name of a port-list entry.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,9 @@ public:
     void Wait(double units) override;
     std::string LastReason() const override { return reason_; }
     std::string DeviceFor(std::string_view name) const override;
+    // The simulated chain: its unplug marker. A device: its stable name (see
+    // OpenPort) is missing.
+    std::string DeviceGone(std::string_view name) const override;
 
     // Told of every latch while the simulated chain is the open port: on the
     // thread that sends, the worker's in the program.
@@ -46,6 +50,8 @@ public:
 
 private:
     bool Set(Line line, int level);
+    // The path that opens `device`: its stable name once it was opened.
+    std::string PathFor(const std::string& device) const;
 
     std::unique_ptr<LineBackend> port_;
     SimulatedChain* simulated_ = nullptr;  // port_, when it is the chain
@@ -53,6 +59,9 @@ private:
     std::function<void(bool, bool)> openListener_;
     std::string reason_;
     LineSettings settings_;
+    // Each device opened so far, by its stable name: an adapter that comes
+    // back under another tty (ttyUSB1 for ttyUSB0) is found and opened again.
+    std::map<std::string, std::string> stableNames_;
 };
 
 }  // namespace stellpult

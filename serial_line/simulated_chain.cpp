@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <filesystem>
 
 #include "system_reason.h"
 
@@ -26,10 +27,22 @@ std::string OpeningLine(std::chrono::system_clock::time_point openedAt) {
            when + "\n";
 }
 
+bool Unplugged(const std::string& tracePath) {
+    std::error_code error;
+    return !tracePath.empty() && std::filesystem::exists(SimulatedChain::UnplugMarker(tracePath), error);
+}
+
 }  // namespace
 
+std::string SimulatedChain::UnpluggedReason(const std::string& tracePath) {
+    // As for a real adapter: its device node is gone.
+    return Unplugged(tracePath) ? "sim:" + tracePath + ": " + SystemReason(ENODEV) : std::string();
+}
+
 std::unique_ptr<SimulatedChain> SimulatedChain::Open(const std::string& tracePath, std::string& reason) {
+    if (reason = UnpluggedReason(tracePath); !reason.empty()) return nullptr;
     std::unique_ptr<SimulatedChain> chain(new SimulatedChain());
+    chain->tracePath_ = tracePath;
     if (!tracePath.empty()) {
         errno = 0;
         chain->trace_.reset(std::fopen(tracePath.c_str(), "a"));
@@ -42,7 +55,15 @@ std::unique_ptr<SimulatedChain> SimulatedChain::Open(const std::string& tracePat
     return chain;
 }
 
+std::string SimulatedChain::FailureReason() const {
+    // The kernel's answer to a line call on an adapter that was pulled out.
+    if (unplugged_) return "sim:" + tracePath_ + ": Leitung lie\u00DF sich nicht setzen: " + SystemReason(EIO);
+    return "Protokolldatei nicht beschreibbar";
+}
+
 bool SimulatedChain::Apply(Line line, bool high) {
+    unplugged_ = Unplugged(tracePath_);
+    if (unplugged_) return false;
     switch (line) {
         case Line::Dtr:
             data_ = high;
@@ -62,7 +83,9 @@ bool SimulatedChain::Apply(Line line, bool high) {
 }
 
 void SimulatedChain::Latch() {
-    latched_.resize(static_cast<std::size_t>(std::min(clocked_, kSimulatedStages)));
+    const auto shifted = static_cast<std::size_t>(std::min(clocked_, kSimulatedStages));
+    length_ = std::max(length_, shifted);
+    latched_.resize(length_);
     for (std::size_t i = 0; i < latched_.size(); ++i) latched_[i] = stages_[(first_ + i) % kSimulatedStages];
     clocked_ = 0;
     if (trace_ && !headerWritten_) {
@@ -75,6 +98,8 @@ void SimulatedChain::Latch() {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opened_).count();
         std::string line(latched_.size(), '0');
         for (std::size_t i = 0; i < latched_.size(); ++i) line[i] = latched_[i] ? '1' : '0';
+        // The far stages as a field of their own: the second field stays the image sent.
+        if (shifted > 0 && shifted < line.size()) line.insert(shifted, 1, ' ');
         std::fprintf(trace_.get(), "%.3f %s\n", ms, line.c_str());
         std::fflush(trace_.get());
     }

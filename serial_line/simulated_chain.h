@@ -18,22 +18,33 @@ inline constexpr int kSimulatedStages = 256;
 
 class SimulatedChain : public LineBackend {
 public:
-    // Latched outputs 1 to N, output 1 first (the stage nearest the port);
-    // N is the number of bits clocked since the previous latch.
+    // Latched outputs 1 to L, output 1 first (the stage nearest the port).
+    // The chain is as long as the longest image shifted into it since the
+    // opening, L stages: a shorter image pushes what the stages held further
+    // down, as real registers do, and those far stages latch it.
     using LatchListener = std::function<void(const std::vector<bool>& outputs)>;
 
     // With a trace path, every latch appends "<ms since open> <outputs>" to
-    // that file, the first one after a line "# geöffnet <local date and time>"
-    // so that runs appended to one file can be told apart. Fails only when the
-    // trace file cannot be opened.
+    // that file, outputs 1 to N for the N bits clocked since the previous
+    // latch, and " <outputs N+1 to L>" when the chain is longer; the first
+    // one after a line "# geöffnet <local date and time>" so that runs
+    // appended to one file can be told apart. Fails when the trace file
+    // cannot be opened, or while the chain is unplugged.
     static std::unique_ptr<SimulatedChain> Open(const std::string& tracePath, std::string& reason);
+
+    // While a file of this name exists, the chain with that trace is
+    // "unplugged": its opening and every line call fail as an unplugged USB
+    // adapter's do. A chain without a trace file cannot be unplugged.
+    static std::string UnplugMarker(const std::string& tracePath) { return tracePath + ".getrennt"; }
+    // Why the chain with that trace cannot be reached now; empty while it can.
+    static std::string UnpluggedReason(const std::string& tracePath);
 
     void SetLatchListener(LatchListener listener) { listener_ = std::move(listener); }
     const std::vector<bool>& latched() const { return latched_; }
 
 protected:
     bool Apply(Line line, bool high) override;
-    std::string FailureReason() const override { return "Protokolldatei nicht beschreibbar"; }
+    std::string FailureReason() const override;
 
 private:
     SimulatedChain() = default;
@@ -43,6 +54,8 @@ private:
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
     std::unique_ptr<std::FILE, FileCloser> trace_;
+    std::string tracePath_;
+    bool unplugged_ = false;  // the last call failed for the unplug marker
     std::chrono::steady_clock::time_point opened_ = std::chrono::steady_clock::now();
     std::chrono::system_clock::time_point openedAt_ = std::chrono::system_clock::now();
     bool headerWritten_ = false;
@@ -51,6 +64,7 @@ private:
     std::array<bool, kSimulatedStages> stages_{};
     std::size_t first_ = 0;
     int clocked_ = 0;  // bits clocked since the previous latch
+    std::size_t length_ = 0;  // stages: the longest image shifted in
     std::vector<bool> latched_;
     LatchListener listener_;
 };

@@ -18,7 +18,7 @@ class RecordingLines : public LineLibrary {
 public:
     int OpenPort(std::string_view name) override {
         calls.push_back("OPENCOM " + std::string(name));
-        open = openSucceeds;
+        open = openSucceeds && gone.empty();
         return open ? 1 : 0;
     }
     void ClosePort() override {
@@ -44,8 +44,9 @@ public:
         return Line("TXD", level);
     }
     void Wait(double units) override { calls.push_back("DELAY " + std::to_string(static_cast<int>(units))); }
-    std::string LastReason() const override { return failing ? "Ger\u00E4t abgezogen" : reason; }
+    std::string LastReason() const override { return failing ? failure : !gone.empty() ? gone : reason; }
     std::string DeviceFor(std::string_view name) const override { return "fake:" + std::string(name); }
+    std::string DeviceGone(std::string_view) const override { return gone; }
 
     // The latched images as "0"/"1" strings, output 1 first.
     std::vector<std::string> LatchedStrings() const {
@@ -65,6 +66,8 @@ public:
     bool openSucceeds = true;
     bool open = false;
     bool failing = false;  // line calls fail, as on an unplugged adapter
+    std::string failure = "Ger\u00E4t abgezogen";  // the reason of a failing line call
+    std::string gone;  // why the device is not there; opening fails meanwhile
     std::string reason = "keine Berechtigung";
     std::vector<std::string> calls;
     std::vector<std::vector<bool>> latches;

@@ -90,12 +90,13 @@ TEST_F(Port, AFailingLineTurnsTheLampRedAndTheSendRunsToItsEnd) {
     Load("bytes 1\nagleis 3 0 1 1 2 2 a\n");
     panel.ChoosePort(0);
     lines.Clear();
+    const std::string latched = state().readout;
     lines.failing = true;
     panel.CycleSection(0);
     EXPECT_EQ(lines.calls.size(), 8u * 5u + 5u);
-    EXPECT_EQ(state().port, PortStatus::Closed);
+    EXPECT_EQ(state().port, PortStatus::Lost);
     EXPECT_EQ(state().portReason, "Ger\u00E4t abgezogen");
-    EXPECT_EQ(state().readout, "00100000 ");
+    EXPECT_EQ(state().readout, latched);  // nothing latched for sure
 
     lines.failing = false;
     panel.ChoosePort(0);

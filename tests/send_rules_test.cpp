@@ -8,12 +8,16 @@
 // on until a new throw, reset or load asks for one.
 //
 // Time is counted in pauses of the lines (two to a bit, two to a latch);
-// the pulse timer ticks every kTick pauses, about 100 ms at the default unit.
+// the pulse timer ticks every kTick pauses, about 100 ms at the default unit,
+// and the port is looked after at every tick, as the session does. The
+// adapter is unplugged and plugged in again at random moments too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <mutex>
-#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -41,20 +45,24 @@ struct ThrottleAt {
 };
 constexpr ThrottleAt kThrottles[] = {{1, 2}, {9, 10}};
 
-// Lines that run only while the test hands out pauses.
+// Lines that run only while the test hands out pauses, on an adapter that
+// can be unplugged.
 class SteppedLines : public LineLibrary {
 public:
-    int OpenPort(std::string_view) override { return 1; }
+    int OpenPort(std::string_view) override { return unplugged_ ? 0 : 1; }
     void ClosePort() override {}
     bool SetData(int level) override {
         data_ = level == 1;
-        return true;
+        return !unplugged_;
     }
     bool SetClock(int level) override {
         if (level == 1) chain_.insert(chain_.begin(), data_);
-        return true;
+        return !unplugged_;
     }
-    bool SetLatch(int) override { return true; }
+    bool SetLatch(int) override { return !unplugged_; }
+    std::string DeviceGone(std::string_view) const override { return unplugged_ ? "weg" : ""; }
+    void Unplug(bool unplugged) { unplugged_ = unplugged; }
+    bool unplugged() const { return unplugged_; }
     void Wait(double) override {
         std::unique_lock lock(mutex_);
         while (!free_ && granted_ == 0) {
@@ -99,6 +107,7 @@ private:
     long now_ = 0;
     bool data_ = false;
     std::vector<bool> chain_;
+    std::atomic<bool> unplugged_ = false;
 };
 
 struct Latch {
@@ -127,6 +136,7 @@ public:
     Sequence(const std::filesystem::path& directory, int shortLimit)
         : panel{lines, host, directory}, shortLimit_(shortLimit) {
         panel.UseSink(sink);
+        panel.ChoosePort(0);
         panel.ChooseLayoutFile("kurz.txt");
     }
     ~Sequence() { lines.RunFree(); }  // the worker may be held in a pause
@@ -152,13 +162,20 @@ public:
             Deliver();
             if (now == nextTick) {
                 panel.PulseTick();
+                // The port is opened only between sends; nothing is sent
+                // while it is lost, so the worker falls idle by itself.
+                const bool lost = panel.state().port == PortStatus::Lost;
+                if (sink.Idle()) panel.WatchPort();
+                if (lost && panel.state().port == PortStatus::Open) reopened.push_back(now);
                 nextTick += kTick;
             }
         }
     }
 
     void Settle() {
-        for (int i = 0; i < 100 && (!sink.Idle() || AnyPulse()); ++i) Advance(kTick);
+        lines.Unplug(false);
+        const auto lost = [this] { return panel.state().port == PortStatus::Lost; };
+        for (int i = 0; i < 100 && (!sink.Idle() || AnyPulse() || lost()); ++i) Advance(kTick);
         Deliver();
     }
     bool AnyPulse() const {
@@ -183,7 +200,7 @@ public:
         const int actions = 5 + pick(25);
         std::ostringstream trace;
         for (int a = 0; a < actions && quitAt < 0; ++a) {
-            const int what = pick(12);
+            const int what = pick(14);
             trace << " " << now << ":" << what;  // time:action, for a failure
             switch (what) {
                 case 0:
@@ -230,12 +247,23 @@ public:
                         sink.WaitIdle();
                     }
                     break;
+                case 10:
+                    if (!lines.unplugged()) unplugged.push_back({now, LONG_MAX});
+                    lines.Unplug(true);
+                    break;
+                case 11:
+                    if (lines.unplugged()) unplugged.back().second = now;
+                    lines.Unplug(false);
+                    break;
                 default:
                     Advance(pick(3) == 0 ? pick(3 * kTick) : pick(12));
                     break;
             }
         }
-        if (quitAt < 0) Settle();
+        if (quitAt < 0) {
+            if (lines.unplugged()) unplugged.back().second = now;
+            Settle();
+        }
         std::string broken = Check(Latches(), stops, quitAt, runningAtQuit);
         broken += CheckCoilGroups(Latches(), stops, starts, quitAt);
         return broken.empty() ? broken : broken + trace.str();
@@ -273,8 +301,25 @@ private:
         return broken.str();
     }
 
+    // The adapter was out at some moment from `from` to `to`: a coil or a
+    // stop cannot reach the layout then.
+    bool UnpluggedDuring(long from, long to) const {
+        for (const auto& [out, in] : unplugged) {
+            if (out <= to && in >= from) return true;
+        }
+        return false;
+    }
+
     std::string Check(const std::vector<Latch>& l, const std::vector<long>& stops, long quitAt, bool runningAtQuit) {
         std::ostringstream broken;
+        // Return: the first latch after the port opened again is the all-clear.
+        for (long at : reopened) {
+            for (const Latch& latch : l) {
+                if (latch.at <= at) continue;  // reported before the reopening at that moment
+                if (!latch.Clear()) broken << "latch at " << latch.at << " after the return at " << at << " not clear; ";
+                break;
+            }
+        }
         for (std::size_t i = 1; i < l.size(); ++i) {
             const Latch& before = l[i - 1];
             const Latch& after = l[i];
@@ -294,7 +339,8 @@ private:
             for (const Latch& latch : l) {
                 if (latch.Set(bit) && on < 0) on = latch.at;
                 if (!latch.Set(bit) && on >= 0) {
-                    if (latch.at - on > coilLimit) broken << "coil " << bit << " on " << latch.at - on << "; ";
+                    if (latch.at - on > coilLimit && !UnpluggedDuring(on, latch.at))
+                        broken << "coil " << bit << " on " << latch.at - on << "; ";
                     on = -1;
                 }
             }
@@ -303,6 +349,7 @@ private:
         // Stop: the all-clear latches within the running send plus one.
         for (long s : stops) {
             if (quitAt >= 0 && quitAt < s + 2 * SendPauses(40) + 2) continue;
+            if (UnpluggedDuring(s - 2 * SendPauses(40), s + 2 * SendPauses(40) + 2)) continue;  // the return clears
             bool latched = false;
             for (const Latch& latch : l) {
                 if (latch.at >= s && latch.Clear() && latch.report.kind == FrameKind::AllClear) {
@@ -319,7 +366,7 @@ private:
             }
             if (after.size() > (runningAtQuit ? 2u : 1u)) broken << after.size() << " latches after the quit; ";
             if (!after.empty() && after.back().at - quitAt > 2 * SendPauses(40) + 2) broken << "quit slow; ";
-            if (!l.empty()) {
+            if (!l.empty() && !UnpluggedDuring(l.back().at, quitAt)) {
                 for (int bit : kCoilBits) {
                     if (l.back().Set(bit)) broken << "coil " << bit << " on after the quit; ";
                 }
@@ -356,8 +403,10 @@ private:
                         const long at = lines.Now();
                         const std::lock_guard lock(mutex);
                         undelivered.push_back(r);
-                        latches.push_back({r, at});
+                        if (r.ok) latches.push_back({r, at});  // a failed send latched nothing
                     }};
+    std::vector<std::pair<long, long>> unplugged;  // from, to (LONG_MAX: still out)
+    std::vector<long> reopened;
     Panel panel;
     int shortLimit_ = 0;
     long now = 0;

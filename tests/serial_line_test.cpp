@@ -140,14 +140,15 @@ TEST(SimulatedChain, LatchesExactlyTheImageForAnyBitCount) {
         }
         std::string got;
         for (bool b : latched) got.push_back(b ? '1' : '0');
-        ASSERT_EQ(got, image) << "round " << round;
+        ASSERT_EQ(got.substr(0, image.size()), image) << "round " << round;  // the far stages beyond
     }
     lines.ClosePort();
 
     // After the opening's comment line, every latch is one line: milliseconds
-    // with three decimals, a blank, the outputs.
+    // with three decimals, a blank, the outputs clocked in (then the far
+    // stages of a longer chain).
     std::istringstream trace(dir.Read("spur.log"));
-    const std::regex form(R"(^\d+\.\d{3} ([01]*)$)");
+    const std::regex form(R"(^\d+\.\d{3} ([01]*)( [01]+)?$)");
     std::string line, last;
     int lineCount = 0;
     ASSERT_TRUE(std::getline(trace, line));
@@ -162,9 +163,12 @@ TEST(SimulatedChain, LatchesExactlyTheImageForAnyBitCount) {
     EXPECT_EQ(last, image);
 }
 
-TEST(SimulatedChain, EachLatchShowsTheBitsClockedSinceThePreviousOne) {
+// The chain is as long as the longest image shifted in: a shorter one pushes
+// the old stages further down, and they latch too.
+TEST(SimulatedChain, AShorterImagePushesTheOldOneToTheFarStages) {
+    ScratchDirectory dir;
     std::string reason;
-    auto chain = SimulatedChain::Open("", reason);
+    auto chain = SimulatedChain::Open((dir.path() / "spur.log").string(), reason);
     std::vector<std::vector<bool>> seen;
     chain->SetLatchListener([&](const std::vector<bool>& outputs) { seen.push_back(outputs); });
     const auto clock = [&](int bit) {
@@ -172,15 +176,51 @@ TEST(SimulatedChain, EachLatchShowsTheBitsClockedSinceThePreviousOne) {
         chain->Set(Line::Rts, 1);
         chain->Set(Line::Rts, 0);
     };
+    const auto latch = [&] {
+        chain->Set(Line::Txd, 1);
+        chain->Set(Line::Txd, 0);
+    };
     clock(1);
     clock(0);
     clock(0);  // the first bit clocked is now stage 3
-    chain->Set(Line::Txd, 1);
-    chain->Set(Line::Txd, 0);
-    chain->Set(Line::Txd, 1);  // a latch with nothing clocked
-    ASSERT_EQ(seen.size(), 2u);
+    latch();
+    latch();  // nothing clocked: the outputs latch again
+    clock(0);
+    clock(1);  // two stages in, the old ones two further
+    latch();
+    ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], (std::vector<bool>{false, false, true}));
-    EXPECT_TRUE(seen[1].empty());
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(seen[2], (std::vector<bool>{true, false, false}));
+    // The trace keeps the image sent as its second field; the far stages follow.
+    const std::string trace = dir.Read("spur.log");
+    EXPECT_NE(trace.find(" 001\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(" 10 0\n"), std::string::npos) << trace;
+}
+
+// While TRACE.getrennt exists the chain is unplugged: opening and every line
+// call fail as an unplugged adapter's do; without it, all works again.
+TEST(SimulatedChain, UnpluggedWhileItsMarkerExists) {
+    ScratchDirectory dir;
+    const std::string trace = (dir.path() / "spur.log").string();
+    PortLineLibrary lines(Com1On("sim:" + trace));
+    ASSERT_EQ(lines.OpenPort("COM1:"), 1);
+    EXPECT_EQ(lines.DeviceGone("COM1:"), "");
+
+    dir.Write("spur.log.getrennt", "");
+    EXPECT_NE(lines.DeviceGone("COM1:").find("abgezogen"), std::string::npos) << lines.DeviceGone("COM1:");
+    EXPECT_FALSE(lines.SetData(1));
+    EXPECT_EQ(lines.LastReason(), "sim:" + trace + ": Leitung lie\u00DF sich nicht setzen: Ein-/Ausgabefehler (Ger\u00E4t abgezogen?)");
+    EXPECT_FALSE(lines.SetClock(1));
+    EXPECT_FALSE(lines.SetLatch(1));
+    EXPECT_EQ(lines.OpenPort("COM1:"), 0);
+    EXPECT_NE(lines.LastReason().find("abgezogen"), std::string::npos);
+
+    std::filesystem::remove(dir.path() / "spur.log.getrennt");
+    EXPECT_EQ(lines.DeviceGone("COM1:"), "");
+    ASSERT_EQ(lines.OpenPort("COM1:"), 1);
+    EXPECT_TRUE(lines.SetData(1));
+    EXPECT_TRUE(lines.SetLatch(1));
 }
 
 TEST(SimulatedChain, ATraceFileThatCannotBeWrittenFailsTheOpen) {
@@ -208,7 +248,7 @@ TEST(SimulatedChain, EachOpeningOfATraceBeginsWithItsDateAndTime) {
     SimulatedChain::Open(path, reason);  // opened, nothing latched: nothing written
 
     const std::regex opening(R"(^# ge\xC3\xB6ffnet \d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d{4}$)");
-    const std::regex record(R"(^\d+\.\d{3} [01]*$)");
+    const std::regex record(R"(^\d+\.\d{3} [01]*( [01]+)?$)");
     std::istringstream trace(dir.Read("spur.log"));
     std::vector<char> kinds;  // 'o' opening, 'r' record
     for (std::string line; std::getline(trace, line);) {

@@ -408,12 +408,12 @@ TEST_F(PanelWithSink, ReadoutAndLampFollowTheLatches) {
     // A failure reported for the port closed since leaves the new one green.
     panel.ChoosePort(1);
     panel.ShowLatched({queued.image, queued.bitCount, false, "weg", queued.port});
-    EXPECT_EQ(state().readout, "00100000 ");
+    EXPECT_EQ(state().readout, before);  // a failed send latched nothing for sure
     EXPECT_EQ(state().port, PortStatus::Open);
 
     panel.CycleSection(0);
     panel.ShowLatched({queued.image, queued.bitCount, false, "weg", sink.frames.back().port});
-    EXPECT_EQ(state().port, PortStatus::Closed);
+    EXPECT_EQ(state().port, PortStatus::Lost);
     EXPECT_EQ(state().portReason, "weg");
 }
 

@@ -111,15 +111,30 @@ std::string PanelProcess::ErrorOutput() const {
 
 std::vector<std::string> PanelProcess::Latches() const {
     std::vector<std::string> latches;
-    std::ifstream in(trace_);
-    for (std::string line; std::getline(in, line);) {
-        if (line.starts_with('#')) continue;  // an opening's date and time
-        std::istringstream record(line);
-        std::string milliseconds, bits;
-        if (record >> milliseconds >> bits) latches.push_back(bits);
+    for (const std::vector<std::string>& opening : LatchesByOpening()) {
+        latches.insert(latches.end(), opening.begin(), opening.end());
     }
     return latches;
 }
+
+std::vector<std::vector<std::string>> PanelProcess::LatchesByOpening() const {
+    std::vector<std::vector<std::string>> openings;
+    std::ifstream in(trace_);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with('#')) {  // an opening's date and time
+            openings.emplace_back();
+            continue;
+        }
+        std::istringstream record(line);
+        std::string milliseconds, bits;
+        if (record >> milliseconds >> bits && !openings.empty()) openings.back().push_back(bits);
+    }
+    return openings;
+}
+
+void PanelProcess::Unplug() const { std::ofstream(trace_.string() + ".getrennt").put('\n'); }
+
+void PanelProcess::PlugIn() const { std::filesystem::remove(trace_.string() + ".getrennt"); }
 
 std::string Described(std::optional<int> waitStatus) {
     if (!waitStatus) return "still running";

@@ -46,7 +46,12 @@ public:
 
     // The latched images in the trace, output 1 first; none before the port opened.
     std::vector<std::string> Latches() const;
+    // The same, one list for each opening of the port that latched anything.
+    std::vector<std::vector<std::string>> LatchesByOpening() const;
     bool PortOpened() const { return std::filesystem::exists(trace_); }
+    // The simulated chain unplugged, or plugged in again.
+    void Unplug() const;
+    void PlugIn() const;
 
 private:
     pid_t pid_ = -1;

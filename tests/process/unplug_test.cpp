@@ -1,0 +1,106 @@
+// The simulated chain unplugged under the running program (its trace file's
+// ".getrennt" marker) and plugged in again: the program notices, sends
+// nothing meanwhile, opens the chain again by itself, and the first image
+// latched after the return is the all-clear. A quit while it is unplugged
+// ends the program as always.
+#include <signal.h>
+
+#include <thread>
+
+#include "panel_process.h"
+
+namespace stellpult::testing {
+namespace {
+
+// A turnout on bits 1 and 2 (the load pulses bit 2), a section on 3 and 4,
+// a throttle from bit 17.
+constexpr const char* kLayout =
+    "bytes 4\n"
+    "weiche 1 2 10 5 14 5 14 7 a\n"
+    "agleis 3 4 2 2 8 2 b\n"
+    "freg 17 20 1\n";
+constexpr const char* kSettings = " 0 \r\nanlage.txt\r\n";
+const std::string kAllClear(32, '0');
+// A send of the 4-byte chain takes 84 units: 2.5 s at this unit.
+const PanelProcess::Environment kSlowSends = {{"STELLPULT_DELAY_US", "30000"}};
+
+class Unplugged : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (PanelProgram().empty()) GTEST_SKIP() << "STELLPULT_PROGRAM not set";
+        folder.Write("anlage.txt", kLayout);
+        folder.Write("paramet.txt", kSettings);
+    }
+
+    // Plugs the chain in again and waits for the first latch of a new
+    // opening: the all-clear.
+    static void ExpectAllClearAfterPlugIn(PanelProcess& panel, std::size_t openingsBefore) {
+        panel.PlugIn();
+        const auto plugged = std::chrono::steady_clock::now();
+        ASSERT_TRUE(WaitFor([&] { return panel.LatchesByOpening().size() > openingsBefore; }, 20s))
+            << "not opened again";
+        const auto latched = std::chrono::steady_clock::now();
+        const std::vector<std::string> opening = panel.LatchesByOpening().back();
+        EXPECT_EQ(opening.front(), kAllClear);
+        std::printf("plugged in to the all-clear latch: %.0f ms\n",
+                    std::chrono::duration<double, std::milli>(latched - plugged).count());
+    }
+
+    ScratchDirectory folder;
+};
+
+// Nothing is sent while the panel stands: the device's absence is noticed
+// by itself.
+TEST_F(Unplugged, DuringOperation) {
+    PanelProcess panel(folder, "spur.log");
+    ASSERT_TRUE(WaitFor([&] { return panel.Latches().size() >= 2; }, 20s));  // the load's pulse and its end
+    panel.Unplug();
+    std::this_thread::sleep_for(1s);
+    ExpectAllClearAfterPlugIn(panel, 1);
+    panel.Signal(SIGTERM);
+    EXPECT_EQ(Described(panel.WaitForEnd(20s)), "exit code 0");
+}
+
+// The load's first send is running: it fails, and nothing of it latches.
+TEST_F(Unplugged, DuringASend) {
+    PanelProcess panel(folder, "spur.log", kSlowSends);
+    ASSERT_TRUE(WaitFor([&] { return panel.PortOpened(); }, 20s));
+    std::this_thread::sleep_for(300ms);
+    panel.Unplug();
+    std::this_thread::sleep_for(3s);  // the send ends, failed
+    EXPECT_TRUE(panel.Latches().empty());
+    ExpectAllClearAfterPlugIn(panel, 0);
+    EXPECT_EQ(panel.Latches().size(), 1u);
+    panel.Signal(SIGTERM);
+    EXPECT_EQ(Described(panel.WaitForEnd(20s)), "exit code 0");
+}
+
+// The load's pulse has latched; its end cannot be sent. The all-clear
+// after the return ends it.
+TEST_F(Unplugged, WhileAPulseRuns) {
+    PanelProcess panel(folder, "spur.log");
+    ASSERT_TRUE(WaitFor([&] { return !panel.Latches().empty(); }, 20s));
+    panel.Unplug();
+    const std::vector<std::string> before = panel.Latches();
+    ASSERT_EQ(before.size(), 1u) << "the pulse ended before the unplug";
+    EXPECT_EQ(before.front().substr(0, 2), "01");
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(panel.Latches(), before);
+    ExpectAllClearAfterPlugIn(panel, 1);
+    panel.Signal(SIGTERM);
+    EXPECT_EQ(Described(panel.WaitForEnd(20s)), "exit code 0");
+}
+
+// A quit signal while the chain is unplugged, during a send that fails.
+TEST_F(Unplugged, QuitWhileUnplugged) {
+    PanelProcess panel(folder, "spur.log", kSlowSends);
+    ASSERT_TRUE(WaitFor([&] { return panel.PortOpened(); }, 20s));
+    panel.Unplug();
+    std::this_thread::sleep_for(500ms);
+    panel.Signal(SIGTERM);
+    EXPECT_EQ(Described(panel.WaitForEnd(20s)), "exit code 0");
+    EXPECT_TRUE(panel.Latches().empty());
+}
+
+}  // namespace
+}  // namespace stellpult::testing
