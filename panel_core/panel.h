@@ -99,7 +99,8 @@ private:
 
     // Load steps (panel_load.cpp, panel_settings.cpp).
     void StartClean();
-    void StopLoad();
+    // `reason`: why the chosen file did not load, for the message's second line.
+    void StopLoad(const std::string& reason);
     std::string ReadSettings();  // yields the stored layout name
 
     LineLibrary& lines_;
