@@ -17,20 +17,25 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 
 #include "bit_readout.h"
+#include "command_button_places.h"
 #include "curve_area.h"
 #include "lamp.h"
 #include "layout_file_marks.h"
+#include "load_warnings.h"
 #include "message_box.h"
 #include "plan_geometry.h"
 #include "plan_view.h"
+#include "settings_file.h"
 #include "twips.h"
 #include "view_colours.h"
 #include "widget_names.h"
@@ -41,7 +46,9 @@ namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-constexpr int kReadoutHeight = 2535;  // twips, the design height of the read-out
+constexpr int kReadoutHeight = 2535;
+// How long the file list waits for a burst of file changes to end.
+constexpr std::chrono::milliseconds kFileListSettling(200);  // twips, the design height of the read-out
 // Title bar and borders a window manager usually adds, in pixels.
 constexpr QSize kUsualWindowFrame(16, 48);
 
@@ -170,10 +177,18 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
     };
     connect(fileList_, &QListWidget::itemClicked, this, choose);
     connect(fileList_, &QListWidget::itemActivated, this, choose);
-    // Layout files saved while the panel runs appear without a restart.
+    // The list follows the folder and each file in it: new files appear, and a
+    // file written in place or replaced by a rename gets its mark anew. Bursts
+    // of changes (an editor's save) are taken together.
+    fileListDue_ = new QTimer(this);
+    fileListDue_->setSingleShot(true);
+    fileListDue_->setInterval(kFileListSettling);
+    connect(fileListDue_, &QTimer::timeout, this, &MainWindow::RefreshFileList);
     folderWatcher_ = new QFileSystemWatcher(this);
     folderWatcher_->addPath(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
-    connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, this, &MainWindow::RefreshFileList);
+    const auto due = [this] { fileListDue_->start(); };
+    connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, this, due);
+    connect(folderWatcher_, &QFileSystemWatcher::fileChanged, this, due);
     RefreshFileList();
 }
 
@@ -220,7 +235,21 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
     connect(resetButton_, &QPushButton::clicked, this, [this] { session_.Run([](Panel& p) { p.ResetTurnouts(); }); });
     RouteKeys(allOffButton_);
     RouteKeys(resetButton_);
+    // A layout that loads with warnings says so here; the details on a click.
+    warningsLine_ = new QPushButton(planPage);
+    warningsLine_->setObjectName(widget_names::LoadWarningsLine());
+    warningsLine_->setFlat(true);
+    warningsLine_->setCursor(Qt::PointingHandCursor);
+    warningsLine_->setStyleSheet(
+        QStringLiteral("QPushButton { color: rgb(200,80,0); text-decoration: underline; "
+                       "border: none; padding: 2px 4px; }"));
+    warningsLine_->hide();
+    connect(warningsLine_, &QPushButton::clicked, this, &MainWindow::ShowLoadWarnings);
+    RouteKeys(warningsLine_);
     for (int t = 0; t < 2; ++t) BuildThrottle(planView_, t);  // frames stand on the plan and scroll with it
+    allOffWanted_ = allOffButton_->pos();
+    resetWanted_ = resetButton_->pos();
+    planPage->installEventFilter(this);  // the command buttons keep in view when it changes size
 }
 
 void MainWindow::BuildThrottle(QWidget* planPage, int t) {
@@ -262,6 +291,12 @@ void MainWindow::BuildThrottle(QWidget* planPage, int t) {
 void MainWindow::RouteKeys(QWidget* widget) { widget->installEventFilter(this); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The plan page is watched for its size only; keys reach it from its
+    // controls, which pass them on already.
+    if (watched == tabs_->widget(static_cast<int>(Page::Gleisplan))) {
+        if (event->type() == QEvent::Resize) PlaceOnPage();
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
@@ -318,6 +353,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::DiscardPlan() {
     planView_->Discard();
+    warningsLine_->hide();
     fileHighlightStale_ = true;  // every load passes here, also one that stops at the name check
 }
 
@@ -352,23 +388,47 @@ void MainWindow::DrawPlan() {
     }
     const TwipPoint allOff = s.layout.allOffButton.value_or(kDesignAllOffButton);
     const TwipPoint reset = s.layout.resetButton.value_or(kDesignResetButton);
-    // In a scrolling window both buttons are kept within the visible page,
-    // clear of the scroll bars.
-    const int barWidth = planArea_->verticalScrollBar()->sizeHint().width();
-    const int barHeight = planArea_->horizontalScrollBar()->sizeHint().height();
-    const int pageHeight = height() - tabs_->tabBar()->sizeHint().height();
-    const QPoint lastPlace(std::max(0, width() - barWidth - allOffButton_->width()),
-                           std::max(0, pageHeight - barHeight - allOffButton_->height()));
-    const auto place = [&](const TwipPoint& at) {
-        const QPoint p(Px(at.x), Px(at.y));
-        if (!scrolls) return p;
-        return QPoint(std::clamp(p.x(), 0, lastPlace.x()), std::clamp(p.y(), 0, lastPlace.y()));
-    };
-    allOffButton_->move(place(allOff));
-    resetButton_->move(place(reset));
-    allOffButton_->raise();
-    resetButton_->raise();
+    allOffWanted_ = QPoint(Px(allOff.x), Px(allOff.y));
+    resetWanted_ = QPoint(Px(reset.x), Px(reset.y));
+    // The checker's warnings about this file: a line at the foot of the page
+    // and rings on the elements they name.
+    const LoadWarnings warnings = WarningsAbout(session_.panel().workingDirectory() / s.loadedFile);
+    warningsText_ = WarningsText(warnings.warnings);
+    planView_->MarkWarned(warnings.turnouts, warnings.sections);
+    warningsLine_->setText(WarningsLine(warnings.warnings.size()));
+    warningsLine_->adjustSize();
+    warningsLine_->setVisible(!warnings.warnings.empty());
+    PlaceOnPage();
+}
+
+// Again whenever the page changes size: before the window is first shown its
+// size is only what the tab control will give it.
+void MainWindow::PlaceOnPage() {
+    // The part of the page the user sees, less the scroll bars where it scrolls.
+    const bool scrolls = planArea_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    const int bar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, planArea_) : 0;
+    const QWidget* planPage = tabs_->widget(static_cast<int>(Page::Gleisplan));
+    const QRect seen(0, 0, planPage->width() - bar, planPage->height() - bar);
+    const CommandButtonPlaces places = PlaceCommandButtons(seen, allOffButton_->size(), allOffWanted_, resetWanted_);
+    allOffButton_->move(places.allOff);
+    resetButton_->move(places.reset);
+    warningsLine_->move(std::max(0, seen.right() + 1 - warningsLine_->width()),
+                        std::max(0, seen.bottom() + 1 - warningsLine_->height()));
+    // "Alles aus" in front of everything else on the page.
     bitReadout_->raise();
+    warningsLine_->raise();
+    resetButton_->raise();
+    allOffButton_->raise();
+}
+
+void MainWindow::ShowLoadWarnings() {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warnungen zur Konfigurationsdatei"), warningsText_,
+                    QMessageBox::Ok, this);
+    box.setObjectName(widget_names::LoadWarningsDetails());
+    box.setInformativeText(
+        QStringLiteral("Die Anlage l\u00E4uft trotzdem; was eine Warnung betrifft, tut vielleicht nicht, was es soll. "
+                       "stellpult-check nennt alles mit Hinweisen."));
+    MessageBox::Exec(box);
 }
 
 void MainWindow::ShowPage(Page page) { tabs_->setCurrentIndex(static_cast<int>(page)); }
@@ -395,7 +455,13 @@ void MainWindow::ProcessEvents() { QCoreApplication::processEvents(); }
 
 void MainWindow::RefreshFileList() {
     QDir dir(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
-    const QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    names.removeAll(QString::fromLatin1(kSettingsFileName));  // the settings, never a layout
+    // A file replaced by a rename is a new file to the watcher: watch them all afresh.
+    if (const QStringList watched = folderWatcher_->files(); !watched.isEmpty()) folderWatcher_->removePaths(watched);
+    QStringList paths;
+    for (const QString& name : names) paths << dir.filePath(name);
+    if (!paths.isEmpty()) folderWatcher_->addPaths(paths);
     QStringList shown;
     for (int i = 0; i < fileList_->count(); ++i) shown << fileList_->item(i)->text();
     const bool changed = names != shown;
