@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileSystemWatcher>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
@@ -154,6 +156,10 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
         session_.state(),
         [this](int step, int value) { session_.Run([=](Panel& p) { p.SetCurvePoint(step, value); }); }, curveFrame);
     curveArea_->move(Px(240), Px(720));  // sized by itself, from the graph's geometry
+    curveArea_->setToolTip(QStringLiteral("Kennlinie beider Fahrregler: waagrecht die Fahrstufe (0 bis %1), senkrecht "
+                                          "der Wert auf den Geschwindigkeitsbits (0 bis 127). Mit der linken "
+                                          "Maustaste ziehen; \u201ESpeichern\u201C merkt sie in paramet.txt.")
+                               .arg(kSpeedSteps));
     auto* saveButton = Place(new QPushButton(QStringLiteral("Speichern"), curveFrame), widget_names::SaveButton(), 3840,
                              240, 1695, 375);
     connect(saveButton, &QPushButton::clicked, this, [this] { session_.Run([](Panel& p) { p.SaveSettings(); }); });
@@ -220,6 +226,9 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
             [this](int i) { session_.Run([i](Panel& p) { p.CycleSection(i); }); });
 
     bitReadout_ = Place(new BitReadout(planPage), widget_names::BitReadout(), 2880, 0, 7455, kReadoutHeight);
+    bitReadout_->setToolTip(
+        QStringLiteral("Die Ausgangsbits, wie zuletzt an die Kette gesendet: Bit 1 steht links, "
+                       "nach je acht Bits (einem Register) ein Leerzeichen; 1 ist an, 0 aus."));
 
     allOffButton_ = Place(new QPushButton(QStringLiteral("Alles aus"), planPage), widget_names::AllOffButton(),
                           kDesignAllOffButton.x, kDesignAllOffButton.y, kCommandButtonWidth, kCommandButtonHeight);
@@ -249,7 +258,8 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
     for (int t = 0; t < 2; ++t) BuildThrottle(planView_, t);  // frames stand on the plan and scroll with it
     allOffWanted_ = allOffButton_->pos();
     resetWanted_ = resetButton_->pos();
-    planPage->installEventFilter(this);  // the command buttons keep in view when it changes size
+    planPage->installEventFilter(this);   // the command buttons keep in view when it changes size
+    planView_->installEventFilter(this);  // for the read-out's tooltip
 }
 
 void MainWindow::BuildThrottle(QWidget* planPage, int t) {
@@ -262,6 +272,13 @@ void MainWindow::BuildThrottle(QWidget* planPage, int t) {
     auto* speedReadout = Place(new QLabel(frame), widget_names::SpeedReadout(t), 120, 240, 1215, 255);
     speedReadout->setAlignment(Qt::AlignCenter);
     speedReadouts_[static_cast<std::size_t>(t)] = speedReadout;
+    // The throttles are numbered 0 and 1, as in the README and stellpult-check.
+    frame->setToolTip(QStringLiteral("Fahrregler %1").arg(t));
+    speedReadout->setToolTip(QStringLiteral("Fahrregler %1: Fahrstufe / Wert. Die Fahrstufe (0 bis %2) stellt der "
+                                            "Schieber; der Wert (0 bis 127) ist, was die Kennlinie daraus macht und "
+                                            "auf die sieben Geschwindigkeitsbits geht.")
+                                 .arg(t)
+                                 .arg(kSpeedSteps));
 
     auto* slider = Place(new QSlider(Qt::Vertical, frame), widget_names::Slider(t), 840, 600, 375, 975);
     slider->setRange(0, kSpeedSteps);  // 28 at the top
@@ -291,6 +308,14 @@ void MainWindow::BuildThrottle(QWidget* planPage, int t) {
 void MainWindow::RouteKeys(QWidget* widget) { widget->installEventFilter(this); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The read-out lets the mouse through to the plan, so the plan shows its tooltip.
+    if (watched == planView_) {
+        if (event->type() != QEvent::ToolTip) return false;
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (!bitReadout_->rect().contains(bitReadout_->mapFromGlobal(help->globalPos()))) return false;
+        QToolTip::showText(help->globalPos(), bitReadout_->toolTip(), planView_);
+        return true;
+    }
     // The plan page is watched for its size only; keys reach it from its
     // controls, which pass them on already.
     if (watched == tabs_->widget(static_cast<int>(Page::Gleisplan))) {

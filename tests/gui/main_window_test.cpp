@@ -2,6 +2,7 @@
 // is read from the simulated register chain, what the user sees from pixels.
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 #include <memory>
 
@@ -290,6 +292,33 @@ private slots:
         const auto details = MessageBox::TakeLastAnswered();
         QVERIFY(details);
         QVERIFY2(details->text.startsWith(QStringLiteral("Zeile ")), qPrintable(details->text));
+    }
+
+    // The read-outs say what they show; the throttles are 0 and 1 as in the
+    // README and the checker. The bit read-out lets the mouse through, so its
+    // tooltip comes by way of the plan under it.
+    void readoutsExplainThemselves() {
+        Open();
+        Write("zweimal.txt", kTwoOfEach);
+        Load("zweimal.txt");
+        Settle();
+        const struct {
+            QWidget* widget;
+            const char* says;
+        } cases[] = {
+            {ThrottleFrame(0), "Fahrregler 0"},
+            {ThrottleFrame(1), "Fahrregler 1"},
+            {SpeedReadout(0), "Fahrregler 0: Fahrstufe / Wert"},
+            {SpeedReadout(1), "Fahrregler 1: Fahrstufe / Wert"},
+            {CurveArea(), "waagrecht die Fahrstufe (0 bis 28), senkrecht der Wert"},
+        };
+        for (const auto& c : cases) {
+            QVERIFY2(c.widget->toolTip().contains(QString::fromUtf8(c.says)), qPrintable(c.widget->toolTip()));
+        }
+        const QPoint onReadout = Readout()->mapToGlobal(QPoint(4, 4));
+        QHelpEvent help(QEvent::ToolTip, PlanView()->mapFromGlobal(onReadout), onReadout);
+        QApplication::sendEvent(PlanView(), &help);
+        QVERIFY2(QToolTip::text().contains(QStringLiteral("Bit 1 steht links")), qPrintable(QToolTip::text()));
     }
 
     void clicksReachTheLayout() {
