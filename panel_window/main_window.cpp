@@ -437,8 +437,16 @@ void MainWindow::PlaceOnPage() {
     const CommandButtonPlaces places = PlaceCommandButtons(seen, allOffButton_->size(), allOffWanted_, resetWanted_);
     allOffButton_->move(places.allOff);
     resetButton_->move(places.reset);
-    warningsLine_->move(std::max(0, seen.right() + 1 - warningsLine_->width()),
-                        std::max(0, seen.bottom() + 1 - warningsLine_->height()));
+    // The warnings line at a foot corner of the page where neither button stands.
+    const int foot = std::max(0, seen.bottom() + 1 - warningsLine_->height());
+    const QPoint corners[] = {{0, foot}, {std::max(0, seen.right() + 1 - warningsLine_->width()), foot}};
+    warningsLine_->move(corners[0]);
+    for (const QPoint& corner : corners) {
+        const QRect line(corner, warningsLine_->size());
+        if (line.intersects(allOffButton_->geometry()) || line.intersects(resetButton_->geometry())) continue;
+        warningsLine_->move(corner);
+        break;
+    }
     // "Alles aus" in front of everything else on the page.
     bitReadout_->raise();
     warningsLine_->raise();

@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(ringed(SectionButton(0)), sectionRinged);
         if (line.isEmpty()) return;
         QVERIFY2(warnings->text().endsWith(line), qPrintable(warnings->text()));
-        QCOMPARE(QApplication::widgetAt(warnings->mapToGlobal(warnings->rect().center())), warnings);
+        QCOMPARE(window_->childAt(warnings->mapTo(window_.get(), warnings->rect().center())), warnings);
         MessageBox::SetNextAnswer();
         QTest::mouseClick(warnings, Qt::LeftButton);
         const auto details = MessageBox::TakeLastAnswered();
