@@ -35,7 +35,7 @@ std::optional<fs::path> EditOption(const QStringList& arguments, QString* error)
     const qsizetype at = arguments.indexOf(QStringLiteral("--bearbeiten"));
     if (at < 0) return std::nullopt;
     if (at + 1 >= arguments.size()) {
-        *error = QStringLiteral("stellpult: --bearbeiten erwartet eine Gleisplandatei");
+        *error = QStringLiteral("stellpult: --bearbeiten erwartet eine Konfigurationsdatei");
         return std::nullopt;
     }
     return PathOf(arguments[at + 1]);

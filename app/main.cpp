@@ -1,24 +1,29 @@
 // stellpult: the control panel of an analog model railway.
-//   stellpult [ORDNER]
+//   stellpult [OPTION]... [ORDNER]   (command_line.h lists the options)
 //   stellpult --bearbeiten DATEI
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "command_line.h"
 #include "delay_unit_setting.h"
 #include "editor_opening.h"
 #include "first_start.h"
 #include "gui_thread.h"
 #include "main_window.h"
 #include "panel_session.h"
+#include "platform_opening.h"
 #include "port_devices.h"
 #include "port_devices_button.h"
 #include "port_line_library.h"
@@ -69,9 +74,27 @@ fs::path DecideWorkingFolder(const std::optional<fs::path>& argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // First of all: from here on a quit signal ends the program with exit code 0.
+    // The command line before the display: --help and --version need none.
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    const stellpult::CommandLine line = stellpult::ReadCommandLine(arguments);
+    switch (line.action) {
+        case stellpult::CommandLineAction::ShowHelp:
+            std::fputs(stellpult::UsageText().c_str(), stdout);
+            return 0;
+        case stellpult::CommandLineAction::ShowVersion:
+            std::fputs(stellpult::VersionText().c_str(), stdout);
+            return 0;
+        case stellpult::CommandLineAction::Wrong:
+            std::fprintf(stderr, "%s\n%s", line.problem.c_str(), stellpult::UsageText().c_str());
+            return 2;
+        case stellpult::CommandLineAction::Run:
+            break;
+    }
+    // From here on a quit signal ends the program with exit code 0.
     stellpult::CatchQuitSignals();
+    stellpult::PlatformOpening opening;  // no display: one line and exit code 1
     QApplication app(argc, argv);
+    opening.Opened();
     QPointer<stellpult::MainWindow> panelWindow;
     // Every event loop ends, modal ones included; the panel first ends its
     // pulses and closes the port.

@@ -6,8 +6,14 @@
 
 namespace stellpult {
 
-// Only a normal, visible file of exactly this name in `directory`: no
-// directory part, no wildcard, the listing yields the name itself.
-bool LayoutNamePasses(const std::filesystem::path& directory, const std::string& name);
+// Why `name` is no layout file of `directory`, in German for the user; empty
+// when it is one. A layout file is a normal, visible file of exactly this
+// name in `directory`: no directory part, no wildcard, the listing yields
+// the name itself, and it is not the settings file.
+std::string LayoutNameProblem(const std::filesystem::path& directory, const std::string& name);
+
+inline bool LayoutNamePasses(const std::filesystem::path& directory, const std::string& name) {
+    return LayoutNameProblem(directory, name).empty();
+}
 
 }  // namespace stellpult

@@ -57,8 +57,11 @@ public:
     // every load and close; tests and benchmarks use it to settle a load.
     void EndPulses();
 
-    // Sections.
+    // Sections. CycleSection is the window's click, one step of the cycle;
+    // SetSectionFeed goes straight to a feed (nothing when the section has it
+    // already or its bit for that throttle is not wired).
     void CycleSection(int section);
+    void SetSectionFeed(int section, SectionFeed feed);
     void AllOff();
 
     // Throttles. ChooseDirection and SetStep are how the options and
@@ -95,6 +98,7 @@ public:
     void WindowClosing();
 
 private:
+    void WriteSectionFeed(int section, SectionFeed feed);
     void SetBit(int bit, bool set) {
         if (set)
             state_.Outputs.Set(bit);
@@ -127,7 +131,8 @@ private:
 
     // Load steps (panel_load.cpp, panel_settings.cpp).
     void StartClean();
-    void StopLoad();
+    // `reason`: why the chosen file did not load, for the message's second line.
+    void StopLoad(const std::string& reason);
     std::string ReadSettings();  // yields the stored layout name
 
     LineLibrary& lines_;

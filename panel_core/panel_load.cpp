@@ -30,9 +30,14 @@ void Panel::LoadPanel() {
     DrawCurve();
     if (state_.LayoutFile.empty()) state_.LayoutFile = storedName;
 
-    if (!LayoutNamePasses(directory_, state_.LayoutFile)) return StopLoad();
-    const std::optional<std::string> bytes = ReadWholeFile(directory_ / state_.LayoutFile);
-    if (!bytes) return StopLoad();
+    // Nothing chosen yet needs no reason; anything else says why it failed.
+    if (state_.LayoutFile.empty()) return StopLoad({});
+    if (const std::string problem = LayoutNameProblem(directory_, state_.LayoutFile); !problem.empty()) {
+        return StopLoad(problem);
+    }
+    std::string reason;
+    const std::optional<std::string> bytes = ReadWholeFile(directory_ / state_.LayoutFile, &reason);
+    if (!bytes) return StopLoad("\u201E" + state_.LayoutFile + "\u201C: " + reason);
     ReadLayoutText(*bytes, state_.layout);
     state_.loadedFile = state_.LayoutFile;
 
@@ -65,13 +70,16 @@ void Panel::StartClean() {
     if (imageHeld) Send(FrameKind::AllClear);
 }
 
-void Panel::StopLoad() {
+void Panel::StopLoad(const std::string& reason) {
     host_.ShowPage(Page::Config);
     // Re-entry: processing events and the modal message run the window's
     // event loop, so the 100 ms timer may call PulseTick in between. Pulses
     // were ended and the tables cleared above, so a tick finds nothing to do.
     host_.ProcessEvents();
-    host_.ShowMessage({kErrorTitle, kChooseLayoutMessage, MessageIcon::None});
+    // The design's text stays as it is; the reason goes on a line of its own.
+    const std::string text =
+        reason.empty() ? std::string(kChooseLayoutMessage) : kChooseLayoutMessage + ("\n" + reason);
+    host_.ShowMessage({kErrorTitle, text, MessageIcon::None});
 }
 
 void Panel::ChooseLayoutFile(const std::string& name) {

@@ -3,34 +3,53 @@
 
 namespace stellpult {
 
+namespace {
+
+bool Wired(const SectionRecord& r, SectionFeed feed) {
+    switch (feed) {
+        case SectionFeed::Throttle0:
+            return r.throttle0Bit != OutputImage::kNotWired;
+        case SectionFeed::Throttle1:
+            return r.throttle1Bit != OutputImage::kNotWired;
+        case SectionFeed::Off:
+            break;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The window's click: off -> throttle 0 -> throttle 1 -> off, passing over a
+// throttle whose bit is not wired; ends at the latest in the off state, and
+// sends also when that is where it started.
 void Panel::CycleSection(int i) {
-    const auto index = static_cast<std::size_t>(i);
-    const SectionRecord& r = state_.layout.Sections[index];
-    SectionFeed& feed = state_.sections[index].feed;
-    // Off -> throttle 0 -> throttle 1 -> off, passing over a throttle whose
-    // bit is not wired; ends at the latest in the off state. Throttle 0's bit
-    // is written first.
-    for (;;) {
+    const SectionRecord& r = state_.layout.Sections[static_cast<std::size_t>(i)];
+    SectionFeed feed = state_.sections[static_cast<std::size_t>(i)].feed;
+    do {
         feed = feed == SectionFeed::Off         ? SectionFeed::Throttle0
                : feed == SectionFeed::Throttle0 ? SectionFeed::Throttle1
                                                 : SectionFeed::Off;
-        if (feed == SectionFeed::Off) {
-            SetBit(r.throttle0Bit, false);
-            SetBit(r.throttle1Bit, false);
-            break;
-        }
-        if (feed == SectionFeed::Throttle0 && r.throttle0Bit != OutputImage::kNotWired) {
-            SetBit(r.throttle0Bit, true);
-            SetBit(r.throttle1Bit, false);
-            break;
-        }
-        if (feed == SectionFeed::Throttle1 && r.throttle1Bit != OutputImage::kNotWired) {
-            SetBit(r.throttle0Bit, false);
-            SetBit(r.throttle1Bit, true);
-            break;
-        }
-    }
+    } while (!Wired(r, feed));
+    WriteSectionFeed(i, feed);
     SendOutputs();
+}
+
+// Straight to `feed` in one send: never through the feeds between, so no
+// image latches the section on the throttle it passes over.
+void Panel::SetSectionFeed(int i, SectionFeed feed) {
+    const SectionRecord& r = state_.layout.Sections[static_cast<std::size_t>(i)];
+    if (!Wired(r, feed) || state_.sections[static_cast<std::size_t>(i)].feed == feed) return;
+    WriteSectionFeed(i, feed);
+    SendOutputs();
+}
+
+// Throttle 0's bit is written first (a section with one bit for both ends
+// on the later write).
+void Panel::WriteSectionFeed(int i, SectionFeed feed) {
+    const SectionRecord& r = state_.layout.Sections[static_cast<std::size_t>(i)];
+    state_.sections[static_cast<std::size_t>(i)].feed = feed;
+    SetBit(r.throttle0Bit, feed == SectionFeed::Throttle0);
+    SetBit(r.throttle1Bit, feed == SectionFeed::Throttle1);
 }
 
 void Panel::AllOff() {

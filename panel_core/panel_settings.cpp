@@ -25,7 +25,14 @@ std::string Panel::ReadSettings() {
 
 bool Panel::SaveSettings() {
     const std::filesystem::path path = directory_ / kSettingsFileName;
-    const std::string reason = ReplaceFile(path, FormatSettings({state_.portIndex, state_.LayoutFile, state_.curve}));
+    // The settings file is never stored as the layout (the next start would
+    // load it): the layout stored before stays.
+    std::string layout = state_.LayoutFile;
+    if (layout == kSettingsFileName) {
+        const std::optional<std::string> stored = ReadWholeFile(path);
+        layout = stored ? ParseSettings(*stored).layoutName : std::string();
+    }
+    const std::string reason = ReplaceFile(path, FormatSettings({state_.portIndex, layout, state_.curve}));
     if (!reason.empty()) {
         host_.ShowMessage({kErrorTitle,
                            "Die Einstellungen konnten nicht gespeichert werden.\n" + path.string() + ": " + reason,

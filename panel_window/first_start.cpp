@@ -49,7 +49,7 @@ bool CreateExampleFolder(const std::filesystem::path& folder, QString* reason) {
 std::optional<std::filesystem::path> OfferWorkingFolder(const std::filesystem::path& home, QWidget* parent) {
     const std::filesystem::path offered = OfferedFolder(home);
     QMessageBox box(QMessageBox::Question, QStringLiteral("stellpult"),
-                    QStringLiteral("stellpult arbeitet in einem Ordner mit den Anlagendateien (*.txt) und "
+                    QStringLiteral("stellpult arbeitet in einem Ordner mit den Konfigurationsdateien (*.txt) und "
                                    "paramet.txt. Noch ist keiner gew\u00E4hlt.\n\nSoll der Ordner %1 mit der "
                                    "Beispielanlage \u201ENorvalde\u201C angelegt werden?")
                         .arg(ShortFolderName(Native(offered))),

@@ -16,19 +16,36 @@ QString FromUtf8(const std::string& text) { return QString::fromStdString(text);
 
 }  // namespace
 
+QString WrappedForTooltip(const QString& text) {
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        bool startOfLine = true;
+        for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+            if (!startOfLine && line.size() + 1 + word.size() > kTooltipColumns) {
+                lines << line;
+                line = QStringLiteral("  ");  // a broken line goes on indented
+                startOfLine = true;
+            }
+            if (!startOfLine) line += QLatin1Char(' ');
+            line += word;
+            startOfLine = false;
+        }
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 FileVerdict JudgeLayoutFile(const std::filesystem::path& folder, const QString& name) {
     const std::string fileName = QFile::encodeName(name).toStdString();
-    if (name.compare(QStringLiteral("paramet.txt"), Qt::CaseInsensitive) == 0) {
-        return {FileMark::Clean, QStringLiteral("Die Einstellungen: Schnittstelle, Anlagendatei, Kennlinie")};
-    }
-    if (!LayoutNamePasses(folder, fileName)) {
-        return {FileMark::Unloadable,
-                QStringLiteral("L\u00E4dt nicht: der Name besteht die Namenspr\u00FCfung nicht (kein * ? \\ "
-                               "und kein Punkt vorn)")};
+    if (const std::string problem = LayoutNameProblem(folder, fileName); !problem.empty()) {
+        return {FileMark::Unloadable, WrappedForTooltip(QStringLiteral("L\u00E4dt nicht: ") + FromUtf8(problem))};
     }
     std::string reason;
     const std::optional<std::string> bytes = ReadWholeFile(folder / fileName, &reason);
-    if (!bytes) return {FileMark::Unloadable, QStringLiteral("L\u00E4dt nicht: ") + FromUtf8(reason)};
+    if (!bytes) {
+        return {FileMark::Unloadable, WrappedForTooltip(QStringLiteral("L\u00E4dt nicht: ") + FromUtf8(reason))};
+    }
 
     const std::vector<Finding> findings = EveryFinding(CheckLayout(*bytes));
     const auto warnings = std::count_if(findings.begin(), findings.end(),
@@ -39,10 +56,12 @@ FileVerdict JudgeLayoutFile(const std::filesystem::path& folder, const QString& 
                            : QStringLiteral("Keine Warnungen, nur Hinweise:"));
     for (std::size_t i = 0; i < findings.size() && i < kMostFindingsListed; ++i) {
         const Finding& finding = findings[i];
-        lines << QStringLiteral("Zeile %1%2: %3")
-                     .arg(finding.line)
-                     .arg(finding.severity == Severity::Note ? QStringLiteral(" (Hinweis)") : QString())
-                     .arg(FromUtf8(finding.reason));
+        // Line 0 is the file as a whole, not a line of it.
+        const QString where = finding.line > 0 ? QStringLiteral("Zeile %1").arg(finding.line) : QStringLiteral("Datei");
+        lines << WrappedForTooltip(
+            QStringLiteral("%1%2: %3")
+                .arg(where, finding.severity == Severity::Note ? QStringLiteral(" (Hinweis)") : QString(),
+                     FromUtf8(finding.reason)));
     }
     if (findings.size() > kMostFindingsListed) {
         lines << QStringLiteral("\u2026 und %1 weitere").arg(findings.size() - kMostFindingsListed);

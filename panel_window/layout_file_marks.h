@@ -17,6 +17,14 @@ struct FileVerdict {
     QString tooltip;
 };
 
+// Long tooltips are read, not scanned: lines break between words at about
+// this many characters.
+inline constexpr int kTooltipColumns = 72;
+
+// `text` with its long lines broken between words; a line broken this way
+// goes on indented by two blanks.
+QString WrappedForTooltip(const QString& text);
+
 // What the list shows for the file `name` in `folder`.
 FileVerdict JudgeLayoutFile(const std::filesystem::path& folder, const QString& name);
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileSystemWatcher>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -17,20 +18,26 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 
 #include "bit_readout.h"
+#include "command_button_places.h"
 #include "curve_area.h"
 #include "lamp.h"
 #include "layout_file_marks.h"
+#include "load_warnings.h"
 #include "message_box.h"
 #include "plan_geometry.h"
 #include "plan_view.h"
+#include "settings_file.h"
 #include "twips.h"
 #include "view_colours.h"
 #include "widget_names.h"
@@ -41,7 +48,9 @@ namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-constexpr int kReadoutHeight = 2535;  // twips, the design height of the read-out
+constexpr int kReadoutHeight = 2535;
+// How long the file list waits for a burst of file changes to end.
+constexpr std::chrono::milliseconds kFileListSettling(200);  // twips, the design height of the read-out
 // Title bar and borders a window manager usually adds, in pixels.
 constexpr QSize kUsualWindowFrame(16, 48);
 
@@ -147,6 +156,10 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
         session_.state(),
         [this](int step, int value) { session_.Run([=](Panel& p) { p.SetCurvePoint(step, value); }); }, curveFrame);
     curveArea_->move(Px(240), Px(720));  // sized by itself, from the graph's geometry
+    curveArea_->setToolTip(QStringLiteral("Kennlinie beider Fahrregler: waagrecht die Fahrstufe (0 bis %1), senkrecht "
+                                          "der Wert auf den Geschwindigkeitsbits (0 bis 127). Mit der linken "
+                                          "Maustaste ziehen; \u201ESpeichern\u201C merkt sie in paramet.txt.")
+                               .arg(kSpeedSteps));
     auto* saveButton = Place(new QPushButton(QStringLiteral("Speichern"), curveFrame), widget_names::SaveButton(), 3840,
                              240, 1695, 375);
     connect(saveButton, &QPushButton::clicked, this, [this] { session_.Run([](Panel& p) { p.SaveSettings(); }); });
@@ -179,10 +192,18 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
     auto* newButton = Place(new QPushButton(QStringLiteral("Neu\u2026"), configPage), widget_names::NewLayoutButton(),
                             8400, 6600, 1695, 375);
     connect(newButton, &QPushButton::clicked, this, &MainWindow::newLayoutRequested);
-    // Layout files saved while the panel runs appear without a restart.
+    // The list follows the folder and each file in it: new files appear, and a
+    // file written in place or replaced by a rename gets its mark anew. Bursts
+    // of changes (an editor's save) are taken together.
+    fileListDue_ = new QTimer(this);
+    fileListDue_->setSingleShot(true);
+    fileListDue_->setInterval(kFileListSettling);
+    connect(fileListDue_, &QTimer::timeout, this, &MainWindow::RefreshFileList);
     folderWatcher_ = new QFileSystemWatcher(this);
     folderWatcher_->addPath(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
-    connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, this, &MainWindow::RefreshFileList);
+    const auto due = [this] { fileListDue_->start(); };
+    connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, this, due);
+    connect(folderWatcher_, &QFileSystemWatcher::fileChanged, this, due);
     RefreshFileList();
 
     // For the first start of newly soldered boards, under the curve.
@@ -222,6 +243,9 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
             [this](int i) { session_.Run([i](Panel& p) { p.CycleSection(i); }); });
 
     bitReadout_ = Place(new BitReadout(planPage), widget_names::BitReadout(), 2880, 0, 7455, kReadoutHeight);
+    bitReadout_->setToolTip(
+        QStringLiteral("Die Ausgangsbits, wie zuletzt an die Kette gesendet: Bit 1 steht links, "
+                       "nach je acht Bits (einem Register) ein Leerzeichen; 1 ist an, 0 aus."));
 
     allOffButton_ = Place(new QPushButton(QStringLiteral("Alles aus"), planPage), widget_names::AllOffButton(),
                           kDesignAllOffButton.x, kDesignAllOffButton.y, kCommandButtonWidth, kCommandButtonHeight);
@@ -237,7 +261,22 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
     connect(resetButton_, &QPushButton::clicked, this, [this] { session_.Run([](Panel& p) { p.ResetTurnouts(); }); });
     RouteKeys(allOffButton_);
     RouteKeys(resetButton_);
+    // A layout that loads with warnings says so here; the details on a click.
+    warningsLine_ = new QPushButton(planPage);
+    warningsLine_->setObjectName(widget_names::LoadWarningsLine());
+    warningsLine_->setFlat(true);
+    warningsLine_->setCursor(Qt::PointingHandCursor);
+    warningsLine_->setStyleSheet(
+        QStringLiteral("QPushButton { color: rgb(200,80,0); text-decoration: underline; "
+                       "border: none; padding: 2px 4px; }"));
+    warningsLine_->hide();
+    connect(warningsLine_, &QPushButton::clicked, this, &MainWindow::ShowLoadWarnings);
+    RouteKeys(warningsLine_);
     for (int t = 0; t < 2; ++t) BuildThrottle(planView_, t);  // frames stand on the plan and scroll with it
+    allOffWanted_ = allOffButton_->pos();
+    resetWanted_ = resetButton_->pos();
+    planPage->installEventFilter(this);   // the command buttons keep in view when it changes size
+    planView_->installEventFilter(this);  // for the read-out's tooltip
 }
 
 void MainWindow::BuildThrottle(QWidget* planPage, int t) {
@@ -250,6 +289,13 @@ void MainWindow::BuildThrottle(QWidget* planPage, int t) {
     auto* speedReadout = Place(new QLabel(frame), widget_names::SpeedReadout(t), 120, 240, 1215, 255);
     speedReadout->setAlignment(Qt::AlignCenter);
     speedReadouts_[static_cast<std::size_t>(t)] = speedReadout;
+    // The throttles are numbered 0 and 1, as in the README and stellpult-check.
+    frame->setToolTip(QStringLiteral("Fahrregler %1").arg(t));
+    speedReadout->setToolTip(QStringLiteral("Fahrregler %1: Fahrstufe / Wert. Die Fahrstufe (0 bis %2) stellt der "
+                                            "Schieber; der Wert (0 bis 127) ist, was die Kennlinie daraus macht und "
+                                            "auf die sieben Geschwindigkeitsbits geht.")
+                                 .arg(t)
+                                 .arg(kSpeedSteps));
 
     auto* slider = Place(new QSlider(Qt::Vertical, frame), widget_names::Slider(t), 840, 600, 375, 975);
     slider->setRange(0, kSpeedSteps);  // 28 at the top
@@ -279,6 +325,20 @@ void MainWindow::BuildThrottle(QWidget* planPage, int t) {
 void MainWindow::RouteKeys(QWidget* widget) { widget->installEventFilter(this); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The read-out lets the mouse through to the plan, so the plan shows its tooltip.
+    if (watched == planView_) {
+        if (event->type() != QEvent::ToolTip) return false;
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (!bitReadout_->rect().contains(bitReadout_->mapFromGlobal(help->globalPos()))) return false;
+        QToolTip::showText(help->globalPos(), bitReadout_->toolTip(), planView_);
+        return true;
+    }
+    // The plan page is watched for its size only; keys reach it from its
+    // controls, which pass them on already.
+    if (watched == tabs_->widget(static_cast<int>(Page::Gleisplan))) {
+        if (event->type() == QEvent::Resize) PlaceOnPage();
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
@@ -335,6 +395,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::DiscardPlan() {
     planView_->Discard();
+    warningsLine_->hide();
     fileHighlightStale_ = true;  // every load passes here, also one that stops at the name check
 }
 
@@ -369,23 +430,55 @@ void MainWindow::DrawPlan() {
     }
     const TwipPoint allOff = s.layout.allOffButton.value_or(kDesignAllOffButton);
     const TwipPoint reset = s.layout.resetButton.value_or(kDesignResetButton);
-    // In a scrolling window both buttons are kept within the visible page,
-    // clear of the scroll bars.
-    const int barWidth = planArea_->verticalScrollBar()->sizeHint().width();
-    const int barHeight = planArea_->horizontalScrollBar()->sizeHint().height();
-    const int pageHeight = height() - tabs_->tabBar()->sizeHint().height();
-    const QPoint lastPlace(std::max(0, width() - barWidth - allOffButton_->width()),
-                           std::max(0, pageHeight - barHeight - allOffButton_->height()));
-    const auto place = [&](const TwipPoint& at) {
-        const QPoint p(Px(at.x), Px(at.y));
-        if (!scrolls) return p;
-        return QPoint(std::clamp(p.x(), 0, lastPlace.x()), std::clamp(p.y(), 0, lastPlace.y()));
-    };
-    allOffButton_->move(place(allOff));
-    resetButton_->move(place(reset));
-    allOffButton_->raise();
-    resetButton_->raise();
+    allOffWanted_ = QPoint(Px(allOff.x), Px(allOff.y));
+    resetWanted_ = QPoint(Px(reset.x), Px(reset.y));
+    // The checker's warnings about this file: a line at the foot of the page
+    // and rings on the elements they name.
+    const LoadWarnings warnings = WarningsAbout(session_.panel().workingDirectory() / s.loadedFile);
+    warningsText_ = WarningsText(warnings.warnings);
+    planView_->MarkWarned(warnings.turnouts, warnings.sections);
+    warningsLine_->setText(WarningsLine(warnings.warnings.size()));
+    warningsLine_->adjustSize();
+    warningsLine_->setVisible(!warnings.warnings.empty());
+    PlaceOnPage();
+}
+
+// Again whenever the page changes size: before the window is first shown its
+// size is only what the tab control will give it.
+void MainWindow::PlaceOnPage() {
+    // The part of the page the user sees, less the scroll bars where it scrolls.
+    const bool scrolls = planArea_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    const int bar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, planArea_) : 0;
+    const QWidget* planPage = tabs_->widget(static_cast<int>(Page::Gleisplan));
+    const QRect seen(0, 0, planPage->width() - bar, planPage->height() - bar);
+    const CommandButtonPlaces places = PlaceCommandButtons(seen, allOffButton_->size(), allOffWanted_, resetWanted_);
+    allOffButton_->move(places.allOff);
+    resetButton_->move(places.reset);
+    // The warnings line at a foot corner of the page where neither button stands.
+    const int foot = std::max(0, seen.bottom() + 1 - warningsLine_->height());
+    const QPoint corners[] = {{0, foot}, {std::max(0, seen.right() + 1 - warningsLine_->width()), foot}};
+    warningsLine_->move(corners[0]);
+    for (const QPoint& corner : corners) {
+        const QRect line(corner, warningsLine_->size());
+        if (line.intersects(allOffButton_->geometry()) || line.intersects(resetButton_->geometry())) continue;
+        warningsLine_->move(corner);
+        break;
+    }
+    // "Alles aus" in front of everything else on the page.
     bitReadout_->raise();
+    warningsLine_->raise();
+    resetButton_->raise();
+    allOffButton_->raise();
+}
+
+void MainWindow::ShowLoadWarnings() {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warnungen zur Konfigurationsdatei"), warningsText_,
+                    QMessageBox::Ok, this);
+    box.setObjectName(widget_names::LoadWarningsDetails());
+    box.setInformativeText(
+        QStringLiteral("Die Anlage l\u00E4uft trotzdem; was eine Warnung betrifft, tut vielleicht nicht, was es soll. "
+                       "stellpult-check nennt alles mit Hinweisen."));
+    MessageBox::Exec(box);
 }
 
 void MainWindow::ShowPage(Page page) { tabs_->setCurrentIndex(static_cast<int>(page)); }
@@ -412,7 +505,13 @@ void MainWindow::ProcessEvents() { QCoreApplication::processEvents(); }
 
 void MainWindow::RefreshFileList() {
     QDir dir(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
-    const QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    names.removeAll(QString::fromLatin1(kSettingsFileName));  // the settings, never a layout
+    // A file replaced by a rename is a new file to the watcher: watch them all afresh.
+    if (const QStringList watched = folderWatcher_->files(); !watched.isEmpty()) folderWatcher_->removePaths(watched);
+    QStringList paths;
+    for (const QString& name : names) paths << dir.filePath(name);
+    if (!paths.isEmpty()) folderWatcher_->addPaths(paths);
     QStringList shown;
     for (int i = 0; i < fileList_->count(); ++i) shown << fileList_->item(i)->text();
     const bool changed = names != shown;

@@ -21,6 +21,7 @@ class QRadioButton;
 class QScrollArea;
 class QSlider;
 class QTabWidget;
+class QTimer;
 
 namespace stellpult {
 
@@ -73,6 +74,8 @@ private:
     void BuildPlanPage(QWidget* planPage);
     void BuildThrottle(QWidget* planPage, int t);
     void RefreshFileList();
+    void ShowLoadWarnings();
+    void PlaceOnPage();
     void SelectCurrentFile();
     void Sync();
     void RouteKeys(QWidget* widget);
@@ -88,13 +91,17 @@ private:
     CurveArea* curveArea_ = nullptr;
     QLabel* curveReadout_ = nullptr;
     QListWidget* fileList_ = nullptr;
-    QFileSystemWatcher* folderWatcher_ = nullptr;
+    QFileSystemWatcher* folderWatcher_ = nullptr;  // the folder and every listed file
+    QTimer* fileListDue_ = nullptr;                // the list is brought up to date when it runs out
     bool fileHighlightStale_ = true;   // a load happened since the highlight was last put on the loaded file
     QScrollArea* planArea_ = nullptr;  // the plan scrolls when the screen is smaller
     PlanView* planView_ = nullptr;     // the tracks, sections, legs and their buttons
     BitReadout* bitReadout_ = nullptr;
     QPushButton* allOffButton_ = nullptr;  // "Alles aus"
     QPushButton* resetButton_ = nullptr;   // "Weichen nochmal stellen"
+    QPushButton* warningsLine_ = nullptr;  // "3 Warnungen – Details", while the loaded layout has any
+    QString warningsText_;
+    QPoint allOffWanted_, resetWanted_;  // where the layout puts the command buttons, in pixels
     std::array<QGroupBox*, 2> throttleFrames_{};
     std::array<QSlider*, 2> sliders_{};
     std::array<QLabel*, 2> speedReadouts_{};

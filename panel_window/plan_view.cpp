@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 
 #include "line_widths.h"
 #include "plan_painter.h"
@@ -10,6 +11,10 @@
 
 namespace stellpult {
 namespace {
+
+// The file list's colour for a layout with warnings.
+const QColor kWarnedRing(200, 80, 0);
+constexpr int kWarnedRingWidth = 3;
 
 QString Caption(char32_t key) {
     const QString text = QString::fromUcs4(&key, 1);
@@ -52,8 +57,29 @@ void PlanView::Discard() {
         for (PlanButton* button : *buttons) button->hide();
     }
     plan_ = {};
+    warnedTurnouts_.clear();
+    warnedSections_.clear();
     RememberDrawn();
     update();
+}
+
+void PlanView::MarkWarned(const std::set<int>& turnouts, const std::set<int>& sections) {
+    warnedTurnouts_ = turnouts;
+    warnedSections_ = sections;
+    update();
+}
+
+std::vector<const PlanButton*> PlanView::warnedButtons() const {
+    std::vector<const PlanButton*> ringed;
+    const auto add = [&](const std::set<int>& indices, const std::vector<PlanButton*>& buttons, std::size_t shown) {
+        for (const int i : indices) {
+            const auto index = static_cast<std::size_t>(i);
+            if (index < shown && index < buttons.size()) ringed.push_back(buttons[index]);
+        }
+    };
+    add(warnedTurnouts_, turnoutButtons_, plan_.turnoutButtons.size());
+    add(warnedSections_, sectionButtons_, plan_.sectionButtons.size());
+    return ringed;
 }
 
 void PlanView::Draw(const PlanGeometry& plan) {
@@ -115,6 +141,13 @@ void PlanView::Sync() {
 void PlanView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     PaintPlan(painter, plan_, state_, event->rect());
+    // The ring stands outside the button, so that the button's own look is kept.
+    painter.setPen(QPen(kWarnedRing, kWarnedRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    for (const PlanButton* button : warnedButtons()) {
+        painter.drawRect(button->geometry().adjusted(-kWarnedRingWidth, -kWarnedRingWidth, kWarnedRingWidth - 1,
+                                                     kWarnedRingWidth - 1));
+    }
 }
 
 }  // namespace stellpult

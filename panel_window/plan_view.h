@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <set>
 #include <vector>
 
 #include "panel_state.h"
@@ -23,6 +24,11 @@ public:
     void Draw(const PlanGeometry& plan);
     // Brings colours and pulsing buttons up to date.
     void Sync();
+    // Rings the buttons of the turnouts and sections the checker warns about
+    // (table indices), until the next discard.
+    void MarkWarned(const std::set<int>& turnouts, const std::set<int>& sections);
+    // The buttons ringed now.
+    std::vector<const PlanButton*> warnedButtons() const;
 
     // Command1(i) and Command2(i); buttons beyond the current tables are hidden.
     PlanButton* turnoutButton(int i) const { return turnoutButtons_[static_cast<std::size_t>(i)]; }
@@ -51,6 +57,7 @@ private:
     // What the lines were last drawn with.
     std::vector<Rgb> drawnTracks_, drawnSections_;
     std::vector<TurnoutLeg> drawnLegs_;
+    std::set<int> warnedTurnouts_, warnedSections_;
 };
 
 }  // namespace stellpult

@@ -26,10 +26,10 @@ PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent, s
     setWindowTitle(QStringLiteral("Schnittstellen"));
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(
-        QStringLiteral("Welches Ger\u00E4t hinter den Eintr\u00E4gen der Liste steht. Die Zuordnung gilt f\u00FCr "
-                       "diesen Benutzer auf diesem Rechner und steht nicht in paramet.txt. Sind die "
-                       "Umgebungsvariablen STELLPULT_COM1 oder STELLPULT_COM2 gesetzt, gelten sie statt dieser "
-                       "Zuordnung."),
+        QStringLiteral("Hier w\u00E4hlen Sie, welches Ger\u00E4t hinter den Eintr\u00E4gen \u201ECOM1:\u201C und "
+                       "\u201ECOM2:\u201C der Liste steht. Die Wahl gilt f\u00FCr Sie auf diesem Rechner und wird "
+                       "nicht in paramet.txt gespeichert. Wird das Stellpult mit der Umgebungsvariablen "
+                       "STELLPULT_COM1 oder STELLPULT_COM2 gestartet, gilt deren Ger\u00E4t statt dieser Wahl."),
         this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
@@ -43,9 +43,11 @@ PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent, s
         lists_[i] = list;
         form->addRow(entry, list);
         if (!environment_[i].empty()) {
-            auto* note = new QLabel(QStringLiteral("%1 ist gesetzt: %2 gilt, solange die Variable gesetzt ist.")
-                                        .arg(QString::fromLatin1(kPortVariables[i]), FromUtf8(environment_[i])),
-                                    this);
+            auto* note = new QLabel(
+                QStringLiteral("Die Umgebungsvariable %1 ist gesetzt: solange sie gesetzt ist, steht %2 hinter "
+                               "diesem Eintrag.")
+                    .arg(QString::fromLatin1(kPortVariables[i]), FromUtf8(environment_[i])),
+                this);
             note->setObjectName(QStringLiteral("override") + QString::number(i + 1));
             note->setWordWrap(true);
             note->setStyleSheet(QStringLiteral("color: rgb(160, 0, 0);"));
@@ -77,7 +79,8 @@ PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent, s
     buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
     auto* rescan = buttons->addButton(QStringLiteral("Neu suchen"), QDialogButtonBox::ActionRole);
     rescan->setObjectName(QStringLiteral("rescan"));
-    rescan->setToolTip(QStringLiteral("Nach dem Einstecken eines USB-Adapters"));
+    rescan->setToolTip(
+        QStringLiteral("Sucht die Ger\u00E4te neu, zum Beispiel nachdem ein USB-Adapter eingesteckt wurde."));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(rescan, &QPushButton::clicked, this, [this] { ListDevices(chosen()); });

@@ -43,6 +43,10 @@ inline QString Slider(int t) { return QStringLiteral("VScroll1_%1").arg(t); }
 // Throttle t's options for direction d (forward, stop, reverse).
 inline QString DirectionOption(int t, int d) { return QStringLiteral("Option3_%1").arg(3 * t + d); }
 
+// Under the plan when the loaded layout has warnings; opens them.
+inline QString LoadWarningsLine() { return QStringLiteral("loadWarnings"); }
+inline QString LoadWarningsDetails() { return QStringLiteral("loadWarningsDetails"); }
+
 inline QString PanelMessage() { return QStringLiteral("PanelMessage"); }
 
 }  // namespace stellpult::widget_names

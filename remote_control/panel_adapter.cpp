@@ -127,18 +127,10 @@ std::function<void(Panel&)> OperationFor(const RemoteAction& action) {
         std::function<void(Panel&)> operator()(ResetTurnouts) const {
             return [](Panel& p) { p.ResetTurnouts(); };
         }
-        // "Set to" as the window's clicks would get there: nothing when it is
-        // there already, or when the section cannot take that throttle (its
-        // bit is not wired, and its cycle passes over it).
+        // Straight to the feed in one send (nothing when it is there already,
+        // or when the section cannot take that throttle).
         std::function<void(Panel&)> operator()(const SetSectionFeed& a) const {
-            return [a](Panel& p) {
-                const SectionRecord& r = p.state().layout.Sections[static_cast<std::size_t>(a.section)];
-                const int bit = a.feed == SectionFeed::Throttle0   ? r.throttle0Bit
-                                : a.feed == SectionFeed::Throttle1 ? r.throttle1Bit
-                                                                   : 0;
-                if (a.feed != SectionFeed::Off && bit == OutputImage::kNotWired) return;
-                for (int i = 0; i < 2 && p.state().Section(a.section).feed != a.feed; ++i) p.CycleSection(a.section);
-            };
+            return [a](Panel& p) { p.SetSectionFeed(a.section, a.feed); };
         }
         std::function<void(Panel&)> operator()(const SetTurnoutLeg& a) const {
             return [a](Panel& p) {

@@ -98,7 +98,8 @@ TEST_F(SpecialFiles, AnOversizedLayoutIsNotLoaded) {
     panel.ChooseLayoutFile("anlage.txt");
     EXPECT_EQ(host.events, (std::vector<std::string>{"DiscardPlan", "ShowPage 0", "ProcessEvents",
                                                      "ShowMessage Fehler...: Bitte eine Konfigurationsdatei "
-                                                     "ausw\u00E4hlen"}));
+                                                     "ausw\u00E4hlen\n\u201Eanlage.txt\u201C: zu gro\u00DF (mehr als "
+                                                     "4 MiB)"}));
     EXPECT_TRUE(lines.latches.empty());
 }
 

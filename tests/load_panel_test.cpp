@@ -34,30 +34,44 @@ TEST_F(LoadPanel, RunsInOrderAndSendsTheFirstImage) {
     EXPECT_EQ(state().WindowTitle(), "Testanlage");
 }
 
+// A failed load keeps the design's message and says why on a second line.
 TEST_F(LoadPanel, NameCheckAcceptsOnlyAPlainFileOfExactlyThatName) {
     directory.Write("anlage.txt", "bytes 1\n");
     directory.Write(".versteckt.txt", "bytes 1\n");
+    directory.Write("paramet.txt", " 0 \r\n\r\n");
+    directory.Write("riesig.txt", std::string(5 * 1024 * 1024, '\''));
     std::filesystem::create_directory(directory.path() / "ordner.txt");
     std::filesystem::create_directory(directory.path() / "sub");
     directory.Write("sub/drin.txt", "bytes 1\n");
+    const std::string kNoName = "ist kein Name einer Konfigurationsdatei";
+    const std::string kMissing = "gibt es im Ordner nicht";
     const struct {
         std::string name;
-        bool passes;
-    } cases[] = {{"anlage.txt", true},
-                 {"Anlage.txt", false},
-                 {"anlage.tx?", false},
-                 {"*.txt", false},
-                 {"sub/drin.txt", false},
-                 {"./anlage.txt", false},
-                 {"ordner.txt", false},
-                 {".versteckt.txt", false},
-                 {"fehlt.txt", false},
-                 {"", false},
-                 {(directory.path() / "anlage.txt").string(), false}};
+        std::string reason;  // empty: the file loads
+    } cases[] = {{"anlage.txt", ""},
+                 {"Anlage.txt", "\u201EAnlage.txt\u201C " + kMissing},
+                 {"anlage.tx?", kNoName},
+                 {"*.txt", kNoName},
+                 {"sub/drin.txt", kNoName},
+                 {"./anlage.txt", kNoName},
+                 {"ordner.txt", "\u201Eordner.txt\u201C ist keine gew\u00F6hnliche Datei"},
+                 {".versteckt.txt", kNoName},
+                 {"fehlt.txt", kMissing},
+                 {"paramet.txt", "\u201Eparamet.txt\u201C ist die Datei der Einstellungen, keine Konfigurationsdatei"},
+                 {"riesig.txt", "\u201Eriesig.txt\u201C: "},
+                 {(directory.path() / "anlage.txt").string(), kNoName}};
     for (const auto& c : cases) {
         host.events.clear();
+        host.messages.clear();
         panel.ChooseLayoutFile(c.name);
-        EXPECT_EQ(host.events.back() == "ShowPage 1", c.passes) << c.name;
+        EXPECT_EQ(host.events.back() == "ShowPage 1", c.reason.empty()) << c.name;
+        if (c.reason.empty()) continue;
+        ASSERT_EQ(host.messages.size(), 1u) << c.name;
+        const std::string& text = host.messages[0].text;
+        const std::size_t newline = text.find('\n');
+        ASSERT_NE(newline, std::string::npos) << c.name << ": " << text;
+        EXPECT_EQ(text.substr(0, newline), kChooseLayoutMessage) << c.name;
+        EXPECT_NE(text.find(c.reason, newline), std::string::npos) << c.name << ": " << text;
     }
 }
 
@@ -177,13 +191,15 @@ TEST_F(LoadPanel, AStoredMinusOneLeavesNoPortChosen) {
     EXPECT_EQ(directory.Read("paramet.txt").substr(0, 5), "-1 \r\n");
 }
 
-TEST_F(LoadPanel, ParametTxtItselfLoadsAnEmptyPlan) {
-    Load("bytes 1\n");
+// The settings file is no layout: it does not load, and "Speichern" after
+// choosing it does not store it as the layout for the next start.
+TEST_F(LoadPanel, ParametTxtIsNeverLoadedOrStoredAsTheLayout) {
+    Load("bytes 1\nagleis 1 2 2 2 8 2 a\n");
     ASSERT_TRUE(panel.SaveSettings());
     panel.ChooseLayoutFile("paramet.txt");
-    EXPECT_EQ(host.events.back(), "ShowPage 1");
-    EXPECT_EQ(state().layout.TrackCount + state().layout.SectionCount + state().layout.TurnoutCount, 0);
-    EXPECT_EQ(state().layout.BitCount, 64);
+    EXPECT_NE(host.events.back(), "ShowPage 1");
+    ASSERT_TRUE(panel.SaveSettings());
+    EXPECT_EQ(ParseSettings(directory.Read("paramet.txt")).layoutName, "anlage.txt");
 }
 
 // ---- saving ---------------------------------------------------------------

@@ -37,6 +37,39 @@ INSTANTIATE_TEST_SUITE_P(Wirings, SectionCycle,
                                            CycleCase{"same_bit", "5 5", "120", "00,10,00"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// A phone sets a feed directly: one send straight to it, never an image
+// with the section on the throttle the cycle would pass over.
+struct FeedCase {
+    const char* name;
+    const char* section;  // bit0 bit1
+    SectionFeed from, to;
+    std::vector<std::string> latched;  // cells 5 and 6 of each image latched on the way
+    friend void PrintTo(const FeedCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class SectionFeedSet : public PanelTest, public ::testing::WithParamInterface<FeedCase> {};
+
+TEST_P(SectionFeedSet, GoesStraightToTheFeed) {
+    const FeedCase& c = GetParam();
+    Load(std::string("bytes 1\nagleis ") + c.section + " 1 1 4 1 a\ngleis 4 1 8 1 1\n");
+    panel.SetSectionFeed(0, c.from);
+    ASSERT_EQ(state().Section(0).feed, c.from);
+    lines.Clear();
+    panel.SetSectionFeed(0, c.to);
+    EXPECT_EQ(Latched(5, 6), c.latched);
+    EXPECT_EQ(state().Section(0).feed, c.latched.empty() ? c.from : c.to);
+    EXPECT_EQ(state().trackColours[0], state().SectionColour(0));
+}
+
+using enum SectionFeed;
+INSTANTIATE_TEST_SUITE_P(Moves, SectionFeedSet,
+                         ::testing::Values(FeedCase{"OffToThrottle1", "5 6", Off, Throttle1, {"01"}},
+                                           FeedCase{"Throttle0ToOff", "5 6", Throttle0, Off, {"00"}},
+                                           FeedCase{"Throttle1ToThrottle0", "5 6", Throttle1, Throttle0, {"10"}},
+                                           FeedCase{"AlreadyThere", "5 6", Throttle1, Throttle1, {}},
+                                           FeedCase{"ThrottleNotWired", "5 0", Off, Throttle1, {}}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST(SectionColours, FollowTheState) {
     PanelState s;
     s.sections[0].feed = SectionFeed::Throttle0;

@@ -1,11 +1,13 @@
 // The file list shows what the checker finds, through the real window: a
 // layout with warnings is coloured with the warnings as its tooltip, a file
 // the panel cannot load is greyed and says why; loading stays as it was.
+#include <QApplication>
 #include <QListWidget>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 
 #include "gui_test_support.h"
 #include "layout_file_marks.h"
@@ -17,7 +19,29 @@
 using namespace stellpult;
 using stellpult::testing::WriteFile;
 
-namespace {}  // namespace
+namespace {
+
+constexpr const char* kClean = "bytes 1\nagleis 1 2 2 2 8 2 a\n";
+constexpr const char* kBeyondTheChain = "bytes 1\nweiche 9 10 10 5 14 5 14 7 n\n";
+
+// The ways a file's content changes under a running panel.
+void Append(const QString& path, const char* text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(text);
+}
+void Rewrite(const QString& path, const char* text) {  // truncated and written anew, in place
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+void SaveByRename(const QString& path, const char* text) {  // as many editors save
+    WriteFile(path + QStringLiteral(".neu~"), text);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::rename(path + QStringLiteral(".neu~"), path));
+}
+
+}  // namespace
 
 class FileMarksTest : public QObject {
     Q_OBJECT
@@ -50,8 +74,7 @@ private slots:
             {"eingerueckt.txt", FileMark::Warned,
              "Zeile 3: \u00FCbersprungen: die Zeile beginnt mit einem Leerzeichen"},
             {"riesig.txt", FileMark::Unloadable, "L\u00E4dt nicht: "},
-            {"stern*.txt", FileMark::Unloadable, "Namenspr\u00FCfung"},
-            {"paramet.txt", FileMark::Clean, "Einstellungen"},
+            {"stern*.txt", FileMark::Unloadable, "kein Name einer Konfigurationsdatei"},
         };
         for (const auto& c : cases) {
             const auto items = list->findItems(QString::fromUtf8(c.name), Qt::MatchExactly);
@@ -61,6 +84,14 @@ private slots:
                      qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") + items[0]->toolTip()));
             // Marked entries look different from clean ones.
             QCOMPARE(items[0]->data(Qt::ForegroundRole).isValid(), c.mark != FileMark::Clean);
+        }
+
+        // The settings file is no layout and is not offered as one.
+        QVERIFY(list->findItems(QStringLiteral("paramet.txt"), Qt::MatchExactly).isEmpty());
+        // Long findings wrap at a readable width, whatever the tooltip's font.
+        const auto indented = list->findItems(QStringLiteral("eingerueckt.txt"), Qt::MatchExactly);
+        for (const QString& line : indented[0]->toolTip().split(QLatin1Char('\n'))) {
+            QVERIFY2(line.size() <= kTooltipColumns, qPrintable(line));
         }
 
         // A marked layout still loads as before.
@@ -77,5 +108,64 @@ private slots:
     }
 };
 
-QTEST_MAIN(FileMarksTest)
+class FileMarksFollowTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Each change is seen without another file appearing: the mark follows
+    // the content, there and back.
+    void theMarkFollowsTheContent_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("appended, then truncated") << 0;
+        QTest::newRow("rewritten in place") << 1;
+        QTest::newRow("saved by renaming") << 2;
+        QTest::newRow("created empty, then written") << 3;
+    }
+    void theMarkFollowsTheContent() {
+        QFETCH(int, how);
+        QTemporaryDir work;
+        const QString path = work.filePath(QStringLiteral("anlage.txt"));
+        WriteFile(path, how == 3 ? "" : kClean);
+        WriteFile(work.filePath(QStringLiteral("paramet.txt")), "-1 \r\nanlage.txt\r\n");  // no port, no message
+        PortLineLibrary lines(LineSettings{.delayUnitMicroseconds = 0});
+        PanelSession session(lines, work.path().toStdString());
+        MainWindow window(session);
+        session.Start();
+        auto* list = window.findChild<QListWidget*>(widget_names::FileList());
+        const auto mark = [&] {
+            const auto items = list->findItems(QStringLiteral("anlage.txt"), Qt::MatchExactly);
+            return items.size() == 1 ? static_cast<FileMark>(items[0]->data(Qt::UserRole).toInt()) : FileMark{-1};
+        };
+        QCOMPARE(mark(), how == 3 ? FileMark::Warned : FileMark::Clean);
+        switch (how) {
+            case 0:
+                Append(path, "weiche 9 10 10 5 14 5 14 7 n\n");
+                QTRY_COMPARE_WITH_TIMEOUT(mark(), FileMark::Warned, 5000);
+                QVERIFY(QFile::resize(path, static_cast<qint64>(std::strlen(kClean))));
+                break;
+            case 1:
+                Rewrite(path, kBeyondTheChain);
+                QTRY_COMPARE_WITH_TIMEOUT(mark(), FileMark::Warned, 5000);
+                Rewrite(path, kClean);
+                break;
+            case 2:
+                SaveByRename(path, kBeyondTheChain);
+                QTRY_COMPARE_WITH_TIMEOUT(mark(), FileMark::Warned, 5000);
+                SaveByRename(path, kClean);
+                break;
+            default:
+                Append(path, kClean);
+                break;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(mark(), FileMark::Clean, 5000);
+        QVERIFY(list->findItems(QStringLiteral("anlage.txt"), Qt::MatchExactly)[0]->toolTip().contains(
+            QStringLiteral("Keine Beanstandungen")));
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    FileMarksTest marks;
+    FileMarksFollowTest follow;
+    return QTest::qExec(&marks, argc, argv) | QTest::qExec(&follow, argc, argv);
+}
 #include "file_marks_test.moc"

@@ -2,17 +2,20 @@
 // is read from the simulated register chain, what the user sees from pixels.
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 #include <memory>
 
@@ -196,6 +199,126 @@ private slots:
         // skaus 1 20 and skwei 8 20: 360, 7200 and 2880, 7200 twips.
         QCOMPARE(AllOffButton()->pos(), QPoint(24, 480));
         QCOMPARE(ResetButton()->pos(), QPoint(192, 480));
+    }
+
+    // Whatever the layout says, "Alles aus" is seen and pressed: the widget
+    // under its centre is itself, and neither button covers the other or a
+    // scroll bar. The same table runs on a tiny screen (tests/CMakeLists.txt).
+    void allOffCannotBeHidden_data() {
+        QTest::addColumn<QByteArray>("places");
+        QTest::addColumn<bool>("large");
+        QTest::newRow("fits") << QByteArray("skaus 1 20\nskwei 8 20\n") << false;
+        QTest::newRow("beyond a small window") << QByteArray("skaus 60 40\nskwei 60 45\n") << false;
+        QTest::newRow("both beyond the screen") << QByteArray("skaus 80 45\nskwei 80 47\n") << true;
+        QTest::newRow("one beyond the screen") << QByteArray("skaus 1 5\nskwei 80 47\n") << true;
+        QTest::newRow("all-off beyond the screen") << QByteArray("skaus 80 45\nskwei 1 5\n") << true;
+        QTest::newRow("same place") << QByteArray("skaus 1 20\nskwei 1 20\n") << false;
+        QTest::newRow("same place beyond") << QByteArray("skaus 80 47\nskwei 80 47\n") << true;
+        QTest::newRow("under the read-out") << QByteArray("skaus 0 0\nskwei 0 0\n") << false;
+    }
+    void allOffCannotBeHidden() {
+        QFETCH(QByteArray, places);
+        QFETCH(bool, large);
+        const std::string plan = large ? "breit 90\nhoch 50\nma\xC3\x9Fstab 360\n" : "";
+        Write("gross.txt",
+              "bytes 4\n" + plan + "weiche 1 2 10 5 14 5 14 7 a\nagleis 3 4 2 2 8 2 b\n" + places.toStdString());
+        Open();
+        Load("gross.txt");
+        Settle();
+        const auto under = [this](QWidget* button) {
+            return window_->childAt(button->mapTo(window_.get(), button->rect().center()));
+        };
+        QCOMPARE(under(AllOffButton()), AllOffButton());
+        QCOMPARE(under(ResetButton()), ResetButton());
+        const auto inWindow = [this](QWidget* w) { return QRect(w->mapTo(window_.get(), QPoint(0, 0)), w->size()); };
+        const QRect allOff = inWindow(AllOffButton());
+        const QRect reset = inWindow(ResetButton());
+        QVERIFY(!allOff.intersects(reset));
+        QVERIFY(window_->rect().contains(allOff));
+        QVERIFY(window_->rect().contains(reset));
+        for (QScrollBar* bar : window_->findChildren<QScrollBar*>()) {
+            if (!bar->isVisible()) continue;
+            QVERIFY(!inWindow(bar).intersects(allOff));
+            QVERIFY(!inWindow(bar).intersects(reset));
+        }
+        // And it is pressed: the click stops everything.
+        session_->Run([](Panel& p) { p.CycleSection(0); });
+        QVERIFY(State().SectionColour(0) != kOffColour);
+        QTest::mouseClick(AllOffButton(), Qt::LeftButton);
+        QCOMPARE(State().SectionColour(0), kOffColour);
+    }
+
+    // A layout that loads with warnings says so under the plan, the line
+    // opens them, and the elements they name are ringed; a clean one shows
+    // neither. Loading goes on either way.
+    void warningsShowOnThePlan_data() {
+        QTest::addColumn<QByteArray>("layout");
+        QTest::addColumn<QString>("line");  // empty: no line
+        QTest::addColumn<bool>("turnoutRinged");
+        QTest::addColumn<bool>("sectionRinged");
+        QTest::newRow("clean") << QByteArray(kTestLayout) << QString() << false << false;
+        QTest::newRow("turnout beyond the chain")
+            << QByteArray("bytes 1\nweiche 9 10 10 5 14 5 14 7 a\nagleis 3 4 2 2 8 2 b\n")
+            << QStringLiteral("1 Warnung \u2013 Details") << true << false;
+        // The shared bits are told on the section's line, the later of the two.
+        QTest::newRow("sections: shared bits, beyond the chain")
+            << QByteArray("bytes 1\nweiche 3 4 10 5 14 5 14 7 a\nagleis 3 4 2 2 8 2 b\nagleis 9 10 2 12 8 12 c\n")
+            << QStringLiteral("2 Warnungen \u2013 Details") << false << true;
+    }
+    void warningsShowOnThePlan() {
+        QFETCH(QByteArray, layout);
+        QFETCH(QString, line);
+        QFETCH(bool, turnoutRinged);
+        QFETCH(bool, sectionRinged);
+        Open();
+        Write("warnung.txt", layout.toStdString());
+        Load("warnung.txt");
+        Settle();
+        QCOMPARE(Tabs()->currentIndex(), 1);  // loaded all the same
+        auto* warnings = Find<QPushButton>(widget_names::LoadWarningsLine());
+        QCOMPARE(warnings->isVisible(), !line.isEmpty());
+        // Just outside the button's top left corner, where the ring runs.
+        const auto ringed = [this](QWidget* button) {
+            const QPoint corner = button->geometry().topLeft() - QPoint(2, 2);
+            return PlanView()->grab().toImage().pixelColor(corner) == QColor(200, 80, 0);
+        };
+        QCOMPARE(ringed(TurnoutButton(0)), turnoutRinged);
+        QCOMPARE(ringed(SectionButton(0)), sectionRinged);
+        if (line.isEmpty()) return;
+        QVERIFY2(warnings->text().endsWith(line), qPrintable(warnings->text()));
+        QCOMPARE(window_->childAt(warnings->mapTo(window_.get(), warnings->rect().center())), warnings);
+        MessageBox::SetNextAnswer();
+        QTest::mouseClick(warnings, Qt::LeftButton);
+        const auto details = MessageBox::TakeLastAnswered();
+        QVERIFY(details);
+        QVERIFY2(details->text.startsWith(QStringLiteral("Zeile ")), qPrintable(details->text));
+    }
+
+    // The read-outs say what they show; the throttles are 0 and 1 as in the
+    // README and the checker. The bit read-out lets the mouse through, so its
+    // tooltip comes by way of the plan under it.
+    void readoutsExplainThemselves() {
+        Open();
+        Write("zweimal.txt", kTwoOfEach);
+        Load("zweimal.txt");
+        Settle();
+        const struct {
+            QWidget* widget;
+            const char* says;
+        } cases[] = {
+            {ThrottleFrame(0), "Fahrregler 0"},
+            {ThrottleFrame(1), "Fahrregler 1"},
+            {SpeedReadout(0), "Fahrregler 0: Fahrstufe / Wert"},
+            {SpeedReadout(1), "Fahrregler 1: Fahrstufe / Wert"},
+            {CurveArea(), "waagrecht die Fahrstufe (0 bis 28), senkrecht der Wert"},
+        };
+        for (const auto& c : cases) {
+            QVERIFY2(c.widget->toolTip().contains(QString::fromUtf8(c.says)), qPrintable(c.widget->toolTip()));
+        }
+        const QPoint onReadout = Readout()->mapToGlobal(QPoint(4, 4));
+        QHelpEvent help(QEvent::ToolTip, PlanView()->mapFromGlobal(onReadout), onReadout);
+        QApplication::sendEvent(PlanView(), &help);
+        QVERIFY2(QToolTip::text().contains(QStringLiteral("Bit 1 steht links")), qPrintable(QToolTip::text()));
     }
 
     void clicksReachTheLayout() {

@@ -331,11 +331,13 @@ private slots:
             // Two phones setting the same turnout: one throw, not two that cancel out.
             {"turnout c set to leg 2, twice", click(widget_names::TurnoutButton(1)),
              {SetTo("turnout", 1, 2), SetTo("turnout", 1, 2)}},
-            {"section b set to throttle 2, again, then off",
+            // Each "set to" is one send straight to its feed (sections_test.cpp
+            // has the moves the window's cycle would take in two).
+            {"section b set to throttle 1, throttle 2, again, then off",
              [&](RemoteProtocolTest& f) {
                  for (int i = 0; i < 3; ++i) click(widget_names::SectionButton(0))(f);
              },
-             {SetTo("section", 0, 2), SetTo("section", 0, 2), SetTo("section", 0, 0)}},
+             {SetTo("section", 0, 1), SetTo("section", 0, 2), SetTo("section", 0, 2), SetTo("section", 0, 0)}},
         };
         for (const Row& row : rows) {
             Open();
