@@ -6,7 +6,7 @@
 #   bench/startup.sh [build folder, relative or absolute; default build]
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
-program="$build/panel_window/stellpult"
+program="$build/app/stellpult"
 [ -x "$program" ] || { echo "no panel at $program: build the stellpult target first" >&2; exit 2; }
 # Bounds on every wait, so that a panel that never latches cannot hang the run.
 latch_timeout_s=20
