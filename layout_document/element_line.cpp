@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "layout_reader.h"
 #include "text_decoding.h"
 
 namespace stellpult {
@@ -45,24 +46,6 @@ constexpr std::array<KeywordRule, kElementKindCount + 1> kRules = {{
 
 const KeywordRule& RuleOf(ElementKind kind) {
     return *std::find_if(kRules.begin(), kRules.end(), [&](const KeywordRule& r) { return r.kind == kind; });
-}
-
-// An optional minus sign and ASCII digits, one apostrophe allowed right
-// behind them; large values stop growing far beyond every range.
-std::optional<long long> ParseNumber(std::u32string_view field) {
-    if (field.ends_with(U'\'')) field.remove_suffix(1);
-    bool negative = false;
-    if (field.starts_with(U'-')) {
-        negative = true;
-        field.remove_prefix(1);
-    }
-    if (field.empty()) return std::nullopt;
-    long long value = 0;
-    for (char32_t c : field) {
-        if (c < U'0' || c > U'9') return std::nullopt;
-        value = std::min(value * 10 + static_cast<long long>(c - U'0'), 1'000'000'000LL);
-    }
-    return negative ? -value : value;
 }
 
 struct Field {
@@ -132,7 +115,7 @@ ParsedLine ParseLine(std::u32string_view text) {
     line.kind = rule->kind;
     line.numbers.assign(numbers, 0);
     for (std::size_t i = 1; i <= numbers && i <= present; ++i) {
-        const auto value = ParseNumber(fields[i].text);
+        const auto value = ParseLayoutNumber(fields[i].text);
         if (!value)
             return SkippedLine{"Feld " + std::to_string(i) + " ist keine Zahl: \u201E" + ToUtf8(fields[i].text) +
                                "\u201C"};

@@ -38,23 +38,6 @@ constexpr std::array<KeywordInfo, 14> kKeywords = {{
     {U"spulen", Keyword::Spulen, 1, false},
 }};
 
-// An optional minus sign and ASCII digits, nothing else, except one
-// apostrophe right behind the digits (what the comment cut leaves of "0'x").
-std::optional<long long> ParseNumber(std::u32string_view field) {
-    if (field.ends_with(U'\'')) field.remove_suffix(1);
-    bool negative = false;
-    if (field.starts_with(U'-')) {
-        negative = true;
-        field.remove_prefix(1);
-    }
-    if (field.empty()) return std::nullopt;
-    long long value = 0;
-    for (char32_t c : field) {
-        if (c < U'0' || c > U'9') return std::nullopt;
-        value = std::min(value * 10 + static_cast<long long>(c - U'0'), 1'000'000'000LL);
-    }
-    return negative ? -value : value;
-}
 
 std::vector<std::u32string_view> SplitFields(std::u32string_view line) {
     std::vector<std::u32string_view> fields;
@@ -217,7 +200,7 @@ private:
         std::array<long long, kMaxFields> n{};
         for (std::size_t i = 1; i <= static_cast<std::size_t>(info.numbers); ++i) {
             if (i > present) break;
-            const auto value = ParseNumber(fields[i]);
+            const auto value = ParseLayoutNumber(fields[i]);
             if (!value) {
                 Skip(NotANumberReason(i, fields[i], i + 1 == fields.size()));
                 return;
@@ -378,6 +361,22 @@ private:
 };
 
 }  // namespace
+
+std::optional<long long> ParseLayoutNumber(std::u32string_view field) {
+    if (field.ends_with(U'\'')) field.remove_suffix(1);
+    bool negative = false;
+    if (field.starts_with(U'-')) {
+        negative = true;
+        field.remove_prefix(1);
+    }
+    if (field.empty()) return std::nullopt;
+    long long value = 0;
+    for (char32_t c : field) {
+        if (c < U'0' || c > U'9') return std::nullopt;
+        value = std::min(value * 10 + static_cast<long long>(c - U'0'), 1'000'000'000LL);
+    }
+    return negative ? -value : value;
+}
 
 void ReadLayoutText(std::string_view bytes, Layout& layout, LayoutDiagnostics* diagnostics) {
     const std::u32string text = DecodeText(bytes);
