@@ -9,13 +9,6 @@
 namespace stellpult::testing {
 namespace {
 
-// A turnout on bits 1 and 2: the load pulses its coil bit 2.
-constexpr const char* kLayout =
-    "bytes 4\n"
-    "weiche 1 2 10 5 14 5 14 7 a\n"
-    "agleis 3 4 2 2 8 2 b\n"
-    "freg 17 20 1\n";
-constexpr const char* kSettings = " 0 \r\nanlage.txt\r\n";
 constexpr const char* kCoilPulsing = "01";
 constexpr const char* kCoilsClear = "00";
 // A send of the 4-byte chain takes 84 units: 2.5 s at this unit.
