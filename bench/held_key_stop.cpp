@@ -6,7 +6,8 @@
 // - Up held 3 s while the turnout is thrown and thrown back every 300 ms;
 // - "+" ("Weichen nochmal stellen") pressed 4 times a second for 3 s;
 // - a close of the window in the middle of a key flood;
-// - a quit signal (SIGTERM to this process) in the middle of a key flood.
+// - a quit signal (SIGTERM to this process) at three moments of a key flood,
+//   and while a throw is sent with a pulse latched.
 // Prints, from the simulated chain's trace file: the time from the first "-"
 // to the all-clear latch, the speed images latched after a release, the
 // longest time a coil stayed latched on, and the time from the close or the
@@ -283,19 +284,35 @@ int main(int argc, char** argv) {
                   return steps;
               },
               3000));
-    Print("quit signal during a flood of keys, throws and sections",
+    // The signal at a few moments of the flood, and once while a throw's
+    // send runs with another turnout's pulse latched.
+    for (int signalAt : {1500, 1600, 1700}) {
+        const std::string what = "quit signal during a flood of keys, throws and sections, at " +
+                                 std::to_string(signalAt) + " ms";
+        Print(what.c_str(), RunCase(
+                                [&](QWidget* s, Marks& m, const std::function<double()>& since, stellpult::MainWindow&) {
+                                    std::vector<Step> steps{{0, 1500, up(s)}};
+                                    for (int at = 50; at < 1500; at += 150) {
+                                        steps.push_back({at, at, key(s, Qt::Key_A, "a")});
+                                        steps.push_back({at + 70, at + 70, key(s, Qt::Key_B, "b")});
+                                    }
+                                    steps.push_back({signalAt, signalAt, [&m, since](bool) {
+                                                         m.close = since();
+                                                         ::kill(::getpid(), SIGTERM);
+                                                     }});
+                                    return steps;
+                                },
+                                3000));
+    }
+    Print("quit signal while a throw is sent, a pulse latched",
           RunCase(
               [&](QWidget* s, Marks& m, const std::function<double()>& since, stellpult::MainWindow&) {
-                  std::vector<Step> steps{{0, 1500, up(s)}};
-                  for (int at = 50; at < 1500; at += 150) {
-                      steps.push_back({at, at, key(s, Qt::Key_A, "a")});
-                      steps.push_back({at + 70, at + 70, key(s, Qt::Key_B, "b")});
-                  }
-                  steps.push_back({1500, 1500, [&m, since](bool) {
-                                       m.close = since();
-                                       ::kill(::getpid(), SIGTERM);
-                                   }});
-                  return steps;
+                  return std::vector<Step>{{0, 0, key(s, Qt::Key_A, "a")},
+                                           {600, 600, key(s, Qt::Key_A, "a")},
+                                           {700, 700, [&m, since](bool) {
+                                                m.close = since();
+                                                ::kill(::getpid(), SIGTERM);
+                                            }}};
               },
               3000));
     return 0;

@@ -129,7 +129,8 @@ void WorkerSink::Want(const OutputFrame& frame) {
 // Under the lock, while quitting: the image to latch is the latched one with
 // its coils off, unless that is what the outputs hold or a stop waits.
 bool WorkerSink::WantCoilsOff() {
-    if (!latched_ || stop_) return false;
+    // After a failed send the port is gone: it is not tried again.
+    if (!latched_ || stop_ || lastFailed_) return false;
     OutputFrame clear = *latched_;
     clear.kind = FrameKind::PulseEnd;
     for (int k = 1; k <= clear.bitCount; ++k) {
@@ -145,6 +146,12 @@ void WorkerSink::Quit() {
         const std::lock_guard lock(mutex_);
         quitting_ = true;
         pending_ = false;
+        // A clear (a stop, or the clear of the old chain length) still
+        // latches and covers a stop that waits. Any other send is broken
+        // off: its coils, never latched, need no image to end them.
+        const bool clearRuns = running_ && AllClear(*running_);
+        if (running_ && !clearRuns) abandon_ = true;
+        if (clearRuns) stop_.reset();
     }
     changed_.notify_all();
 }
@@ -185,6 +192,10 @@ void WorkerSink::Work() {
                 stop_.reset();
             else
                 pending_ = false;
+        } else if (quitting_ && stop_ && AllClear(frame)) {
+            // At a quit the clear of the latched length is as good as the
+            // stop: nothing need follow it.
+            stop_.reset();
         }
         running_ = frame;
         abandon_ = false;
@@ -198,6 +209,7 @@ void WorkerSink::Work() {
             // A failed send latched nothing for sure: the rules go on from
             // the image that last did, so that a return from a lost port
             // still clears the old length first.
+            lastFailed_ = result == ShiftResult::Failed;
             if (result == ShiftResult::Latched) {
                 latched_ = done;
                 for (int k = 1; k <= OutputImage::kLastBit; ++k) {

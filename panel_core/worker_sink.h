@@ -23,9 +23,11 @@
 //   shift changes nothing at the layout) and latches next. Further
 //   all-clears while one runs or waits change nothing: a held "-" or a
 //   double click never delays it.
-// - Quit: images not yet latched are dropped (a stop that waits is kept);
-//   the running send ends and at most one image that clears the coils of
-//   the latched one follows.
+// - Quit: images not yet latched are dropped (a stop that waits is kept,
+//   unless a clear runs or goes first for the chain length); a running
+//   send that is not a clear is broken off, and at most one image
+//   that clears the coils of the latched one follows, none after a failed
+//   send: the program ends within one send.
 // - Port operations wait until nothing waits and no send runs, and never run
 //   beside a send: the lines are only ever driven from one thread at a time.
 #pragma once
@@ -81,6 +83,7 @@ private:
     std::optional<OutputFrame> running_;  // the image being shifted out
     std::optional<OutputFrame> latched_;  // the image the outputs hold
     OutputImage ended_;                   // coils that must latch off before they latch on again
+    bool lastFailed_ = false;             // the last send that ended failed
     bool quitting_ = false;
     bool quit_ = false;
     std::atomic<bool> abandon_{false};

@@ -365,7 +365,10 @@ private:
                 if (latch.at > quitAt) after.push_back(latch);
             }
             if (after.size() > (runningAtQuit ? 2u : 1u)) broken << after.size() << " latches after the quit; ";
-            if (!after.empty() && after.back().at - quitAt > 2 * SendPauses(40) + 2) broken << "quit slow; ";
+            // One send, and the few pauses of a latch already begun or of
+            // the bit a broken-off send is on.
+            if (!after.empty() && after.back().at - quitAt > SendPauses(40) + 4)
+                broken << "quit slow " << after.back().at - quitAt << "; ";
             if (!l.empty() && !UnpluggedDuring(l.back().at, quitAt)) {
                 for (int bit : kCoilBits) {
                     if (l.back().Set(bit)) broken << "coil " << bit << " on after the quit; ";

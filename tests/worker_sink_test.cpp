@@ -288,18 +288,84 @@ TEST_F(WorkerSinkTest, AStopIsNeverSkippedForALaterSpeedStep) {
     EXPECT_EQ(lines.Latched(), (std::vector<std::string>{Bits(Frame({})), Bits(Frame({1}))}));
 }
 
-// A quit drops what waits; only the latched coils still go off, and the
-// running send that keeps one on is broken off for it.
-TEST_F(WorkerSinkTest, AQuitDropsWhatWaitsAndEndsTheLatchedCoils) {
-    sink.Send(Frame({2, true}));
+// A quit: what waits is dropped, a running send that is not a clear is
+// broken off, and at most one clearing image follows, so that the program
+// ends within one send.
+struct QuitCase {
+    const char* name;
+    Image latched;                   // what the outputs hold
+    OutputFrame running;             // held at its first pause at the quit
+    std::vector<OutputFrame> before; // handed over while it is held, before the quit
+    std::vector<std::string> after;  // latched after `latched`, in order
+};
+
+OutputFrame Wide(OutputFrame frame) {
+    frame.bitCount = 24;
+    return frame;
+}
+
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
+
+class Quitting : public WorkerSinkTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(Quitting, LatchesAtMostOneClearingImage) {
+    const QuitCase& c = GetParam();
+    sink.Send(Frame(c.latched));
     sink.WaitIdle();
-    HoldFirst({3, true});
-    sink.Send(Frame({3, true, true}));
+    lines.Shut();
+    sink.Send(c.running);
+    lines.WaitHeld();
+    for (const OutputFrame& f : c.before) sink.Send(f);
     sink.Quit();
-    sink.Send(Frame({3, false, true}, FrameKind::PulseEnd));
+    // What the panel hands over as it closes: the pulses end.
+    Image pulsesEnded = c.latched;
+    pulsesEnded.coil = false;
+    sink.Send(Frame(pulsesEnded, FrameKind::PulseEnd));
     lines.Open();
     sink.WaitIdle();
-    EXPECT_EQ(lines.Latched(), (std::vector<std::string>{Bits(Frame({2, true})), Bits(Frame({2}))}));
+
+    std::vector<std::string> expected{Bits(Frame(c.latched))};
+    expected.insert(expected.end(), c.after.begin(), c.after.end());
+    EXPECT_EQ(ReportedBits(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Quitting,
+    ::testing::Values(
+        // The coil of the running throw never latches, so nothing need end it.
+        QuitCase{"a_running_throw_is_broken_off", {2}, Frame({2, true}), {}, {}},
+        QuitCase{"the_latched_coil_goes_off", {2, true}, Frame({3, true}), {Frame({3, true, true})}, {Bits(Frame({2}))}},
+        // A clear that runs latches; a stop of the new length after a layout
+        // switch adds nothing to it.
+        QuitCase{"a_running_stop_covers_a_waiting_one",
+                 {3, false, true},
+                 Frame({}, FrameKind::AllClear),
+                 {Wide(Frame({}, FrameKind::AllClear))},
+                 {std::string(kBits, '0')}},
+        QuitCase{"a_running_clear_of_the_old_length_covers_a_waiting_stop",
+                 {3, true, true},
+                 Wide(Frame({1})),
+                 {Wide(Frame({}, FrameKind::AllClear))},
+                 {std::string(kBits, '0')}},
+        QuitCase{"the_clear_of_the_old_length_is_the_stop",
+                 {3, false, true},
+                 Frame({4, false, true}),
+                 {Wide(Frame({}, FrameKind::AllClear))},
+                 {std::string(kBits, '0')}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The port failed: a quit does not try it again for the latched coil.
+TEST_F(WorkerSinkTest, AfterAFailedSendAQuitSendsNothingMore) {
+    sink.Send(Frame({2, true}));
+    sink.WaitIdle();
+    lines.inner.failing = true;
+    sink.Send(Frame({3, true}));
+    sink.WaitIdle();
+    lines.inner.failing = false;
+    sink.Quit();
+    sink.Send(Frame({2}, FrameKind::PulseEnd));
+    sink.WaitIdle();
+    EXPECT_EQ(ReportedBits(), (std::vector<std::string>{Bits(Frame({2, true})), Bits(Frame({3, true}))}));
 }
 
 // "Ende": the port closes only after the all-clear latch, and never while a

@@ -49,16 +49,20 @@ TEST_F(QuitSignal, DuringTheStartUpMessage) {
     EXPECT_TRUE(panel.Latches().empty());
 }
 
-// The load's first send is running: it ends, then the pulse it started ends.
+// The load's first send, which starts a pulse, is running: it is broken off
+// before its latch, so that no coil comes on and the program ends at once.
 TEST_F(QuitSignal, DuringTheFirstLoad) {
     PanelProcess panel(folder, "spur.log", kSlowSends);
     ASSERT_TRUE(WaitFor([&] { return panel.PortOpened(); }, 20s));
     panel.Signal(SIGTERM);
     EXPECT_EQ(Described(panel.WaitForEnd(30s)), "exit code 0");
     const std::vector<std::string> latches = panel.Latches();
-    ASSERT_FALSE(latches.empty());
-    EXPECT_EQ(Coils(latches.front()), kCoilPulsing);
-    EXPECT_EQ(Coils(latches.back()), kCoilsClear);
+    // A signal that came only after the latch: the pulse ends.
+    if (!latches.empty()) {
+        EXPECT_EQ(Coils(latches.front()), kCoilPulsing);
+        EXPECT_EQ(Coils(latches.back()), kCoilsClear);
+    }
+    EXPECT_LE(latches.size(), 2u);
 }
 
 // The window is up and the pulse's end is being sent; the same signal
