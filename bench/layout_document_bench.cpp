@@ -20,7 +20,7 @@ void BM_MoveTurnoutOneStep(benchmark::State& state) {
         const EditOutcome outcome = document.Move(turnout, step, 0);
         if (!outcome) state.SkipWithError(outcome.refusal.c_str());
         step = -step;
-        benchmark::DoNotOptimize(document.Records().Turnouts[64]);
+        benchmark::DoNotOptimize(document.Records().turnoutTable[64]);
     }
 }
 BENCHMARK(BM_MoveTurnoutOneStep)->Unit(benchmark::kMicrosecond);
@@ -33,7 +33,7 @@ void BM_DeleteSectionAndUndo(benchmark::State& state) {
         const EditOutcome outcome = document.Delete(section);
         if (!outcome) state.SkipWithError(outcome.refusal.c_str());
         document.Apply(*outcome.undo);
-        benchmark::DoNotOptimize(document.Records().TrackCount);
+        benchmark::DoNotOptimize(document.Records().trackCount);
     }
 }
 BENCHMARK(BM_DeleteSectionAndUndo)->Unit(benchmark::kMicrosecond);
@@ -49,7 +49,7 @@ void BM_MoveAndPanelReread(benchmark::State& state) {
         step = -step;
         Layout layout;
         ReadLayoutText(document.Bytes(), layout);
-        benchmark::DoNotOptimize(layout.TurnoutCount);
+        benchmark::DoNotOptimize(layout.turnoutCount);
     }
 }
 BENCHMARK(BM_MoveAndPanelReread)->Unit(benchmark::kMicrosecond);
@@ -58,7 +58,7 @@ void BM_OpenLargest(benchmark::State& state) {
     const std::string bytes = LargestLayout();
     for (auto _ : state) {
         LayoutDocument document(bytes);
-        benchmark::DoNotOptimize(document.Records().TrackCount);
+        benchmark::DoNotOptimize(document.Records().trackCount);
     }
 }
 BENCHMARK(BM_OpenLargest)->Unit(benchmark::kMicrosecond);

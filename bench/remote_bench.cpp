@@ -97,7 +97,7 @@ void Report(benchmark::State& state, const std::vector<double>& seconds) {
 void BM_TapToLatch(benchmark::State& state) {
     constexpr int kPhones = 10;  // taken in turn, each well under its message limit
     RemoteBench bench(kPhones, state.range(0) != 0);
-    const int sections = bench.session.panel().state().layout.SectionCount;
+    const int sections = bench.session.panel().state().layout.sectionCount;
     std::vector<double> seconds;
     int i = 0;
     for (auto _ : state) {
@@ -124,7 +124,7 @@ BENCHMARK(BM_TapToLatch)->Arg(0)->Arg(1)->UseManualTime()->Iterations(100)->Unit
 void BM_ChangeToTwentyPages(benchmark::State& state) {
     constexpr int kPages = 20;
     RemoteBench bench(kPages, state.range(0) != 0);
-    const int sections = bench.session.panel().state().layout.SectionCount;
+    const int sections = bench.session.panel().state().layout.sectionCount;
     std::vector<double> seconds;
     int i = 0;
     for (auto _ : state) {

@@ -36,7 +36,7 @@ void BM_LoadLargestLayout(benchmark::State& state) {
         bench.session.Run([](Panel& p) { p.ChooseLayoutFile("gross.txt"); });
         QCoreApplication::processEvents();  // and paint it
     }
-    state.counters["turnouts"] = bench.session.panel().state().layout.TurnoutCount;
+    state.counters["turnouts"] = bench.session.panel().state().layout.turnoutCount;
 }
 BENCHMARK(BM_LoadLargestLayout)->Unit(benchmark::kMillisecond);
 

@@ -10,7 +10,7 @@ namespace stellpult {
 
 std::vector<Finding> CheckCoilLimit(const Layout& layout, const LayoutSource& source) {
     std::vector<Finding> findings;
-    const int limit = layout.CoilLimit;
+    const int limit = layout.coilLimit;
     if (limit == kNoCoilLimit) return findings;
     const auto lineOf = [&](std::size_t turnout) {
         return turnout < source.turnoutLines.size() ? source.turnoutLines[turnout] : 0;
@@ -25,8 +25,8 @@ std::vector<Finding> CheckCoilLimit(const Layout& layout, const LayoutSource& so
             if (bit != OutputImage::kNotWired) ++coilsOnBit[bit];
         }
     }
-    for (std::size_t i = 0; i < layout.TurnoutCount; ++i) {
-        const TurnoutRecord& r = layout.Turnouts[i];
+    for (std::size_t i = 0; i < layout.turnoutCount; ++i) {
+        const TurnoutRecord& r = layout.turnoutTable[i];
         for (int bit : {r.leg2Bit, r.leg1Bit}) {
             if (bit == OutputImage::kNotWired || coilsOnBit[bit] <= limit) continue;
             findings.push_back({lineOf(i), source.Text(lineOf(i)),
@@ -39,15 +39,15 @@ std::vector<Finding> CheckCoilLimit(const Layout& layout, const LayoutSource& so
 
     // One key throws every turnout that has it: those beyond the limit wait.
     std::map<char32_t, std::vector<std::size_t>> byKey;
-    for (std::size_t i = 0; i < layout.TurnoutCount; ++i) {
-        if (layout.Turnouts[i].key != U' ') byKey[layout.Turnouts[i].key].push_back(i);
+    for (std::size_t i = 0; i < layout.turnoutCount; ++i) {
+        if (layout.turnoutTable[i].key != U' ') byKey[layout.turnoutTable[i].key].push_back(i);
     }
     for (const auto& [key, turnouts] : byKey) {
         if (static_cast<int>(turnouts.size()) <= limit) continue;
         const std::size_t last = turnouts.back();
         findings.push_back({lineOf(last), source.Text(lineOf(last)),
-                            "die Taste \u201E" + PrintableText(ToUtf8(std::u32string_view(&key, 1))) + "\u201C stellt " +
-                                std::to_string(turnouts.size()) + " Weichen zugleich, " + allowed +
+                            "die Taste \u201E" + PrintableText(ToUtf8(std::u32string_view(&key, 1))) +
+                                "\u201C stellt " + std::to_string(turnouts.size()) + " Weichen zugleich, " + allowed +
                                 ": die \u00FCbrigen schalten erst nach dem ersten Puls",
                             Severity::Warning});
     }

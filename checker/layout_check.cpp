@@ -21,7 +21,7 @@ std::vector<Finding> CheckFile(const Layout& layout, const LayoutSource& source)
                             "die Kennung entfernen",
                             Severity::Warning});
     }
-    if (layout.TurnoutCount + layout.SectionCount + layout.TrackCount + layout.ThrottleCount == 0) {
+    if (layout.turnoutCount + layout.sectionCount + layout.trackCount + layout.throttleCount == 0) {
         findings.push_back({0, "",
                             "die Datei beschreibt kein einziges Element (keine weiche-, agleis-, gleis- oder "
                             "freg-Zeile): der Gleisplan bleibt leer",

@@ -74,15 +74,15 @@ json Notes(const std::vector<LineNote>& notes) {
 std::string LayoutReportJson(const LayoutCheck& check) {
     const Layout& layout = check.layout;
     json out;
-    out["settings"] = {{"scale", layout.Scale},
-                       {"gridWidth", layout.GridWidth},
-                       {"gridHeight", layout.GridHeight},
-                       {"bitCount", layout.BitCount},
-                       {"tabCount", layout.TabCount},
+    out["settings"] = {{"scale", layout.scale},
+                       {"gridWidth", layout.gridWidth},
+                       {"gridHeight", layout.gridHeight},
+                       {"bitCount", layout.bitCount},
+                       {"tabCount", layout.tabCount},
                        {"title", layout.title ? json(*layout.title) : json(nullptr)},
                        {"allOffButton", Point(layout.allOffButton)},
                        {"resetButton", Point(layout.resetButton)},
-                       {"coilLimit", layout.CoilLimit == kNoCoilLimit ? json(nullptr) : json(layout.CoilLimit)}};
+                       {"coilLimit", layout.coilLimit == kNoCoilLimit ? json(nullptr) : json(layout.coilLimit)}};
     json& turnouts = out["turnouts"] = json::array();
     for (const TurnoutRecord& r : layout.turnouts()) {
         turnouts.push_back({{"bit0", r.leg2Bit},
@@ -144,11 +144,11 @@ std::string LayoutReportText(const LayoutCheck& check) {
     const LayoutSource& source = check.source;
     const auto key = [](char32_t k) { return "\u201E" + PrintableText(KeyText(k)) + "\u201C"; };
     std::ostringstream out;
-    out << "Einstellungen: Ma\u00DFstab " << layout.Scale << " Twips je Rastereinheit, Raster " << layout.GridWidth
-        << " \u00D7 " << layout.GridHeight << ", " << layout.BitCount << " Ausgangsbits, " << layout.TabCount
+    out << "Einstellungen: Ma\u00DFstab " << layout.scale << " Twips je Rastereinheit, Raster " << layout.gridWidth
+        << " \u00D7 " << layout.gridHeight << ", " << layout.bitCount << " Ausgangsbits, " << layout.tabCount
         << " Seiten\n";
-    if (layout.CoilLimit != kNoCoilLimit)
-        out << "Spulen: h\u00F6chstens " << layout.CoilLimit
+    if (layout.coilLimit != kNoCoilLimit)
+        out << "Spulen: h\u00F6chstens " << layout.coilLimit
             << " auf einmal; Laden und \u201EWeichen nochmal stellen\u201C schalten in Gruppen\n";
     out << "Titel: " << (layout.title ? "\u201E" + PrintableText(*layout.title) + "\u201C" : std::string("(keiner)"))
         << "\n";
@@ -165,34 +165,34 @@ std::string LayoutReportText(const LayoutCheck& check) {
     out << "Weichen, Abschnitte und Gleise sind ab 1 gez\u00E4hlt, in der Reihenfolge ihrer Zeilen; die Fahrregler "
            "hei\u00DFen 0 und 1. Orte in Rastereinheiten, wie in der Datei.\n";
 
-    out << "\nWeichen: " << int{layout.TurnoutCount} << "\n";
-    for (std::size_t i = 0; i < layout.TurnoutCount; ++i) {
-        const TurnoutRecord& r = layout.Turnouts[i];
+    out << "\nWeichen: " << int{layout.turnoutCount} << "\n";
+    for (std::size_t i = 0; i < layout.turnoutCount; ++i) {
+        const TurnoutRecord& r = layout.turnoutTable[i];
         out << "  " << i + 1 << OwnName(r.name) << LineRef(source.turnoutLines, i) << ": Taste " << key(r.key) << ", "
             << Wired(r.leg1Bit, "stellt Zweig 1", "Zweig 1") << ", " << Wired(r.leg2Bit, "stellt Zweig 2", "Zweig 2")
             << "; Spitze " << PointText(r.tip) << ", Zweig 1 bis " << PointText(r.leg1End) << ", Zweig 2 bis "
             << PointText(r.leg2End) << "\n";
     }
-    out << "Abschnitte: " << int{layout.SectionCount} << "\n";
-    for (std::size_t i = 0; i < layout.SectionCount; ++i) {
-        const SectionRecord& r = layout.Sections[i];
+    out << "Abschnitte: " << int{layout.sectionCount} << "\n";
+    for (std::size_t i = 0; i < layout.sectionCount; ++i) {
+        const SectionRecord& r = layout.sectionTable[i];
         out << "  " << i + 1 << OwnName(r.name) << LineRef(source.sectionLines, i) << ": Taste " << key(r.key) << ", "
             << Wired(r.throttle0Bit, "an Fahrregler 0", "an Fahrregler 0") << ", "
             << Wired(r.throttle1Bit, "an Fahrregler 1", "an Fahrregler 1") << "; von " << PointText(r.from) << " bis "
             << PointText(r.to) << "\n";
     }
-    out << "Gleise: " << int{layout.TrackCount} << "\n";
-    for (std::size_t i = 0; i < layout.TrackCount; ++i) {
-        const TrackRecord& r = layout.Tracks[i];
+    out << "Gleise: " << int{layout.trackCount} << "\n";
+    for (std::size_t i = 0; i < layout.trackCount; ++i) {
+        const TrackRecord& r = layout.trackTable[i];
         out << "  " << i + 1 << OwnName(r.name) << LineRef(source.trackLines, i) << ": von " << PointText(r.from)
             << " bis " << PointText(r.to) << ", "
             << (r.FeedingSectionIndex() < 0 ? std::string("ohne Abschnitt")
                                             : "gespeist von Abschnitt " + std::to_string(r.feedingSection))
             << "\n";
     }
-    out << "Fahrregler: " << int{layout.ThrottleCount} << "\n";
-    for (std::size_t i = 0; i < layout.ThrottleCount; ++i) {
-        const ThrottleRecord& r = layout.Throttles[i];
+    out << "Fahrregler: " << int{layout.throttleCount} << "\n";
+    for (std::size_t i = 0; i < layout.throttleCount; ++i) {
+        const ThrottleRecord& r = layout.throttleTable[i];
         out << "  " << i << OwnName(r.name) << LineRef(source.throttleLines, i) << ": "
             << (r.baseBit == 0
                     ? "Richtung nicht verdrahtet, Tempo auf Bits 1 bis " + std::to_string(kSpeedBits)

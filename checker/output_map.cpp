@@ -39,7 +39,7 @@ std::vector<OutputDriver> ListDrivers(const Layout& layout) {
 
 OutputMap BuildOutputMap(const Layout& layout) {
     OutputMap map;
-    map.bits.resize(static_cast<std::size_t>(std::max<int>(layout.BitCount, 0)));
+    map.bits.resize(static_cast<std::size_t>(std::max<int>(layout.bitCount, 0)));
     for (const OutputDriver& d : ListDrivers(layout)) {
         if (d.bit <= static_cast<int>(map.bits.size())) map.bits[static_cast<std::size_t>(d.bit - 1)].push_back(d);
     }

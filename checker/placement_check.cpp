@@ -95,10 +95,10 @@ private:
 void CheckOutside(const Layout& layout, const LayoutSource& source, const PlanGeometry& plan,
                   const std::vector<Box>& commands, std::vector<Finding>& out) {
     const PageArea page = PlanPageArea(plan);
-    const std::string pageText = "das Fenster zeigt x von 0 bis " + GridUnits(page.width, layout.Scale) +
-                                 " und y von 0 bis " + GridUnits(page.height, layout.Scale) + " (breit " +
-                                 std::to_string(layout.GridWidth) + ", hoch " + std::to_string(layout.GridHeight) +
-                                 ", ma\u00DFstab " + std::to_string(layout.Scale) + "; " + Twips(page.width) +
+    const std::string pageText = "das Fenster zeigt x von 0 bis " + GridUnits(page.width, layout.scale) +
+                                 " und y von 0 bis " + GridUnits(page.height, layout.scale) + " (breit " +
+                                 std::to_string(layout.gridWidth) + ", hoch " + std::to_string(layout.gridHeight) +
+                                 ", ma\u00DFstab " + std::to_string(layout.scale) + "; " + Twips(page.width) +
                                  " \u00D7 " + Twips(page.height) + " Twips)";
     Parts parts(source, page);
     for (std::size_t i = 0; i < plan.tracks.size(); ++i) {
@@ -182,13 +182,13 @@ void CheckWindowSize(const Layout& layout, const LayoutSource& source, const Pla
     const bool tall = plan.windowHeight > kScreenHeightTwips;
     if (!wide && !tall) return;
     const bool scaleWide =
-        wide && layout.Scale > kDefaultScale && kDefaultScale * layout.GridWidth <= kScreenWidthTwips;
+        wide && layout.scale > kDefaultScale && kDefaultScale * layout.gridWidth <= kScreenWidthTwips;
     const bool scaleTall =
-        tall && layout.Scale > kDefaultScale && kDefaultScale * (layout.GridHeight + 1) <= kScreenHeightTwips;
-    const std::string size = "das Fenster wird " + std::to_string(layout.GridWidth) + " \u00D7 " +
-                             std::to_string(layout.GridHeight + 1) + " Rastereinheiten gro\u00DF (hoch " +
-                             std::to_string(layout.GridHeight) + " und eine f\u00FCr die Reiter), bei ma\u00DFstab " +
-                             std::to_string(layout.Scale) + " also " + std::to_string(plan.windowWidth / 15) +
+        tall && layout.scale > kDefaultScale && kDefaultScale * (layout.gridHeight + 1) <= kScreenHeightTwips;
+    const std::string size = "das Fenster wird " + std::to_string(layout.gridWidth) + " \u00D7 " +
+                             std::to_string(layout.gridHeight + 1) + " Rastereinheiten gro\u00DF (hoch " +
+                             std::to_string(layout.gridHeight) + " und eine f\u00FCr die Reiter), bei ma\u00DFstab " +
+                             std::to_string(layout.scale) + " also " + std::to_string(plan.windowWidth / 15) +
                              " \u00D7 " + std::to_string(plan.windowHeight / 15) + " Bildpunkte (" +
                              std::to_string(plan.windowWidth) + " \u00D7 " + std::to_string(plan.windowHeight) +
                              " Twips): mehr als ein Bildschirm mit 1920 \u00D7 1080";
@@ -197,19 +197,19 @@ void CheckWindowSize(const Layout& layout, const LayoutSource& source, const Pla
         out.push_back({line, source.Text(line), size + "; " + why, Severity::Warning});
     };
     if (scaleWide || scaleTall) {
-        add(source.scaleLine, "ma\u00DFstab " + std::to_string(layout.Scale) + " macht jede Rastereinheit " +
-                                  std::to_string(layout.Scale / 15) +
+        add(source.scaleLine, "ma\u00DFstab " + std::to_string(layout.scale) + " macht jede Rastereinheit " +
+                                  std::to_string(layout.scale / 15) +
                                   " Bildpunkte gro\u00DF (\u00FCblich: 360, also 24), ein Tippfehler?");
     }
     if (wide && !scaleWide) {
-        add(source.gridWidthLine, "breit " + std::to_string(layout.GridWidth) + " ist bei ma\u00DFstab " +
-                                      std::to_string(layout.Scale) + " zu breit, h\u00F6chstens breit " +
-                                      std::to_string(kScreenWidthTwips / layout.Scale) + " passt");
+        add(source.gridWidthLine, "breit " + std::to_string(layout.gridWidth) + " ist bei ma\u00DFstab " +
+                                      std::to_string(layout.scale) + " zu breit, h\u00F6chstens breit " +
+                                      std::to_string(kScreenWidthTwips / layout.scale) + " passt");
     }
     if (tall && !scaleTall) {
-        add(source.gridHeightLine, "hoch " + std::to_string(layout.GridHeight) + " ist bei ma\u00DFstab " +
-                                       std::to_string(layout.Scale) + " zu hoch, h\u00F6chstens hoch " +
-                                       std::to_string(std::max(kScreenHeightTwips / layout.Scale - 1, 0)) + " passt");
+        add(source.gridHeightLine, "hoch " + std::to_string(layout.gridHeight) + " ist bei ma\u00DFstab " +
+                                       std::to_string(layout.scale) + " zu hoch, h\u00F6chstens hoch " +
+                                       std::to_string(std::max(kScreenHeightTwips / layout.scale - 1, 0)) + " passt");
     }
 }
 

@@ -11,7 +11,6 @@
 namespace stellpult {
 namespace {
 
-
 struct Element {
     int line = 0;
     DriverKind kind = DriverKind::Turnout;
@@ -98,8 +97,8 @@ std::optional<Finding> UnwiredFinding(const Layout& layout, const LayoutSource& 
 
 Finding BeyondFinding(const Layout& layout, const LayoutSource& source, const Element& e,
                       const std::vector<int>& bits) {
-    const std::string sent = "nur die Bits 1 bis " + std::to_string(layout.BitCount);
-    const std::string setting = source.bytesLine != 0 ? "bytes " + std::to_string(layout.BitCount / 8) + " (Zeile " +
+    const std::string sent = "nur die Bits 1 bis " + std::to_string(layout.bitCount);
+    const std::string setting = source.bytesLine != 0 ? "bytes " + std::to_string(layout.bitCount / 8) + " (Zeile " +
                                                             std::to_string(source.bytesLine) + ") sendet " + sent
                                                       : "ohne bytes-Zeile sendet das Stellpult " + sent;
     return {e.line, source.Text(e.line),
@@ -161,7 +160,7 @@ std::vector<Finding> CheckWiring(const Layout& layout, const LayoutSource& sourc
     std::map<Element, std::vector<int>> beyond;
     for (const OutputDriver& d : drivers) {
         std::vector<int>& bits = beyond[element(d)];
-        if (d.bit > layout.BitCount && std::find(bits.begin(), bits.end(), d.bit) == bits.end()) bits.push_back(d.bit);
+        if (d.bit > layout.bitCount && std::find(bits.begin(), bits.end(), d.bit) == bits.end()) bits.push_back(d.bit);
     }
 
     std::vector<Finding> findings;
@@ -169,7 +168,7 @@ std::vector<Finding> CheckWiring(const Layout& layout, const LayoutSource& sourc
     for (const auto& [pair, bits] : shared) {
         findings.push_back(SharedFinding(layout, source, pair.first, pair.second, bits));
     }
-    if (layout.BitCount <= 0) {
+    if (layout.bitCount <= 0) {
         // Said once at the bytes line: every element is beyond a chain of no bits.
         if (!drivers.empty()) {
             findings.push_back({source.bytesLine, source.Text(source.bytesLine),
@@ -185,7 +184,8 @@ std::vector<Finding> CheckWiring(const Layout& layout, const LayoutSource& sourc
     int i = 0;
     for (const TurnoutRecord& turnout : layout.turnouts()) {
         const Element e{source.LineOf(DriverKind::Turnout, i), DriverKind::Turnout, i};
-        if (auto f = UnwiredFinding(layout, source, e, turnout.leg2Bit, turnout.leg1Bit)) findings.push_back(std::move(*f));
+        if (auto f = UnwiredFinding(layout, source, e, turnout.leg2Bit, turnout.leg1Bit))
+            findings.push_back(std::move(*f));
         ++i;
     }
     i = 0;

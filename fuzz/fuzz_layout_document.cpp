@@ -21,12 +21,14 @@ bool SameTables(const Layout& a, const Layout& b) {
         }
         return true;
     };
-    return a.TrackCount == b.TrackCount && a.SectionCount == b.SectionCount && a.TurnoutCount == b.TurnoutCount &&
-           a.ThrottleCount == b.ThrottleCount && same(a.Tracks, b.Tracks, a.TrackCount) &&
-           same(a.Sections, b.Sections, a.SectionCount) && same(a.Turnouts, b.Turnouts, a.TurnoutCount) &&
-           same(a.Throttles, b.Throttles, a.ThrottleCount) && a.Scale == b.Scale && a.GridWidth == b.GridWidth &&
-           a.GridHeight == b.GridHeight && a.BitCount == b.BitCount && a.TabCount == b.TabCount && a.title == b.title &&
-           a.allOffButton == b.allOffButton && a.resetButton == b.resetButton;
+    return a.trackCount == b.trackCount && a.sectionCount == b.sectionCount && a.turnoutCount == b.turnoutCount &&
+           a.throttleCount == b.throttleCount && same(a.trackTable, b.trackTable, a.trackCount) &&
+           same(a.sectionTable, b.sectionTable, a.sectionCount) &&
+           same(a.turnoutTable, b.turnoutTable, a.turnoutCount) &&
+           same(a.throttleTable, b.throttleTable, a.throttleCount) && a.scale == b.scale &&
+           a.gridWidth == b.gridWidth && a.gridHeight == b.gridHeight && a.bitCount == b.bitCount &&
+           a.tabCount == b.tabCount && a.title == b.title && a.allOffButton == b.allOffButton &&
+           a.resetButton == b.resetButton;
 }
 
 bool ReadsAsThePanel(const stellpult::LayoutDocument& document) {

@@ -9,13 +9,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stellpult::Layout layout;
     stellpult::LayoutDiagnostics diagnostics;
     stellpult::ReadLayoutText(std::string_view(reinterpret_cast<const char*>(data), size), layout, &diagnostics);
-    if (layout.TurnoutCount > stellpult::kTurnoutCapacity || layout.SectionCount > stellpult::kSectionCapacity ||
-        layout.ThrottleCount > stellpult::kThrottleCapacity || layout.BitCount > 256 || layout.BitCount < 0 ||
-        layout.Scale < 1) {
+    if (layout.turnoutCount > stellpult::kTurnoutCapacity || layout.sectionCount > stellpult::kSectionCapacity ||
+        layout.throttleCount > stellpult::kThrottleCapacity || layout.bitCount > 256 || layout.bitCount < 0 ||
+        layout.scale < 1) {
         __builtin_trap();
     }
-    for (std::size_t t = 0; t < layout.ThrottleCount; ++t) {
-        if (layout.Throttles[t].baseBit > 249) __builtin_trap();  // its eight bits must fit the image
+    for (std::size_t t = 0; t < layout.throttleCount; ++t) {
+        if (layout.throttleTable[t].baseBit > 249) __builtin_trap();  // its eight bits must fit the image
     }
     return 0;
 }

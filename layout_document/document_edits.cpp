@@ -106,7 +106,7 @@ EditOutcome LayoutDocument::Move(std::span<const ElementRef> elements, int dx, i
             if (!newButtons.insert(ref.kind).second) continue;
             const TwipPoint design = ref.kind == ElementKind::AllOffButton ? kDesignAllOffButton : kDesignResetButton;
             const auto grid = [&](int twips) {
-                return static_cast<int>(std::lround(static_cast<double>(twips) / records_.Scale));
+                return static_cast<int>(std::lround(static_cast<double>(twips) / records_.scale));
             };
             moved = NewLine(ref.kind, {grid(design.x), grid(design.y)});
         } else {

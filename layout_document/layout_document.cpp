@@ -74,42 +74,42 @@ void LayoutDocument::Reassemble() {
         std::string name = comment ? ToUtf8(*comment) : std::string();
         switch (e.kind) {
             case ElementKind::Track:
-                records_.Tracks[records_.TrackCount++] = {PointAt(e, 0), PointAt(e, 2), U8(e, 4), std::move(name)};
+                records_.trackTable[records_.trackCount++] = {PointAt(e, 0), PointAt(e, 2), U8(e, 4), std::move(name)};
                 break;
             case ElementKind::Section:
-                records_.Sections[records_.SectionCount++] = {U8(e, 0),      U8(e, 1), PointAt(e, 2),
-                                                              PointAt(e, 4), e.key,    std::move(name)};
+                records_.sectionTable[records_.sectionCount++] = {U8(e, 0),      U8(e, 1), PointAt(e, 2),
+                                                                  PointAt(e, 4), e.key,    std::move(name)};
                 break;
             case ElementKind::Turnout:
-                records_.Turnouts[records_.TurnoutCount++] = {U8(e, 0),      U8(e, 1),      PointAt(e, 2), PointAt(e, 4),
-                                                              PointAt(e, 6), e.key,         std::move(name)};
+                records_.turnoutTable[records_.turnoutCount++] = {
+                    U8(e, 0), U8(e, 1), PointAt(e, 2), PointAt(e, 4), PointAt(e, 6), e.key, std::move(name)};
                 break;
             case ElementKind::Throttle:
-                records_.Throttles[records_.ThrottleCount++] = {U8(e, 0), PointAt(e, 1), std::move(name)};
+                records_.throttleTable[records_.throttleCount++] = {U8(e, 0), PointAt(e, 1), std::move(name)};
                 break;
             case ElementKind::AllOffButton:
-                records_.allOffButton = TwipPoint{e.numbers[0] * records_.Scale, e.numbers[1] * records_.Scale};
+                records_.allOffButton = TwipPoint{e.numbers[0] * records_.scale, e.numbers[1] * records_.scale};
                 break;
             case ElementKind::ResetButton:
-                records_.resetButton = TwipPoint{e.numbers[0] * records_.Scale, e.numbers[1] * records_.Scale};
+                records_.resetButton = TwipPoint{e.numbers[0] * records_.scale, e.numbers[1] * records_.scale};
                 break;
             case ElementKind::ChainBytes:
-                records_.BitCount = static_cast<std::int16_t>(e.numbers[0] * 8);
+                records_.bitCount = static_cast<std::int16_t>(e.numbers[0] * 8);
                 break;
             case ElementKind::Scale:
-                records_.Scale = static_cast<std::int16_t>(e.numbers[0]);
+                records_.scale = static_cast<std::int16_t>(e.numbers[0]);
                 break;
             case ElementKind::GridWidth:
-                records_.GridWidth = e.numbers[0];
+                records_.gridWidth = e.numbers[0];
                 break;
             case ElementKind::GridHeight:
-                records_.GridHeight = e.numbers[0];
+                records_.gridHeight = e.numbers[0];
                 break;
             case ElementKind::Title:
                 records_.title = ToUtf8(e.shown);
                 break;
             case ElementKind::Pages:
-                records_.TabCount = e.numbers[0] + 1;
+                records_.tabCount = e.numbers[0] + 1;
                 break;
         }
     }

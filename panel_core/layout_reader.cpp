@@ -38,7 +38,6 @@ constexpr std::array<KeywordInfo, 14> kKeywords = {{
     {U"spulen", Keyword::Spulen, 1, false},
 }};
 
-
 std::vector<std::u32string_view> SplitFields(std::u32string_view line) {
     std::vector<std::u32string_view> fields;
     std::size_t start = 0;
@@ -181,13 +180,13 @@ public:
     // A link may name a section whose line comes later, so links are checked
     // once the whole file was read.
     void CheckLinks() {
-        for (int i = 0; i < layout_.TrackCount; ++i) {
-            const int link = layout_.Tracks[static_cast<std::size_t>(i)].feedingSection;
-            if (link > layout_.SectionCount) {
+        for (int i = 0; i < layout_.trackCount; ++i) {
+            const int link = layout_.trackTable[static_cast<std::size_t>(i)].feedingSection;
+            if (link > layout_.sectionCount) {
                 number_ = trackLines_[static_cast<std::size_t>(i)].first;
                 raw_ = trackLines_[static_cast<std::size_t>(i)].second;
                 Warn("Abschnitt " + std::to_string(link) + " gibt es nicht (nur " +
-                     std::to_string(layout_.SectionCount) + " agleis-Zeilen); das Gleis bleibt grau");
+                     std::to_string(layout_.sectionCount) + " agleis-Zeilen); das Gleis bleibt grau");
             }
         }
     }
@@ -254,17 +253,17 @@ private:
         };
         switch (info.keyword) {
             case Keyword::Gleis:
-                return inRange(0, 255, 1, 5, "Wert") && room(layout_.TrackCount, kTrackCapacity, "gleis");
+                return inRange(0, 255, 1, 5, "Wert") && room(layout_.trackCount, kTrackCapacity, "gleis");
             case Keyword::Agleis:
-                return inRange(0, 255, 1, 6, "Wert") && room(layout_.SectionCount, kSectionCapacity, "agleis");
+                return inRange(0, 255, 1, 6, "Wert") && room(layout_.sectionCount, kSectionCapacity, "agleis");
             case Keyword::Weiche:
-                return inRange(0, 255, 1, 8, "Wert") && room(layout_.TurnoutCount, kTurnoutCapacity, "weiche");
+                return inRange(0, 255, 1, 8, "Wert") && room(layout_.turnoutCount, kTurnoutCapacity, "weiche");
             case Keyword::Skaus:
             case Keyword::Skwei:
                 return inRange(0, 255, 1, 2, "Koordinate");
             case Keyword::Freg:
                 return inRange(0, 255, 1, 3, "Wert") && inRange(0, 249, 1, 1, "Grundbit") &&
-                       room(layout_.ThrottleCount, kThrottleCapacity, "freg");
+                       room(layout_.throttleCount, kThrottleCapacity, "freg");
             case Keyword::Bytes:
                 return inRange(0, 32, 1, 1, "Byte-Zahl");
             case Keyword::Massstab:
@@ -290,22 +289,22 @@ private:
         const auto u8 = [&](int i) { return static_cast<std::uint8_t>(n[static_cast<std::size_t>(i)]); };
         const auto point = [&](int i) { return GridPoint{u8(i), u8(i + 1)}; };  // fields i and i + 1
         const auto button = [&] {
-            return TwipPoint{static_cast<int>(n[1]) * layout_.Scale, static_cast<int>(n[2]) * layout_.Scale};
+            return TwipPoint{static_cast<int>(n[1]) * layout_.scale, static_cast<int>(n[2]) * layout_.scale};
         };
         switch (info.keyword) {
             case Keyword::Gleis: {
-                TrackRecord& r = layout_.Tracks[layout_.TrackCount++];
+                TrackRecord& r = layout_.trackTable[layout_.trackCount++];
                 r = {point(1), point(3), u8(5), Name()};
                 if (diagnostics_) trackLines_.emplace_back(number_, std::u32string(raw_));
                 break;
             }
             case Keyword::Agleis: {
-                SectionRecord& r = layout_.Sections[layout_.SectionCount++];
+                SectionRecord& r = layout_.sectionTable[layout_.sectionCount++];
                 r = {u8(1), u8(2), point(3), point(5), key, Name()};
                 break;
             }
             case Keyword::Weiche: {
-                TurnoutRecord& r = layout_.Turnouts[layout_.TurnoutCount++];
+                TurnoutRecord& r = layout_.turnoutTable[layout_.turnoutCount++];
                 r = {u8(1), u8(2), point(3), point(5), point(7), key, Name()};
                 break;
             }
@@ -316,27 +315,27 @@ private:
                 layout_.resetButton = button();
                 break;
             case Keyword::Freg: {
-                ThrottleRecord& r = layout_.Throttles[layout_.ThrottleCount++];
+                ThrottleRecord& r = layout_.throttleTable[layout_.throttleCount++];
                 r = {u8(1), point(2), Name()};
                 break;
             }
             case Keyword::Bytes:
-                layout_.BitCount = static_cast<std::int16_t>(n[1] * 8);
+                layout_.bitCount = static_cast<std::int16_t>(n[1] * 8);
                 break;
             case Keyword::Massstab:
-                layout_.Scale = static_cast<std::int16_t>(n[1]);
+                layout_.scale = static_cast<std::int16_t>(n[1]);
                 break;
             case Keyword::Breit:
-                layout_.GridWidth = static_cast<int>(n[1]);
+                layout_.gridWidth = static_cast<int>(n[1]);
                 break;
             case Keyword::Hoch:
-                layout_.GridHeight = static_cast<int>(n[1]);
+                layout_.gridHeight = static_cast<int>(n[1]);
                 break;
             case Keyword::Tabs:
-                layout_.TabCount = static_cast<int>(n[1]) + 1;
+                layout_.tabCount = static_cast<int>(n[1]) + 1;
                 break;
             case Keyword::Spulen:
-                layout_.CoilLimit = static_cast<int>(n[1]);
+                layout_.coilLimit = static_cast<int>(n[1]);
                 break;
             case Keyword::Titel:
                 break;

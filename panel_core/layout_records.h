@@ -88,22 +88,24 @@ inline constexpr TwipPoint kDesignAllOffButton{0, 2160};
 inline constexpr TwipPoint kDesignResetButton{0, 2760};
 
 struct Layout {
-    std::array<TurnoutRecord, kTurnoutCapacity> Turnouts{};
-    std::uint8_t TurnoutCount = 0;
-    std::array<SectionRecord, kSectionCapacity> Sections{};
-    std::uint8_t SectionCount = 0;
-    std::array<TrackRecord, kTrackCapacity + 1> Tracks{};
-    std::uint8_t TrackCount = 0;
-    std::array<ThrottleRecord, kThrottleCapacity> Throttles{};
-    std::uint8_t ThrottleCount = 0;
+    // Storage of the tables: each holds its records up to its count. Read
+    // them through turnouts(), sections(), tracks() and throttles().
+    std::array<TurnoutRecord, kTurnoutCapacity> turnoutTable{};
+    std::uint8_t turnoutCount = 0;
+    std::array<SectionRecord, kSectionCapacity> sectionTable{};
+    std::uint8_t sectionCount = 0;
+    std::array<TrackRecord, kTrackCapacity + 1> trackTable{};
+    std::uint8_t trackCount = 0;
+    std::array<ThrottleRecord, kThrottleCapacity> throttleTable{};
+    std::uint8_t throttleCount = 0;
 
-    std::int16_t Scale = kDefaultScale;  // twips per grid unit
-    int GridWidth = kDefaultGridWidth;
-    int GridHeight = kDefaultGridHeight;
-    std::int16_t BitCount = kDefaultBitCount;
-    int TabCount = kDefaultTabCount;
+    std::int16_t scale = kDefaultScale;  // twips per grid unit
+    int gridWidth = kDefaultGridWidth;
+    int gridHeight = kDefaultGridHeight;
+    std::int16_t bitCount = kDefaultBitCount;
+    int tabCount = kDefaultTabCount;
     // spulen: at most this many coils energised at once; 0 = no limit.
-    int CoilLimit = kNoCoilLimit;
+    int coilLimit = kNoCoilLimit;
 
     // Set by the file and kept across loads until a line sets them again;
     // empty until a line of some load set them.
@@ -113,21 +115,21 @@ struct Layout {
 
     // What every load applies first. The title and button places survive.
     void ApplyDefaults() {
-        Scale = kDefaultScale;
-        GridWidth = kDefaultGridWidth;
-        GridHeight = kDefaultGridHeight;
-        BitCount = kDefaultBitCount;
-        TabCount = kDefaultTabCount;
-        CoilLimit = kNoCoilLimit;
+        scale = kDefaultScale;
+        gridWidth = kDefaultGridWidth;
+        gridHeight = kDefaultGridHeight;
+        bitCount = kDefaultBitCount;
+        tabCount = kDefaultTabCount;
+        coilLimit = kNoCoilLimit;
     }
     // The records a load read, each table up to its count.
-    std::span<const TurnoutRecord> turnouts() const { return {Turnouts.data(), TurnoutCount}; }
-    std::span<const SectionRecord> sections() const { return {Sections.data(), SectionCount}; }
-    std::span<const TrackRecord> tracks() const { return {Tracks.data(), TrackCount}; }
-    std::span<const ThrottleRecord> throttles() const { return {Throttles.data(), ThrottleCount}; }
+    std::span<const TurnoutRecord> turnouts() const { return {turnoutTable.data(), turnoutCount}; }
+    std::span<const SectionRecord> sections() const { return {sectionTable.data(), sectionCount}; }
+    std::span<const TrackRecord> tracks() const { return {trackTable.data(), trackCount}; }
+    std::span<const ThrottleRecord> throttles() const { return {throttleTable.data(), throttleCount}; }
 
     // Records are not cleared: every record below its count is written anew.
-    void ClearTables() { TurnoutCount = SectionCount = TrackCount = ThrottleCount = 0; }
+    void ClearTables() { turnoutCount = sectionCount = trackCount = throttleCount = 0; }
 };
 
 }  // namespace stellpult

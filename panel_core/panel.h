@@ -101,9 +101,9 @@ private:
     void WriteSectionFeed(int section, SectionFeed feed);
     void SetBit(int bit, bool set) {
         if (set)
-            state_.Outputs.Set(bit);
+            state_.outputs.Set(bit);
         else
-            state_.Outputs.Clear(bit);
+            state_.outputs.Clear(bit);
     }
     ThrottleState& Throttle(int t) { return state_.throttles[static_cast<std::size_t>(t)]; }
 
@@ -146,8 +146,8 @@ private:
     int load_ = 0;                // counts the loads of a layout
     bool closed_ = false;
     std::deque<std::size_t> waitingPulses_;  // turnouts, oldest first
-    std::optional<OutputImage> testImage_;  // the wiring test's image while it runs
-    bool clearing_ = false;  // only the all-clear goes out (ClearAfterReturn)
+    std::optional<OutputImage> testImage_;   // the wiring test's image while it runs
+    bool clearing_ = false;                  // only the all-clear goes out (ClearAfterReturn)
 };
 
 }  // namespace stellpult

@@ -32,11 +32,11 @@ void Panel::HandleKey(char32_t c) {
     if (c == U'-') return AllOff();
     if (c == U'+') return ResetTurnouts();
     // Every element with this key, sections first, each with its own send.
-    for (int i = 0; i < state_.layout.SectionCount; ++i) {
-        if (state_.layout.Sections[static_cast<std::size_t>(i)].key == c) CycleSection(i);
+    for (int i = 0; i < state_.layout.sectionCount; ++i) {
+        if (state_.layout.sectionTable[static_cast<std::size_t>(i)].key == c) CycleSection(i);
     }
-    for (int i = 0; i < state_.layout.TurnoutCount; ++i) {
-        if (state_.layout.Turnouts[static_cast<std::size_t>(i)].key == c) ThrowTurnout(i);
+    for (int i = 0; i < state_.layout.turnoutCount; ++i) {
+        if (state_.layout.turnoutTable[static_cast<std::size_t>(i)].key == c) ThrowTurnout(i);
     }
 }
 

@@ -13,7 +13,7 @@ void Panel::LoadPanel() {
     // and throttles, so the old outputs could short two throttles or drive a
     // train with no throttle on the screen. Either send still uses the old
     // layout's bit count and plain track.
-    const bool sameFile = !state_.loadedFile.empty() && state_.LayoutFile == state_.loadedFile;
+    const bool sameFile = !state_.loadedFile.empty() && state_.layoutFile == state_.loadedFile;
     if (sameFile)
         EndPulses();
     else
@@ -28,21 +28,21 @@ void Panel::LoadPanel() {
 
     const std::string storedName = ReadSettings();
     DrawCurve();
-    if (state_.LayoutFile.empty()) state_.LayoutFile = storedName;
+    if (state_.layoutFile.empty()) state_.layoutFile = storedName;
 
     // Nothing chosen yet needs no reason; anything else says why it failed.
-    if (state_.LayoutFile.empty()) return StopLoad({});
-    if (const std::string problem = LayoutNameProblem(directory_, state_.LayoutFile); !problem.empty()) {
+    if (state_.layoutFile.empty()) return StopLoad({});
+    if (const std::string problem = LayoutNameProblem(directory_, state_.layoutFile); !problem.empty()) {
         return StopLoad(problem);
     }
     std::string reason;
-    const std::optional<std::string> bytes = ReadWholeFile(directory_ / state_.LayoutFile, &reason);
-    if (!bytes) return StopLoad("\u201E" + state_.LayoutFile + "\u201C: " + reason);
+    const std::optional<std::string> bytes = ReadWholeFile(directory_ / state_.layoutFile, &reason);
+    if (!bytes) return StopLoad("\u201E" + state_.layoutFile + "\u201C: " + reason);
     ReadLayoutText(*bytes, state_.layout);
-    state_.loadedFile = state_.LayoutFile;
+    state_.loadedFile = state_.layoutFile;
 
     for (std::size_t t = 0; t < state_.throttles.size(); ++t) {
-        state_.throttles[t].shown = t < state_.layout.ThrottleCount;
+        state_.throttles[t].shown = t < state_.layout.throttleCount;
     }
     host_.DrawPlan();
     ResetTurnouts();
@@ -58,11 +58,11 @@ void Panel::StartClean() {
     state_.loadedFile.clear();
     DropWaitingPulses();
     for (TurnoutState& turnout : state_.turnouts) turnout.pulseLeft = 0;
-    state_.Outputs.ClearAll();
+    state_.outputs.ClearAll();
     for (SectionState& section : state_.sections) section.feed = SectionFeed::Off;
     for (ThrottleState& throttle : state_.throttles) {
         throttle.chosen = Direction::Stop;
-        throttle.slider = 0;
+        throttle.step = 0;
         throttle.readout = "0 / 0";
     }
     // Latched like a stop, so that no coil or feed of the old layout lives on
@@ -83,7 +83,7 @@ void Panel::StopLoad(const std::string& reason) {
 }
 
 void Panel::ChooseLayoutFile(const std::string& name) {
-    state_.LayoutFile = name;
+    state_.layoutFile = name;
     LoadPanel();
 }
 

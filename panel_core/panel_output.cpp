@@ -86,25 +86,26 @@ void Panel::SendOutputs() { Send(FrameKind::Update); }
 
 void Panel::Send(FrameKind kind) {
     PanelState& s = state_;
-    for (int i = 0; i < s.layout.TrackCount; ++i) {
-        const int section = s.layout.Tracks[static_cast<std::size_t>(i)].FeedingSectionIndex();
+    for (int i = 0; i < s.layout.trackCount; ++i) {
+        const int section = s.layout.trackTable[static_cast<std::size_t>(i)].FeedingSectionIndex();
         s.trackColours[static_cast<std::size_t>(i)] =
-            section >= 0 && section < s.layout.SectionCount ? s.SectionColour(section) : kTrackColour;
+            section >= 0 && section < s.layout.sectionCount ? s.SectionColour(section) : kTrackColour;
     }
     if (testImage_ && kind == FrameKind::AllClear) testImage_->ClearAll();
-    OutputFrame frame{testImage_.value_or(s.Outputs), s.layout.BitCount, {}, {}, kind, portOpening_, ++sequence_, load_};
+    OutputFrame frame{
+        testImage_.value_or(s.outputs), s.layout.bitCount, {}, {}, kind, portOpening_, ++sequence_, load_};
     // A lost port gets nothing; the image still counts, so that a throw made
     // meanwhile is older than the all-clear after the return and is dropped
     // by it.
     if (s.port == PortStatus::Lost || (clearing_ && kind != FrameKind::AllClear)) return;
     for (std::size_t t = 0; t < s.throttles.size(); ++t) {
         if (!s.throttles[t].shown) continue;
-        const int base = s.layout.Throttles[t].baseBit;
+        const int base = s.layout.throttleTable[t].baseBit;
         frame.throttles.push_back({base, base + 1, std::min(kSpeedBits, OutputImage::kLastBit - base)});
     }
-    for (std::size_t i = 0; i < s.layout.TurnoutCount; ++i) {
-        frame.coilBits.Set(s.layout.Turnouts[i].leg1Bit);
-        frame.coilBits.Set(s.layout.Turnouts[i].leg2Bit);
+    for (std::size_t i = 0; i < s.layout.turnoutCount; ++i) {
+        frame.coilBits.Set(s.layout.turnoutTable[i].leg1Bit);
+        frame.coilBits.Set(s.layout.turnoutTable[i].leg2Bit);
     }
     frame.coilBits.Clear(OutputImage::kNotWired);
     sink_->Send(frame);

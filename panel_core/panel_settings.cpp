@@ -27,7 +27,7 @@ bool Panel::SaveSettings() {
     const std::filesystem::path path = directory_ / kSettingsFileName;
     // The settings file is never stored as the layout (the next start would
     // load it): the layout stored before stays.
-    std::string layout = state_.LayoutFile;
+    std::string layout = state_.layoutFile;
     if (layout == kSettingsFileName) {
         const std::optional<std::string> stored = ReadWholeFile(path);
         layout = stored ? ParseSettings(*stored).layoutName : std::string();

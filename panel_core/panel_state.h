@@ -1,8 +1,5 @@
 // Everything the panel holds for the life of its window. The window reads it
 // to draw itself; only the panel's operations write it.
-//
-// Names: members that the design names keep its spelling (LayoutFile,
-// Outputs, trackColours); all others are camelCase.
 #pragma once
 
 #include <array>
@@ -33,26 +30,26 @@ enum class PortStatus {
 
 struct PanelState {
     Layout layout;
-    std::string LayoutFile;  // bare name in the working directory
+    std::string layoutFile;  // bare name in the working directory
     // The layout file whose outputs the image holds: a reload of this name
     // keeps them, any other file starts from a clean image. Empty when the
     // image holds no layout's outputs.
     std::string loadedFile;
 
-    OutputImage Outputs;
+    OutputImage outputs;  // the image the panel wants latched
     std::array<TurnoutState, kTurnoutCapacity> turnouts{};
     std::array<SectionState, kSectionCapacity> sections{};
-    std::array<Rgb, kTrackCapacity + 1> trackColours{};  // Line4, refreshed at every send
+    std::array<Rgb, kTrackCapacity + 1> trackColours{};  // refreshed at every send
     std::array<ThrottleState, kThrottleCapacity> throttles{};
 
     Curve curve = DefaultCurve();
     int curveSpan = kSpeedSteps;  // the graph's x step is W / curveSpan (28, or 29 after an edit)
-    std::string curveReadout;     // Label3
+    std::string curveReadout;     // under the curve: step and value
 
     int portIndex = -1;  // chosen entry of the port list, -1 = none
     PortStatus port = PortStatus::NotTried;
     std::string portReason;  // why the port is closed, when it was tried
-    std::string readout;     // Label1: the image as last latched
+    std::string readout;     // the bit read-out: the image as last latched
 
     std::string WindowTitle() const { return layout.title.value_or(kDesignTitle); }
     const TurnoutState& Turnout(int i) const { return turnouts[static_cast<std::size_t>(i)]; }

@@ -15,8 +15,8 @@ void Panel::ChooseDirection(int t, Direction direction) {
 void Panel::SetStep(int t, int value) {
     value = std::clamp(value, 0, kSpeedSteps);
     ThrottleState& throttle = Throttle(t);
-    if (throttle.slider == value) return;
-    throttle.slider = value;
+    if (throttle.step == value) return;
+    throttle.step = value;
     SpeedChanged(t);
 }
 
@@ -31,15 +31,15 @@ void Panel::SpeedChanged(int t) {
     if (throttle.chosen == Direction::Stop) {
         SetStep(t, 0);  // may run this once more, nested
     } else {
-        throttle.readout = std::to_string(throttle.slider) + " / " +
-                           std::to_string(state_.curve[static_cast<std::size_t>(throttle.slider)]);
+        throttle.readout = std::to_string(throttle.step) + " / " +
+                           std::to_string(state_.curve[static_cast<std::size_t>(throttle.step)]);
     }
     // Every shown throttle is rewritten, whichever slider moved.
     for (std::size_t j = 0; j < state_.throttles.size(); ++j) {
         const ThrottleState& shown = state_.throttles[j];
         if (!shown.shown) continue;
-        const int base = state_.layout.Throttles[j].baseBit;
-        const int value = state_.curve[static_cast<std::size_t>(shown.slider)];
+        const int base = state_.layout.throttleTable[j].baseBit;
+        const int value = state_.curve[static_cast<std::size_t>(shown.step)];
         SetBit(base, shown.chosen == Direction::Reverse);
         for (int m = 1; m <= kSpeedBits; ++m) SetBit(base + m, (value >> (m - 1)) & 1);
     }

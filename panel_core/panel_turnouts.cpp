@@ -5,7 +5,7 @@ namespace stellpult {
 
 void Panel::ThrowTurnout(int i) {
     const auto index = static_cast<std::size_t>(i);
-    const TurnoutRecord& r = state_.layout.Turnouts[index];
+    const TurnoutRecord& r = state_.layout.turnoutTable[index];
     TurnoutState& turnout = state_.turnouts[index];
     // The order of the writes decides what a shared bit, or bit 0, ends as.
     turnout.leg = OtherLeg(turnout.leg);
@@ -25,8 +25,8 @@ void Panel::ThrowTurnout(int i) {
 }
 
 void Panel::ResetTurnouts() {
-    for (std::size_t i = 0; i < state_.layout.TurnoutCount; ++i) {
-        const TurnoutRecord& r = state_.layout.Turnouts[i];
+    for (std::size_t i = 0; i < state_.layout.turnoutCount; ++i) {
+        const TurnoutRecord& r = state_.layout.turnoutTable[i];
         TurnoutState& turnout = state_.turnouts[i];
         if (turnout.waiting) continue;
         if (!turnout.Pulsing() && CoilsFull()) {
@@ -45,11 +45,11 @@ void Panel::ResetTurnouts() {
 
 void Panel::PulseTick() {
     bool ended = false;
-    for (std::size_t i = 0; i < state_.layout.TurnoutCount; ++i) {
+    for (std::size_t i = 0; i < state_.layout.turnoutCount; ++i) {
         TurnoutState& turnout = state_.turnouts[i];
         if (turnout.pulseLeft == 0 || !turnout.PulseLatched() || --turnout.pulseLeft != 0) continue;
-        SetBit(state_.layout.Turnouts[i].leg2Bit, false);
-        SetBit(state_.layout.Turnouts[i].leg1Bit, false);
+        SetBit(state_.layout.turnoutTable[i].leg2Bit, false);
+        SetBit(state_.layout.turnoutTable[i].leg1Bit, false);
         ended = true;
     }
     // The next group goes out in the image that ends the one before it. A
@@ -68,18 +68,18 @@ void Panel::EndPulses() {
         TurnoutState& turnout = state_.turnouts[i];
         if (turnout.pulseLeft == 0) continue;
         turnout.pulseLeft = 0;
-        SetBit(state_.layout.Turnouts[i].leg2Bit, false);
-        SetBit(state_.layout.Turnouts[i].leg1Bit, false);
+        SetBit(state_.layout.turnoutTable[i].leg2Bit, false);
+        SetBit(state_.layout.turnoutTable[i].leg1Bit, false);
         ended = true;
     }
     if (ended) Send(FrameKind::PulseEnd);
 }
 
 bool Panel::CoilsFull() const {
-    const int limit = state_.layout.CoilLimit;
+    const int limit = state_.layout.coilLimit;
     if (limit == kNoCoilLimit) return false;
     int pulsing = 0;
-    for (std::size_t i = 0; i < state_.layout.TurnoutCount; ++i) pulsing += state_.turnouts[i].Pulsing() ? 1 : 0;
+    for (std::size_t i = 0; i < state_.layout.turnoutCount; ++i) pulsing += state_.turnouts[i].Pulsing() ? 1 : 0;
     return pulsing >= limit;
 }
 
@@ -94,7 +94,7 @@ bool Panel::StartWaitingPulses() {
     while (!waitingPulses_.empty() && !CoilsFull()) {
         const std::size_t i = waitingPulses_.front();
         waitingPulses_.pop_front();
-        const TurnoutRecord& r = state_.layout.Turnouts[i];
+        const TurnoutRecord& r = state_.layout.turnoutTable[i];
         TurnoutState& turnout = state_.turnouts[i];
         turnout.waiting = false;
         turnout.pulseLeft = kPulseTicks;
@@ -132,8 +132,8 @@ void Panel::FollowLatchedTurnouts(const LatchReport& report) {
     const auto on = [&report](int bit) {
         return bit != OutputImage::kNotWired && bit <= report.bitCount && report.image.IsSet(bit);
     };
-    for (std::size_t i = 0; i < state_.layout.TurnoutCount; ++i) {
-        const TurnoutRecord& r = state_.layout.Turnouts[i];
+    for (std::size_t i = 0; i < state_.layout.turnoutCount; ++i) {
+        const TurnoutRecord& r = state_.layout.turnoutTable[i];
         TurnoutState& turnout = state_.turnouts[i];
         // One coil on: that leg was pulsed, whatever the panel asked since.
         if (on(r.leg1Bit) != on(r.leg2Bit)) turnout.latchedLeg = on(r.leg1Bit) ? TurnoutLeg::Leg1 : TurnoutLeg::Leg2;

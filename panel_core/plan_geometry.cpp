@@ -3,10 +3,10 @@
 namespace stellpult {
 
 PlanGeometry ComputePlanGeometry(const Layout& layout) {
-    const double s = layout.Scale;
+    const double s = layout.scale;
     PlanGeometry plan;
-    plan.windowWidth = layout.Scale * layout.GridWidth;
-    plan.windowHeight = layout.Scale * (layout.GridHeight + 1);
+    plan.windowWidth = layout.scale * layout.gridWidth;
+    plan.windowHeight = layout.scale * (layout.gridHeight + 1);
     plan.endeLeft = plan.windowWidth - kEndeWidth;
 
     const auto line = [s](GridPoint a, GridPoint b) { return TwipLine{s * a.x, s * a.y, s * b.x, s * b.y}; };
@@ -26,7 +26,7 @@ PlanGeometry ComputePlanGeometry(const Layout& layout) {
                                        kElementButtonSize, kElementButtonSize});
     }
     for (const ThrottleRecord& r : layout.throttles()) {
-        plan.throttleFrames.push_back({layout.Scale * r.frame.x, layout.Scale * r.frame.y});
+        plan.throttleFrames.push_back({layout.scale * r.frame.x, layout.scale * r.frame.y});
     }
     return plan;
 }

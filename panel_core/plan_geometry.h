@@ -31,16 +31,16 @@ struct TwipRect {
 };
 
 struct PlanGeometry {
-    int windowWidth = 0;                    // S × GridWidth
-    int windowHeight = 0;                   // S × (GridHeight + 1)
-    int endeLeft = 0;                       // "Ende" at the right edge
-    std::vector<TwipLine> tracks;           // Line4
-    std::vector<TwipLine> sections;         // Line3
-    std::vector<TwipRect> sectionButtons;   // Command2, centred on the line
-    std::vector<TwipLine> legs1;            // Line1
-    std::vector<TwipLine> legs2;            // Line2
-    std::vector<TwipRect> turnoutButtons;   // Command1, centred on the common point
-    std::vector<TwipPoint> throttleFrames;  // Frame1, top left
+    int windowWidth = 0;   // S × GridWidth
+    int windowHeight = 0;  // S × (GridHeight + 1)
+    int endeLeft = 0;      // "Ende" at the right edge
+    std::vector<TwipLine> tracks;
+    std::vector<TwipLine> sections;         // the section lines
+    std::vector<TwipRect> sectionButtons;   // centred on the section line
+    std::vector<TwipLine> legs1;            // the lines to leg 1
+    std::vector<TwipLine> legs2;            // the lines to leg 2
+    std::vector<TwipRect> turnoutButtons;   // centred on the common point
+    std::vector<TwipPoint> throttleFrames;  // top left
 };
 
 // Coordinates are multiplied by the scale as whole numbers; no product is cut

@@ -1,4 +1,4 @@
-// A throttle's state beside its record: frame shown, slider, direction and
+// A throttle's state beside its record: frame shown, step, direction and
 // the speed read-out.
 #pragma once
 
@@ -17,9 +17,9 @@ inline constexpr int kSpeedBits = 7;
 
 struct ThrottleState {
     bool shown = false;  // a freg line of the current load placed its frame
-    int slider = 0;      // speed step 0..28
+    int step = 0;        // speed step 0..28, as the slider shows it
     Direction chosen = Direction::Stop;
-    std::string readout = "0 / 0";  // Label2
+    std::string readout = "0 / 0";  // step / curve value
 };
 
 }  // namespace stellpult

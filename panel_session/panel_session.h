@@ -86,12 +86,12 @@ private:
     LineLibrary& lines_;
     Panel panel_;
     PanelHost* view_ = nullptr;
-    QTimer pulseTimer_;  // Timer1: every 100 ms, pulses that are due end
+    QTimer pulseTimer_;  // every 100 ms, pulses that are due end
     // Looks for the port's device a few times a second: a lost one opens
     // again well within a second of its return, an open one whose device
     // went away is lost before a send fails on it.
     QTimer portWatch_;
-    int depth_ = 0;      // operations under way, the outermost included
+    int depth_ = 0;  // operations under way, the outermost included
     bool fromPhone_ = false;
     bool quitting_ = false;
 };

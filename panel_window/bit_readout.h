@@ -1,4 +1,4 @@
-// Label1: the image as last sent, in groups of eight, centred, on a
+// The bit read-out: the image as last sent, in groups of eight, centred, on a
 // transparent background. It repaints only the characters that changed, so a
 // send repaints almost nothing of the plan beneath it.
 #pragma once

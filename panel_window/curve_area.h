@@ -1,4 +1,4 @@
-// Picture1: the throttle curve as a line graph, reshaped by dragging with
+// The curve area: the throttle curve as a line graph, reshaped by dragging with
 // the left button alone.
 #pragma once
 

@@ -1,6 +1,6 @@
-// Geometry of the throttle curve's drawing area (Picture1), in twips: where
-// the graph's corners are drawn, and which step and value a point of the
-// area stands for.
+// Geometry of the throttle curve's drawing area, in twips: where the
+// graph's corners are drawn, and which step and value a point of the area
+// stands for.
 #pragma once
 
 #include <array>

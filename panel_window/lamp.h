@@ -1,4 +1,4 @@
-// Shape1: the port lamp, a filled circle.
+// The port lamp, a filled circle.
 #pragma once
 
 #include <QPainter>

@@ -526,7 +526,7 @@ void MainWindow::RefreshFileList() {
 }
 
 void MainWindow::SelectCurrentFile() {
-    const QString current = QFile::decodeName(session_.state().LayoutFile.c_str());
+    const QString current = QFile::decodeName(session_.state().layoutFile.c_str());
     const QSignalBlocker block(fileList_);
     const auto matches = fileList_->findItems(current, Qt::MatchExactly);
     fileList_->setCurrentItem(matches.isEmpty() ? nullptr : matches.first());
@@ -563,7 +563,7 @@ void MainWindow::Sync() {
                         std::min(Px(kReadoutHeight), bitReadout_->HeightFor(bitReadout_->width())));
     // Black while the port is open, red once it failed or was lost; the
     // toolkit's default until a port is first chosen.
-    bitReadout_->SetTextColour(open                                ? QColor(0, 0, 0)
+    bitReadout_->SetTextColour(open                             ? QColor(0, 0, 0)
                                : s.port == PortStatus::NotTried ? palette().color(QPalette::WindowText)
                                                                 : QColor(255, 0, 0));
 
@@ -573,7 +573,7 @@ void MainWindow::Sync() {
         // A knob the user is dragging is left alone until the drag ends.
         if (!sliders_[t]->isSliderDown()) {
             const QSignalBlocker block(sliders_[t]);
-            sliders_[t]->setValue(throttle.slider);
+            sliders_[t]->setValue(throttle.step);
         }
         for (std::size_t d = 0; d < 3; ++d) {
             const QSignalBlocker block(directionOptions_[3 * t + d]);

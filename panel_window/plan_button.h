@@ -1,6 +1,6 @@
-// Command1 / Command2: a turnout or section button on the track plan. It
-// paints its own colour, so that a pulse costs one repaint of this button
-// and no style sheet is parsed or matched for it.
+// A turnout or section button on the track plan. It paints its own colour,
+// so that a pulse costs one repaint of this button and no style sheet is
+// parsed or matched for it.
 #pragma once
 
 #include <QPushButton>

@@ -30,7 +30,7 @@ public:
     // The buttons ringed now.
     std::vector<const PlanButton*> warnedButtons() const;
 
-    // Command1(i) and Command2(i); buttons beyond the current tables are hidden.
+    // The turnout and section buttons; those beyond the current tables are hidden.
     PlanButton* turnoutButton(int i) const { return turnoutButtons_[static_cast<std::size_t>(i)]; }
     PlanButton* sectionButton(int i) const { return sectionButtons_[static_cast<std::size_t>(i)]; }
     const PlanGeometry& geometry() const { return plan_; }

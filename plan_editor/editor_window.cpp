@@ -225,7 +225,7 @@ void EditorWindow::Draw(EditorTool tool, const std::vector<GridPoint>& points) {
             const Layout& layout = model_->layout();
             const TwipPoint now = (allOff ? layout.allOffButton : layout.resetButton)
                                       .value_or(allOff ? kDesignAllOffButton : kDesignResetButton);
-            const auto grid = [&](int twips) { return static_cast<int>(std::lround(double(twips) / layout.Scale)); };
+            const auto grid = [&](int twips) { return static_cast<int>(std::lround(double(twips) / layout.scale)); };
             const int dx = points[0].x - grid(now.x), dy = points[0].y - grid(now.y);
             Perform(allOff ? QStringLiteral("skaus") : QStringLiteral("skwei"),
                     [&](LayoutDocument& d) { return d.Move(std::span(&button, 1), dx, dy); });

@@ -5,7 +5,7 @@
 namespace stellpult {
 
 bool ReloadIfShown(PanelSession& session, const std::filesystem::path& saved) {
-    const std::string shown = session.state().LayoutFile;
+    const std::string shown = session.state().layoutFile;
     if (shown.empty()) return false;
     // The editor may name the file another way (relative, through a link).
     std::error_code error;

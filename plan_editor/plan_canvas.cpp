@@ -85,7 +85,7 @@ void PlanCanvas::SetZoom(double zoom) {
     update();
 }
 
-double PlanCanvas::Unit() const { return model_.layout().Scale / kTwipsPerPixel * zoom_; }
+double PlanCanvas::Unit() const { return model_.layout().scale / kTwipsPerPixel * zoom_; }
 
 void PlanCanvas::UpdateSize() {
     const PlanGeometry& plan = model_.plan();
@@ -178,11 +178,11 @@ void PlanCanvas::paintEvent(QPaintEvent* event) {
     };
     for (std::size_t i = 0; i < plan.sectionButtons.size(); ++i) {
         const TwipRect& b = plan.sectionButtons[i];
-        box({b.left, b.top, b.width, b.height}, ToQColor(kSectionButtonColour), KeyText(layout.Sections[i].key));
+        box({b.left, b.top, b.width, b.height}, ToQColor(kSectionButtonColour), KeyText(layout.sectionTable[i].key));
     }
     for (std::size_t i = 0; i < plan.turnoutButtons.size(); ++i) {
         const TwipRect& b = plan.turnoutButtons[i];
-        box({b.left, b.top, b.width, b.height}, kButtonColour, KeyText(layout.Turnouts[i].key));
+        box({b.left, b.top, b.width, b.height}, kButtonColour, KeyText(layout.turnoutTable[i].key));
     }
     for (std::size_t i = 0; i < plan.throttleFrames.size(); ++i) {
         const TwipPoint at = plan.throttleFrames[i];

@@ -49,11 +49,11 @@ ElementBits BitsOf(const Layout& layout, ElementRef e) {
     const auto i = static_cast<std::size_t>(e.index);
     switch (e.kind) {
         case ElementKind::Section:
-            return {layout.Sections[i].throttle0Bit, layout.Sections[i].throttle1Bit};
+            return {layout.sectionTable[i].throttle0Bit, layout.sectionTable[i].throttle1Bit};
         case ElementKind::Turnout:
-            return {layout.Turnouts[i].leg2Bit, layout.Turnouts[i].leg1Bit};
+            return {layout.turnoutTable[i].leg2Bit, layout.turnoutTable[i].leg1Bit};
         case ElementKind::Throttle:
-            return {layout.Throttles[i].baseBit, 0};
+            return {layout.throttleTable[i].baseBit, 0};
         default:
             return {};
     }
@@ -236,8 +236,9 @@ void PropertyPanel::ShowElement(ElementRef e) {
     elementForm_->setRowVisible(key_, hasKey);
     elementForm_->setRowVisible(keyNote_, hasKey);
     if (hasKey) {
-        const char32_t key = e.kind == ElementKind::Section ? layout.Sections[static_cast<std::size_t>(e.index)].key
-                                                            : layout.Turnouts[static_cast<std::size_t>(e.index)].key;
+        const char32_t key = e.kind == ElementKind::Section
+                                 ? layout.sectionTable[static_cast<std::size_t>(e.index)].key
+                                 : layout.turnoutTable[static_cast<std::size_t>(e.index)].key;
         key_->setText(key == U' ' ? QString() : QString::fromUcs4(&key, 1));
         // The checker's words on this line: shared and unreachable keys among them.
         QStringList notes;
@@ -253,10 +254,10 @@ void PropertyPanel::ShowElement(ElementRef e) {
         const QSignalBlocker block(feed_);
         feed_->clear();
         feed_->addItem(QStringLiteral("0 \u2013 keiner"));
-        for (int s = 0; s < layout.SectionCount; ++s) {
+        for (int s = 0; s < layout.sectionCount; ++s) {
             feed_->addItem(QStringLiteral("%1 \u2013 ").arg(s + 1) + Utf8(ElementName(layout, DriverKind::Section, s)));
         }
-        feed_->setCurrentIndex(layout.Tracks[static_cast<std::size_t>(e.index)].feedingSection);
+        feed_->setCurrentIndex(layout.trackTable[static_cast<std::size_t>(e.index)].feedingSection);
     }
     name_->setText(Utf8(model_.document().Name(e)));
 }
@@ -268,10 +269,10 @@ void PropertyPanel::ShowLayout() {
     heading_->setText(QStringLiteral("Gleisplan"));
     const QSignalBlocker a(scale_), b(bytes_), c(gridWidth_), d(gridHeight_);
     title_->setText(Utf8(layout.title.value_or(kDesignTitle)));
-    scale_->setValue(layout.Scale);
-    bytes_->setValue(layout.BitCount / 8);
-    gridWidth_->setValue(layout.GridWidth);
-    gridHeight_->setValue(layout.GridHeight);
+    scale_->setValue(layout.scale);
+    bytes_->setValue(layout.bitCount / 8);
+    gridWidth_->setValue(layout.gridWidth);
+    gridHeight_->setValue(layout.gridHeight);
 }
 
 }  // namespace stellpult

@@ -40,8 +40,8 @@ int LegOnWire(TurnoutLeg leg) { return leg == TurnoutLeg::Leg1 ? 1 : 2; }
 
 PanelExtent ExtentOf(const PanelState& s) {
     PanelExtent extent;
-    extent.sections = s.layout.SectionCount;
-    extent.turnouts = s.layout.TurnoutCount;
+    extent.sections = s.layout.sectionCount;
+    extent.turnouts = s.layout.turnoutCount;
     for (std::size_t t = 0; t < 2; ++t) extent.throttleShown[t] = s.throttles[t].shown;
     return extent;
 }
@@ -53,20 +53,20 @@ QJsonObject PlanJson(const PanelState& s) {
     for (std::size_t i = 0; i < plan.sections.size(); ++i) {
         sections.append(QJsonObject{{QStringLiteral("line"), Line(plan.sections[i])},
                                     {QStringLiteral("button"), Rect(plan.sectionButtons[i])},
-                                    {QStringLiteral("key"), Key(s.layout.Sections[i].key)}});
+                                    {QStringLiteral("key"), Key(s.layout.sectionTable[i].key)}});
     }
     for (std::size_t i = 0; i < plan.legs1.size(); ++i) {
         turnouts.append(QJsonObject{{QStringLiteral("leg1"), Line(plan.legs1[i])},
                                     {QStringLiteral("leg2"), Line(plan.legs2[i])},
                                     {QStringLiteral("button"), Rect(plan.turnoutButtons[i])},
-                                    {QStringLiteral("key"), Key(s.layout.Turnouts[i].key)}});
+                                    {QStringLiteral("key"), Key(s.layout.turnoutTable[i].key)}});
     }
     const auto colours = [](Rgb a, Rgb b) { return QJsonArray{Hex(a), Hex(b)}; };
     return {{QStringLiteral("type"), QStringLiteral("plan")},
             {QStringLiteral("title"), QString::fromStdString(s.WindowTitle())},
             {QStringLiteral("width"), plan.windowWidth},
             {QStringLiteral("height"), plan.windowHeight},
-            {QStringLiteral("gridUnit"), s.layout.Scale},
+            {QStringLiteral("gridUnit"), s.layout.scale},
             {QStringLiteral("tracks"), tracks},
             {QStringLiteral("sections"), sections},
             {QStringLiteral("turnouts"), turnouts},
@@ -82,15 +82,15 @@ QJsonObject StateJson(const PanelState& s) {
     QJsonArray throttles, sections, turnouts, tracks;
     for (const ThrottleState& t : s.throttles) {
         throttles.append(QJsonObject{{QStringLiteral("shown"), t.shown},
-                                     {QStringLiteral("step"), t.slider},
+                                     {QStringLiteral("step"), t.step},
                                      {QStringLiteral("direction"), QLatin1String(DirectionName(t.chosen))},
                                      {QStringLiteral("readout"), QString::fromStdString(t.readout)}});
     }
-    for (int i = 0; i < s.layout.SectionCount; ++i) {
+    for (int i = 0; i < s.layout.sectionCount; ++i) {
         sections.append(QJsonObject{{QStringLiteral("state"), SectionStateOnWire(s.Section(i).feed)},
                                     {QStringLiteral("colour"), Hex(s.SectionColour(i))}});
     }
-    for (int i = 0; i < s.layout.TurnoutCount; ++i) {
+    for (int i = 0; i < s.layout.turnoutCount; ++i) {
         turnouts.append(QJsonObject{{QStringLiteral("leg"), LegOnWire(s.Turnout(i).leg)},
                                     {QStringLiteral("pulsing"), s.Pulsing(i)},
                                     {QStringLiteral("colours"), QJsonArray{Hex(s.LegColour(i, TurnoutLeg::Leg1)),
@@ -98,7 +98,7 @@ QJsonObject StateJson(const PanelState& s) {
                                     {QStringLiteral("widths"),
                                      QJsonArray{LegWidth(s, i, TurnoutLeg::Leg1), LegWidth(s, i, TurnoutLeg::Leg2)}}});
     }
-    for (int i = 0; i < s.layout.TrackCount; ++i) tracks.append(Hex(s.trackColours[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < s.layout.trackCount; ++i) tracks.append(Hex(s.trackColours[static_cast<std::size_t>(i)]));
     return {{QStringLiteral("type"), QStringLiteral("state")},
             {QStringLiteral("portOpen"), s.port == PortStatus::Open},
             {QStringLiteral("throttles"), throttles},

@@ -41,7 +41,7 @@ bool FromOwnPage(const QWebSocket& socket) {
 
 SilenceWatch::Settings ThrottleSettings(const PanelState& s) {
     SilenceWatch::Settings settings;
-    for (std::size_t t = 0; t < settings.size(); ++t) settings[t] = {s.throttles[t].chosen, s.throttles[t].slider};
+    for (std::size_t t = 0; t < settings.size(); ++t) settings[t] = {s.throttles[t].chosen, s.throttles[t].step};
     return settings;
 }
 
@@ -230,8 +230,7 @@ void RemoteServer::Run(Client* client, const StampedAction& stamped) {
     }
     const int throttle = ThrottleOf(stamped.action);
     if (throttle >= 0)
-        silence_.Moved(throttle, client->id,
-                       ThrottleSettings(session_.state())[static_cast<std::size_t>(throttle)]);
+        silence_.Moved(throttle, client->id, ThrottleSettings(session_.state())[static_cast<std::size_t>(throttle)]);
 }
 
 void RemoteServer::Refuse(Client* client, RefusalReason reason) {

@@ -27,7 +27,7 @@ std::vector<int> SilenceWatch::Due(const Settings& now, qint64 nowMs) {
         }
         const auto heard = phones_.find(watch->phone);
         const bool silent = heard == phones_.end() || nowMs - heard->second.lastMs >= kStopThrottleAfterSilenceMs;
-        const bool running = now[t].slider > 0;
+        const bool running = now[t].step > 0;
         if (silent && running) {
             due.push_back(static_cast<int>(t));
             watch.reset();

@@ -22,7 +22,7 @@ public:
     // Where a throttle stands, as far as the watch cares.
     struct Setting {
         Direction chosen = Direction::Stop;
-        int slider = 0;
+        int step = 0;
         bool operator==(const Setting&) const = default;
     };
     using Settings = std::array<Setting, 2>;

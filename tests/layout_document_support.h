@@ -16,36 +16,36 @@ namespace stellpult::testing {
 inline std::string Describe(const Layout& layout) {
     std::ostringstream out;
     const auto point = [&](GridPoint p) { out << ' ' << int{p.x} << ',' << int{p.y}; };
-    for (int i = 0; i < layout.TrackCount; ++i) {
-        const TrackRecord& r = layout.Tracks[static_cast<std::size_t>(i)];
+    for (int i = 0; i < layout.trackCount; ++i) {
+        const TrackRecord& r = layout.trackTable[static_cast<std::size_t>(i)];
         out << "gleis";
         point(r.from);
         point(r.to);
         out << " feed " << int{r.feedingSection} << " name [" << r.name << "]\n";
     }
-    for (int i = 0; i < layout.SectionCount; ++i) {
-        const SectionRecord& r = layout.Sections[static_cast<std::size_t>(i)];
+    for (int i = 0; i < layout.sectionCount; ++i) {
+        const SectionRecord& r = layout.sectionTable[static_cast<std::size_t>(i)];
         out << "agleis " << int{r.throttle0Bit} << ' ' << int{r.throttle1Bit};
         point(r.from);
         point(r.to);
         out << " key " << static_cast<unsigned long>(r.key) << " name [" << r.name << "]\n";
     }
-    for (int i = 0; i < layout.TurnoutCount; ++i) {
-        const TurnoutRecord& r = layout.Turnouts[static_cast<std::size_t>(i)];
+    for (int i = 0; i < layout.turnoutCount; ++i) {
+        const TurnoutRecord& r = layout.turnoutTable[static_cast<std::size_t>(i)];
         out << "weiche " << int{r.leg2Bit} << ' ' << int{r.leg1Bit};
         point(r.tip);
         point(r.leg1End);
         point(r.leg2End);
         out << " key " << static_cast<unsigned long>(r.key) << " name [" << r.name << "]\n";
     }
-    for (int i = 0; i < layout.ThrottleCount; ++i) {
-        const ThrottleRecord& r = layout.Throttles[static_cast<std::size_t>(i)];
+    for (int i = 0; i < layout.throttleCount; ++i) {
+        const ThrottleRecord& r = layout.throttleTable[static_cast<std::size_t>(i)];
         out << "freg " << int{r.baseBit};
         point(r.frame);
         out << " name [" << r.name << "]\n";
     }
-    out << "scale " << layout.Scale << " grid " << layout.GridWidth << 'x' << layout.GridHeight << " bits "
-        << layout.BitCount << " pages " << layout.TabCount << '\n';
+    out << "scale " << layout.scale << " grid " << layout.gridWidth << 'x' << layout.gridHeight << " bits "
+        << layout.bitCount << " pages " << layout.tabCount << '\n';
     out << "title " << (layout.title ? "[" + *layout.title + "]" : "none") << '\n';
     for (const auto& button : {layout.allOffButton, layout.resetButton}) {
         out << "button ";

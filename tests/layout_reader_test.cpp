@@ -54,10 +54,10 @@ TEST_P(RecordLine, MakesTheRecord) {
     const std::string keyword = std::string(c.line).substr(0, std::string(c.line).find(' '));
     std::optional<LineFields> got;
     int count = 0;
-    if (keyword == "gleis") count = r.layout.TrackCount, got = FieldsOf(r.layout.Tracks[0]);
-    if (keyword == "agleis") count = r.layout.SectionCount, got = FieldsOf(r.layout.Sections[0]);
-    if (keyword == "weiche") count = r.layout.TurnoutCount, got = FieldsOf(r.layout.Turnouts[0]);
-    if (keyword == "freg") count = r.layout.ThrottleCount, got = FieldsOf(r.layout.Throttles[0]);
+    if (keyword == "gleis") count = r.layout.trackCount, got = FieldsOf(r.layout.trackTable[0]);
+    if (keyword == "agleis") count = r.layout.sectionCount, got = FieldsOf(r.layout.sectionTable[0]);
+    if (keyword == "weiche") count = r.layout.turnoutCount, got = FieldsOf(r.layout.turnoutTable[0]);
+    if (keyword == "freg") count = r.layout.throttleCount, got = FieldsOf(r.layout.throttleTable[0]);
     ASSERT_EQ(count, 1);
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, c.expected);
@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadLayout, MissingFieldsDoNotInheritAnEarlierLine) {
     const ReadResult r = Read("weiche 1 2 3 4 5 6 7 8 x\nweiche 9 9\n");
-    ASSERT_EQ(r.layout.TurnoutCount, 2);
-    EXPECT_EQ(FieldsOf(r.layout.Turnouts[1]), (LineFields{{9, 9, 0, 0, 0, 0, 0, 0}, U' '}));
+    ASSERT_EQ(r.layout.turnoutCount, 2);
+    EXPECT_EQ(FieldsOf(r.layout.turnoutTable[1]), (LineFields{{9, 9, 0, 0, 0, 0, 0, 0}, U' '}));
 }
 
 // ---- lines that are skipped whole -----------------------------------------
@@ -104,13 +104,13 @@ class SkippedLine : public ::testing::TestWithParam<const char*> {};
 TEST_P(SkippedLine, ChangesNothingAndIsReported) {
     const ReadResult r = Read(GetParam());
     Layout defaults;
-    EXPECT_EQ(r.layout.TrackCount + r.layout.SectionCount + r.layout.TurnoutCount + r.layout.ThrottleCount, 0);
-    EXPECT_EQ(r.layout.BitCount, defaults.BitCount);
-    EXPECT_EQ(r.layout.Scale, defaults.Scale);
-    EXPECT_EQ(r.layout.GridWidth, defaults.GridWidth);
-    EXPECT_EQ(r.layout.GridHeight, defaults.GridHeight);
-    EXPECT_EQ(r.layout.TabCount, defaults.TabCount);
-    EXPECT_EQ(r.layout.CoilLimit, defaults.CoilLimit);
+    EXPECT_EQ(r.layout.trackCount + r.layout.sectionCount + r.layout.turnoutCount + r.layout.throttleCount, 0);
+    EXPECT_EQ(r.layout.bitCount, defaults.bitCount);
+    EXPECT_EQ(r.layout.scale, defaults.scale);
+    EXPECT_EQ(r.layout.gridWidth, defaults.gridWidth);
+    EXPECT_EQ(r.layout.gridHeight, defaults.gridHeight);
+    EXPECT_EQ(r.layout.tabCount, defaults.tabCount);
+    EXPECT_EQ(r.layout.coilLimit, defaults.coilLimit);
     EXPECT_FALSE(r.layout.allOffButton);
     ASSERT_EQ(r.notes.skipped.size(), 1u);
     EXPECT_EQ(r.notes.skipped[0].line, 1);
@@ -132,11 +132,11 @@ TEST(ReadLayout, TablesStopAtTheirCapacity) {
     for (int i = 0; i < 257; ++i) file += "gleis 1 2 3 4 0\n";
     for (int i = 0; i < 3; ++i) file += "freg " + std::to_string(i) + " 1 1\n";
     const ReadResult r = Read(file);
-    EXPECT_EQ(r.layout.TurnoutCount, 128);
-    EXPECT_EQ(r.layout.SectionCount, 128);
-    EXPECT_EQ(r.layout.TrackCount, 255);
-    EXPECT_EQ(r.layout.ThrottleCount, 2);
-    EXPECT_EQ(r.layout.Throttles[1].baseBit, 1);
+    EXPECT_EQ(r.layout.turnoutCount, 128);
+    EXPECT_EQ(r.layout.sectionCount, 128);
+    EXPECT_EQ(r.layout.trackCount, 255);
+    EXPECT_EQ(r.layout.throttleCount, 2);
+    EXPECT_EQ(r.layout.throttleTable[1].baseBit, 1);
     EXPECT_EQ(r.notes.skipped.size(), 2u + 2u + 2u + 1u);
     EXPECT_EQ(r.notes.skipped[0].line, 257);  // the 129th weiche line
 }
@@ -145,21 +145,21 @@ TEST(ReadLayout, TablesStopAtTheirCapacity) {
 
 TEST(ReadLayout, SettingsRepeatAndTheLastWins) {
     const ReadResult r = Read("bytes 2\nbytes 4\nma\xDFstab 240\nbreit 40\nhoch 20\nhoch 21\ntabs 1\n");
-    EXPECT_EQ(r.layout.BitCount, 32);
-    EXPECT_EQ(r.layout.Scale, 240);
-    EXPECT_EQ(r.layout.GridWidth, 40);
-    EXPECT_EQ(r.layout.GridHeight, 21);
-    EXPECT_EQ(r.layout.TabCount, 2);
+    EXPECT_EQ(r.layout.bitCount, 32);
+    EXPECT_EQ(r.layout.scale, 240);
+    EXPECT_EQ(r.layout.gridWidth, 40);
+    EXPECT_EQ(r.layout.gridHeight, 21);
+    EXPECT_EQ(r.layout.tabCount, 2);
     EXPECT_TRUE(r.notes.skipped.empty());
-    EXPECT_EQ(Read("bytes 0").layout.BitCount, 0);
-    EXPECT_EQ(Read("spulen 4\nspulen 3\n").layout.CoilLimit, 3);
+    EXPECT_EQ(Read("bytes 0").layout.bitCount, 0);
+    EXPECT_EQ(Read("spulen 4\nspulen 3\n").layout.coilLimit, 3);
 }
 
 TEST(ReadLayout, CommandButtonsUseTheScaleInForceAtTheirLine) {
     const ReadResult r = Read("skaus 1 1\nma\xDFstab 240\nskwei 2 3\n");
     EXPECT_EQ(r.layout.allOffButton, (TwipPoint{360, 360}));
     EXPECT_EQ(r.layout.resetButton, (TwipPoint{480, 720}));
-    EXPECT_EQ(r.layout.Scale, 240);
+    EXPECT_EQ(r.layout.scale, 240);
 }
 
 TEST(ReadLayout, TitleTakesTheRawRestOfTheLine) {
@@ -198,8 +198,8 @@ TEST(ReadLayout, CommentsEmptyLinesAndUnknownWordsLeaveDefaults) {
     const ReadResult r = Read(
         "' nur Kommentar\n\n   \nGleis 1 2 3 4 0\nweichen 1 2\n gleis 1 2 3 4 0\n'\n\t' einger\xFC"
         "ckt\n");
-    EXPECT_EQ(r.layout.TrackCount + r.layout.SectionCount + r.layout.TurnoutCount + r.layout.ThrottleCount, 0);
-    EXPECT_EQ(r.layout.BitCount, 64);
+    EXPECT_EQ(r.layout.trackCount + r.layout.sectionCount + r.layout.turnoutCount + r.layout.throttleCount, 0);
+    EXPECT_EQ(r.layout.bitCount, 64);
     EXPECT_FALSE(r.layout.title);
     EXPECT_TRUE(r.notes.warnings.empty());
     // A line that would make an element but is lost counts as skipped; comments
@@ -211,10 +211,10 @@ TEST(ReadLayout, CommentsEmptyLinesAndUnknownWordsLeaveDefaults) {
 }
 
 TEST(ReadLayout, ScaleIsReadAlsoWithoutTheSharpS) {
-    EXPECT_EQ(Read("massstab 240\n").layout.Scale, 240);
-    EXPECT_EQ(Read("ma\xDFstab 240\n").layout.Scale, 240);
+    EXPECT_EQ(Read("massstab 240\n").layout.scale, 240);
+    EXPECT_EQ(Read("ma\xDFstab 240\n").layout.scale, 240);
     const ReadResult capital = Read("Massstab 240\n");
-    EXPECT_EQ(capital.layout.Scale, kDefaultScale);
+    EXPECT_EQ(capital.layout.scale, kDefaultScale);
     ASSERT_EQ(capital.notes.skipped.size(), 1u);
 }
 
@@ -224,22 +224,22 @@ TEST(ReadLayout, LineCommentsNameTheirElements) {
     const ReadResult r = Read(
         "weiche 1 2 3 4 5 6 7 8 a ' Einfahrt West \nagleis 1 2 3 4 5 6 b'Ladegleis\ngleis 1 2 3 4 0 '\n"
         "freg 17 1 1 '\tNebenbahn\t\nagleis 1 2 3 4 5 6 c\n");
-    EXPECT_EQ(r.layout.Turnouts[0].name, "Einfahrt West");
-    EXPECT_EQ(r.layout.Sections[0].name, "Ladegleis");
-    EXPECT_EQ(r.layout.Sections[0].key, U'b');
-    EXPECT_EQ(r.layout.Tracks[0].name, "");
-    EXPECT_EQ(r.layout.Throttles[0].name, "Nebenbahn");
-    EXPECT_EQ(r.layout.Sections[1].name, "");
+    EXPECT_EQ(r.layout.turnoutTable[0].name, "Einfahrt West");
+    EXPECT_EQ(r.layout.sectionTable[0].name, "Ladegleis");
+    EXPECT_EQ(r.layout.sectionTable[0].key, U'b');
+    EXPECT_EQ(r.layout.trackTable[0].name, "");
+    EXPECT_EQ(r.layout.throttleTable[0].name, "Nebenbahn");
+    EXPECT_EQ(r.layout.sectionTable[1].name, "");
 }
 
 TEST(ReadLayout, LinksMayNameALaterSection) {
     const std::string sections = "agleis 1 2 0 0 1 1 a\nagleis 3 4 0 0 1 1 b\n";
     const ReadResult later = Read("gleis 1 1 2 2 2\n" + sections);
-    EXPECT_EQ(later.layout.Tracks[0].feedingSection, 2);
+    EXPECT_EQ(later.layout.trackTable[0].feedingSection, 2);
     EXPECT_TRUE(later.notes.warnings.empty());
 
     const ReadResult missing = Read("gleis 1 1 2 2 3\n" + sections);
-    EXPECT_EQ(missing.layout.Tracks[0].feedingSection, 3);  // kept as written, drawn grey
+    EXPECT_EQ(missing.layout.trackTable[0].feedingSection, 3);  // kept as written, drawn grey
     ASSERT_EQ(missing.notes.warnings.size(), 1u);
     EXPECT_EQ(missing.notes.warnings[0].line, 1);
 }
@@ -267,9 +267,9 @@ TEST(ReadLayout, ReadsWindowsAndUtf8Files) {
     };
     for (const auto& f : files) {
         const ReadResult r = Read(f.bytes);
-        EXPECT_EQ(r.layout.Scale, 240) << f.name;
-        ASSERT_EQ(r.layout.SectionCount, 1) << f.name;
-        EXPECT_EQ(r.layout.Sections[0].key, U'\u00E4') << f.name;
+        EXPECT_EQ(r.layout.scale, 240) << f.name;
+        ASSERT_EQ(r.layout.sectionCount, 1) << f.name;
+        EXPECT_EQ(r.layout.sectionTable[0].key, U'\u00E4') << f.name;
         EXPECT_EQ(r.layout.title,
                   "Stra\u00DF"
                   "e")
@@ -279,8 +279,8 @@ TEST(ReadLayout, ReadsWindowsAndUtf8Files) {
 
 TEST(ReadLayout, UndefinedWindowsBytesKeepTheirNumber) {
     const ReadResult r = Read("agleis 1 2 3 4 5 6 \x81\r\nagleis 1 2 3 4 5 6 \x80");
-    EXPECT_EQ(r.layout.Sections[0].key, U'\u0081');
-    EXPECT_EQ(r.layout.Sections[1].key, U'\u20AC');
+    EXPECT_EQ(r.layout.sectionTable[0].key, U'\u0081');
+    EXPECT_EQ(r.layout.sectionTable[1].key, U'\u20AC');
 }
 
 TEST(ReadLayout, NumbersLinesFromOneWithEveryLineEnd) {

@@ -26,7 +26,7 @@ TEST_F(LoadPanel, RunsInOrderAndSendsTheFirstImage) {
     EXPECT_EQ(lines.calls[0], "CLOSECOM");
     EXPECT_EQ(lines.calls[1], "OPENCOM COM1:");
     EXPECT_EQ(lines.LatchedStrings(), std::vector<std::string>{"01000000"});
-    EXPECT_EQ(state().LayoutFile, "anlage.txt");
+    EXPECT_EQ(state().layoutFile, "anlage.txt");
     EXPECT_EQ(state().curve[1], 1);
     EXPECT_EQ(state().port, PortStatus::Open);
     EXPECT_TRUE(state().throttles[0].shown);
@@ -85,7 +85,7 @@ TEST_F(LoadPanel, AReloadOfTheSameFileKeepsOutputsSectionsAndThrottles) {
     lines.Clear();
     panel.ChooseLayoutFile("anlage.txt");
     EXPECT_EQ(state().Section(0).feed, SectionFeed::Throttle0);
-    EXPECT_EQ(state().Throttle(0).slider, 28);
+    EXPECT_EQ(state().Throttle(0).step, 28);
     EXPECT_EQ(state().Throttle(0).readout, "28 / 127");
     EXPECT_EQ(state().Turnout(0).leg, TurnoutLeg::Leg1);  // the new plan is drawn fresh
     // The load's only latch is the turnout re-set, with the train still running.
@@ -110,13 +110,13 @@ TEST_F(LoadPanel, AnotherFileStartsFromEverythingOffLatchedWithTheOldBitCount) {
     for (const SectionState& section : state().sections) EXPECT_EQ(section.feed, SectionFeed::Off);
     for (const ThrottleState& throttle : state().throttles) {
         EXPECT_EQ(throttle.chosen, Direction::Stop);
-        EXPECT_EQ(throttle.slider, 0);
+        EXPECT_EQ(throttle.step, 0);
         EXPECT_EQ(throttle.readout, "0 / 0");
     }
     EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "FocusSlider 0"), 0);
     // Back to the first file: a different file again, so nothing comes back.
     panel.ChooseLayoutFile("anlage.txt");
-    EXPECT_EQ(state().Throttle(0).slider, 0);
+    EXPECT_EQ(state().Throttle(0).step, 0);
 }
 
 TEST_F(LoadPanel, StartUpLatchesNothingBeforeThePortIsChosen) {
@@ -136,7 +136,7 @@ TEST_F(LoadPanel, EndsRunningPulsesFirstWithTheOldBitCount) {
     const auto latched = lines.LatchedStrings();
     ASSERT_EQ(latched.size(), 2u);
     EXPECT_EQ(latched[0], std::string(16, '0'));  // sent with the old layout's 16 bits
-    EXPECT_FALSE(state().Outputs.IsSet(15));
+    EXPECT_FALSE(state().outputs.IsSet(15));
     EXPECT_FALSE(state().Pulsing(0));
 }
 
@@ -146,7 +146,7 @@ TEST_F(LoadPanel, AFailedNameCheckHasStillEndedThePulses) {
     lines.Clear();
     panel.ChooseLayoutFile("fehlt.txt");
     EXPECT_EQ(lines.LatchedStrings(), std::vector<std::string>{"00000000"});
-    EXPECT_EQ(state().layout.TurnoutCount, 0);
+    EXPECT_EQ(state().layout.turnoutCount, 0);
     EXPECT_FALSE(state().throttles[0].shown);
 }
 

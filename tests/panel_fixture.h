@@ -25,7 +25,7 @@ protected:
     // Cells first..last of the image as "0"/"1".
     std::string Cells(int first, int last) const {
         std::string s;
-        for (int k = first; k <= last; ++k) s.push_back(state().Outputs.IsSet(k) ? '1' : '0');
+        for (int k = first; k <= last; ++k) s.push_back(state().outputs.IsSet(k) ? '1' : '0');
         return s;
     }
 

@@ -88,7 +88,7 @@ TEST_F(PortLoss, EachKindOfVanishedDeviceIsLostAndComesBackCleared) {
             // the port was lost never reached it.
             EXPECT_EQ(state().Section(0).feed, SectionFeed::Off);
             EXPECT_EQ(state().Throttle(0).chosen, Direction::Stop);
-            EXPECT_EQ(state().Throttle(0).slider, 0);
+            EXPECT_EQ(state().Throttle(0).step, 0);
             EXPECT_EQ(state().Turnout(0).leg, TurnoutLeg::Leg2);
             EXPECT_FALSE(state().Pulsing(0));
             EXPECT_EQ(state().readout, "00000000 00000000 00000000 00000000 ");

@@ -100,7 +100,7 @@ TEST_F(AllOff, StopsBothThrottlesWithThreeSends) {
     EXPECT_EQ(state().Section(0).feed, SectionFeed::Off);
     for (const ThrottleState& t : state().throttles) {
         EXPECT_EQ(t.chosen, Direction::Stop);
-        EXPECT_EQ(t.slider, 0);
+        EXPECT_EQ(t.step, 0);
         EXPECT_EQ(t.readout, "0 / 0");
     }
 }

@@ -42,7 +42,7 @@ TEST_F(SendOutputs, NoBitsStillLatches) {
 TEST_F(SendOutputs, ACellAboveTheBitCountIsNeitherSentNorShown) {
     Load("bytes 1\nagleis 9 0 1 1 2 2 a\n");
     panel.CycleSection(0);
-    EXPECT_TRUE(state().Outputs.IsSet(9));
+    EXPECT_TRUE(state().outputs.IsSet(9));
     EXPECT_EQ(state().readout, "00000000 ");
     EXPECT_EQ(lines.LatchedStrings(), std::vector<std::string>{"00000000"});
 }

@@ -275,7 +275,8 @@ private:
         std::ostringstream broken;
         for (const Latch& latch : l) {
             if (shortLimit_ == 0 || latch.report.bitCount != kShortBits) continue;
-            const auto on = std::count_if(std::begin(kCoilBits), std::end(kCoilBits), [&](int b) { return latch.Set(b); });
+            const auto on =
+                std::count_if(std::begin(kCoilBits), std::end(kCoilBits), [&](int b) { return latch.Set(b); });
             if (on > shortLimit_) broken << on << " coils on at " << latch.at << "; ";
         }
         for (long s : stops) {
@@ -289,12 +290,13 @@ private:
                     continue;
                 }
                 for (int bit : kCoilBits) {
-                    if (latch.Set(bit)) broken << "coil " << bit << " on at " << latch.at << " after the stop at " << s << "; ";
+                    if (latch.Set(bit))
+                        broken << "coil " << bit << " on at " << latch.at << " after the stop at " << s << "; ";
                 }
             }
         }
         if (quitAt < 0) {
-            for (std::size_t i = 0; i < panel.state().layout.TurnoutCount; ++i) {
+            for (std::size_t i = 0; i < panel.state().layout.turnoutCount; ++i) {
                 if (panel.state().Turnout(static_cast<int>(i)).waiting) broken << "turnout " << i << " still waits; ";
             }
         }
@@ -316,7 +318,8 @@ private:
         for (long at : reopened) {
             for (const Latch& latch : l) {
                 if (latch.at <= at) continue;  // reported before the reopening at that moment
-                if (!latch.Clear()) broken << "latch at " << latch.at << " after the return at " << at << " not clear; ";
+                if (!latch.Clear())
+                    broken << "latch at " << latch.at << " after the return at " << at << " not clear; ";
                 break;
             }
         }
@@ -380,12 +383,12 @@ private:
         const PanelState& s = panel.state();
         if (l.empty()) return broken.str() + "nothing latched";
         const Latch& last = l.back();
-        if (last.report.bitCount != s.layout.BitCount) broken << "last latch of another length; ";
-        for (int k = 1; k <= s.layout.BitCount; ++k) {
-            if (last.Set(k) != s.Outputs.IsSet(k)) broken << "bit " << k << " differs from the screen; ";
+        if (last.report.bitCount != s.layout.bitCount) broken << "last latch of another length; ";
+        for (int k = 1; k <= s.layout.bitCount; ++k) {
+            if (last.Set(k) != s.outputs.IsSet(k)) broken << "bit " << k << " differs from the screen; ";
         }
-        for (std::size_t i = 0; i < s.layout.TurnoutCount; ++i) {
-            const TurnoutRecord& r = s.layout.Turnouts[i];
+        for (std::size_t i = 0; i < s.layout.turnoutCount; ++i) {
+            const TurnoutRecord& r = s.layout.turnoutTable[i];
             for (auto it = l.rbegin(); it != l.rend() && it->report.load == last.report.load; ++it) {
                 if (it->Set(r.leg1Bit) == it->Set(r.leg2Bit)) continue;
                 const TurnoutLeg pulsed = it->Set(r.leg1Bit) ? TurnoutLeg::Leg1 : TurnoutLeg::Leg2;

@@ -135,8 +135,8 @@ TEST(SimulatedChain, LatchesExactlyTheImageForAnyBitCount) {
         }
         panel.ResetTurnouts();
         image.clear();
-        for (int k = 1; k <= panel.state().layout.BitCount; ++k) {
-            image.push_back(panel.state().Outputs.IsSet(k) ? '1' : '0');
+        for (int k = 1; k <= panel.state().layout.bitCount; ++k) {
+            image.push_back(panel.state().outputs.IsSet(k) ? '1' : '0');
         }
         std::string got;
         for (bool b : latched) got.push_back(b ? '1' : '0');
@@ -210,7 +210,8 @@ TEST(SimulatedChain, UnpluggedWhileItsMarkerExists) {
     dir.Write("spur.log.getrennt", "");
     EXPECT_NE(lines.DeviceGone("COM1:").find("abgezogen"), std::string::npos) << lines.DeviceGone("COM1:");
     EXPECT_FALSE(lines.SetData(1));
-    EXPECT_EQ(lines.LastReason(), "sim:" + trace + ": Leitung lie\u00DF sich nicht setzen: Ein-/Ausgabefehler (Ger\u00E4t abgezogen?)");
+    EXPECT_EQ(lines.LastReason(),
+              "sim:" + trace + ": Leitung lie\u00DF sich nicht setzen: Ein-/Ausgabefehler (Ger\u00E4t abgezogen?)");
     EXPECT_FALSE(lines.SetClock(1));
     EXPECT_FALSE(lines.SetLatch(1));
     EXPECT_EQ(lines.OpenPort("COM1:"), 0);

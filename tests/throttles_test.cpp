@@ -54,7 +54,7 @@ TEST_F(Throttles, StopHoldsTheSliderAtZero) {
     const std::string readout = state().throttles[0].readout;
     lines.Clear();
     panel.SetStep(0, 10);  // the user drags it up
-    EXPECT_EQ(state().throttles[0].slider, 0);
+    EXPECT_EQ(state().throttles[0].step, 0);
     EXPECT_EQ(state().throttles[0].readout, readout);
     EXPECT_EQ(lines.latches.size(), 2u);  // nested change, then the user's
     EXPECT_EQ(Cells(17, 24), "00000000");
@@ -73,7 +73,7 @@ TEST_F(Throttles, ChoosingADirectionStopsTheTrainFirst) {
     panel.SetStep(0, 20);
     lines.Clear();
     panel.ChooseDirection(0, Direction::Reverse);
-    EXPECT_EQ(state().throttles[0].slider, 0);
+    EXPECT_EQ(state().throttles[0].step, 0);
     EXPECT_EQ(state().throttles[0].readout, "0 / 0");
     // The reverse bit goes out with speed 0; never with the old speed.
     EXPECT_EQ(Latched(17, 24), (std::vector<std::string>{"10000000"}));

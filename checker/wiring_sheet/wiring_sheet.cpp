@@ -178,7 +178,7 @@ QString Legend(const Layout& layout) {
         "gestrichelt). Abschnitt An: Bit an Fahrregler 0 / Bit an Fahrregler 1. Fahrregler: das Richtungsbit und "
         "die sieben Tempo-Bits. \u2013 nicht verdrahtet.");
     const std::vector<OutputDriver> drivers = ListDrivers(layout);
-    if (std::any_of(drivers.begin(), drivers.end(), [&](const OutputDriver& d) { return d.bit > layout.BitCount; }))
+    if (std::any_of(drivers.begin(), drivers.end(), [&](const OutputDriver& d) { return d.bit > layout.bitCount; }))
         legend += QStringLiteral(" * au\u00DFerhalb der Kette: wirkt nur am Bildschirm.");
     return legend;
 }
@@ -189,7 +189,7 @@ WiringSheet MakeWiringSheet(const LayoutCheck& check, const QString& layoutName)
     const Layout& layout = check.layout;
     const std::vector<BitRole> roles = ListBitRoles(layout);
     const QString title = layout.title ? Q(*layout.title) : layoutName;
-    const int bitCount = std::max<int>(layout.BitCount, 0);
+    const int bitCount = std::max<int>(layout.bitCount, 0);
 
     WiringSheet sheet;
     QBuffer buffer(&sheet.pdf);

@@ -517,7 +517,7 @@ private slots:
             p.SetStep(0, 28);
         });
         ClickFile(QStringLiteral("zwei.txt"));
-        QCOMPARE(State().LayoutFile, std::string("zwei.txt"));
+        QCOMPARE(State().layoutFile, std::string("zwei.txt"));
         QCOMPARE(State().Section(0).feed, SectionFeed::Off);
         QCOMPARE(LastLatch(3, 6), std::string("0000"));
         QCOMPARE(LastLatch(17, 24), std::string("00000000"));
@@ -546,7 +546,7 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(FileList()->currentItem()->text(), QStringLiteral("zwei.txt"));
         QTest::keyClick(FileList(), Qt::Key_Return);
-        QCOMPARE(State().LayoutFile, std::string("zwei.txt"));
+        QCOMPARE(State().layoutFile, std::string("zwei.txt"));
 
         // Type-ahead.
         Tabs()->setCurrentIndex(static_cast<int>(Page::Config));
@@ -555,7 +555,7 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(FileList()->currentItem()->text(), QStringLiteral("anlage.txt"));
         QTest::keyClick(FileList(), Qt::Key_Return);
-        QCOMPARE(State().LayoutFile, std::string("anlage.txt"));
+        QCOMPARE(State().layoutFile, std::string("anlage.txt"));
     }
 
     void fileListFollowsTheFolder() {

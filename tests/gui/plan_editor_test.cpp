@@ -90,7 +90,7 @@ private slots:
         editor.Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(editor.Saved(), std::string(kBase));
         editor.Key(Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(editor.window->model().layout().Tracks[0].from, (GridPoint{5, 2}));
+        QCOMPARE(editor.window->model().layout().trackTable[0].from, (GridPoint{5, 2}));
     }
 
     // Each tool's clicks and the file text they give.
@@ -173,7 +173,7 @@ private slots:
         PlanCanvas& canvas = editor.canvas();
         const Layout& layout = editor.window->model().layout();
         const QPoint corner = canvas.PositionOf(
-            {static_cast<std::uint8_t>(layout.GridWidth), static_cast<std::uint8_t>(layout.GridHeight + 1)});
+            {static_cast<std::uint8_t>(layout.gridWidth), static_cast<std::uint8_t>(layout.gridHeight + 1)});
         QTest::mousePress(&canvas, Qt::LeftButton, {}, corner);
         QTest::mouseMove(&canvas, canvas.PositionOf({30, 21}));
         QTest::mouseRelease(&canvas, Qt::LeftButton, {}, canvas.PositionOf({30, 21}));
@@ -193,7 +193,7 @@ private slots:
             QPoint(int((button.left + button.width / 2) * pixels), int((button.top + button.height / 2) * pixels)));
         QCOMPARE(editor.canvas().selection(), (std::vector<ElementRef>{{ElementKind::Section, 0}}));
         editor.Key(Qt::Key_Delete);
-        QCOMPARE(layout.SectionCount, std::uint8_t{0});
+        QCOMPARE(layout.sectionCount, std::uint8_t{0});
         QCOMPARE(editor.Saved(), std::string("' Testanlage\r\nbytes 2\r\n\r\ngleis 3 1 6 1 0 ' Rampe\r\n"));
         editor.Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(editor.Saved(), std::string(kBase));
@@ -209,12 +209,12 @@ private slots:
         folder.Write("paramet.txt", " 0 \r\nanlage.txt\r\n");
         PanelSession session(lines, folder.path());
         session.Start();
-        QCOMPARE(session.state().LayoutFile, std::string("anlage.txt"));
+        QCOMPARE(session.state().layoutFile, std::string("anlage.txt"));
         session.Run([](Panel& p) {
             p.ChooseDirection(0, Direction::Forward);
             p.SetStep(0, 20);
         });
-        const OutputImage running = session.state().Outputs;
+        const OutputImage running = session.state().outputs;
 
         for (const char* name : {"andere.txt", "anlage.txt"}) {
             auto editor = EditorWindow::Open(folder.path() / name, nullptr);
@@ -228,9 +228,9 @@ private slots:
             QTest::keyClick(&editor->canvas(), Qt::Key_S, Qt::ControlModifier);
         }
         // Only the panel's own file came back in: its track moved down once.
-        QCOMPARE(session.state().layout.Tracks[0].from, (GridPoint{1, 6}));
-        QVERIFY(session.state().Outputs == running);
-        QCOMPARE(session.state().Throttle(0).slider, 20);
+        QCOMPARE(session.state().layout.trackTable[0].from, (GridPoint{1, 6}));
+        QVERIFY(session.state().outputs == running);
+        QCOMPARE(session.state().Throttle(0).step, 20);
     }
 
     // The property panel's edits, each an undo step in its element's line:

@@ -161,7 +161,7 @@ private slots:
     // time while the window is first shown.
     void hugePlanFitsTheScreenAndItsPulseIsShort() {
         Open("ma\xC3\x9Fstab 32767\nbreit 255\nhoch 255\nbytes 1\nweiche 1 2 250 250 252 250 252 252 a\n", 0);
-        QCOMPARE(int{session_->panel().state().layout.Scale}, 32767);
+        QCOMPARE(int{session_->panel().state().layout.scale}, 32767);
         const QSize room = window_->screen()->availableGeometry().size();
         QVERIFY(window_->frameGeometry().width() <= room.width());
         QVERIFY(window_->frameGeometry().height() <= room.height());

@@ -193,7 +193,7 @@ public:
     void Settle() {
         QVERIFY(QTest::qWaitFor(
             [this] {
-                for (int i = 0; i < State().layout.TurnoutCount; ++i)
+                for (int i = 0; i < State().layout.turnoutCount; ++i)
                     if (State().Pulsing(i)) return false;
                 return true;
             },
@@ -222,7 +222,7 @@ public:
         const PanelState& s = State();
         for (int t = 0; t < 2; ++t) {
             const ThrottleState& throttle = s.throttles[static_cast<std::size_t>(t)];
-            if (Find<QSlider>(widget_names::Slider(t))->value() != throttle.slider) return false;
+            if (Find<QSlider>(widget_names::Slider(t))->value() != throttle.step) return false;
             if (Find<QLabel>(widget_names::SpeedReadout(t))->text().toStdString() != throttle.readout) return false;
             const int chosen = static_cast<int>(throttle.chosen);
             if (!Find<QRadioButton>(widget_names::DirectionOption(t, chosen))->isChecked()) return false;
@@ -329,7 +329,8 @@ private slots:
               Element("section", 0), "{\"action\":\"all-off\"}"}},
             {"Weichen nochmal stellen", click(widget_names::ResetButton()), {"{\"action\":\"reset-turnouts\"}"}},
             // Two phones setting the same turnout: one throw, not two that cancel out.
-            {"turnout c set to leg 2, twice", click(widget_names::TurnoutButton(1)),
+            {"turnout c set to leg 2, twice",
+             click(widget_names::TurnoutButton(1)),
              {SetTo("turnout", 1, 2), SetTo("turnout", 1, 2)}},
             // Each "set to" is one send straight to its feed (sections_test.cpp
             // has the moves the window's cycle would take in two).
@@ -451,7 +452,7 @@ private slots:
             {"{\"action\":\"direction\",\"throttle\":-1,\"direction\":\"forward\"}", "unknown-element"},
             {"{\"action\":\"all-off\",\"pad\":\"" + QByteArray(kMaxRemoteMessageBytes, 'x') + "\"}", "too-large"},
         };
-        const OutputImage before = State().Outputs;
+        const OutputImage before = State().outputs;
         latched_.clear();
         for (const auto& row : rows) {
             Phone phone(SocketUrl());
@@ -470,7 +471,7 @@ private slots:
 
         QTest::qWait(150);
         QVERIFY(latched_.empty());
-        QVERIFY(State().Outputs == before);
+        QVERIFY(State().outputs == before);
         QVERIFY(!phone.closed);
         // The connection still works.
         phone.Send(Element("section", 0));
@@ -636,12 +637,12 @@ private slots:
                 return s.value("throttles").toArray().at(1).toObject().value("step").toInt() == 12;
             }));
             QTest::qWait(kStopThrottleAfterSilenceMs - 500);
-            QCOMPARE(State().throttles[0].slider, 10);  // not before its time
+            QCOMPARE(State().throttles[0].step, 10);  // not before its time
             QTest::qWait(1500);
-            QCOMPARE(State().throttles[0].slider, option ? 0 : 10);
+            QCOMPARE(State().throttles[0].step, option ? 0 : 10);
             QCOMPARE(State().throttles[0].chosen, option ? Direction::Stop : Direction::Forward);
-            QCOMPARE(State().throttles[1].slider, 12);
-            QCOMPARE(Find<QSlider>(widget_names::Slider(0))->value(), State().throttles[0].slider);
+            QCOMPARE(State().throttles[1].step, 12);
+            QCOMPARE(Find<QSlider>(widget_names::Slider(0))->value(), State().throttles[0].step);
             // Still connected past the time an idle connection before the code gets.
             QTest::qWait(kConnectionIdleMs - kStopThrottleAfterSilenceMs + 500);
             QVERIFY(!talking.closed && !silent.closed);
@@ -667,7 +668,7 @@ private slots:
         }));
         QThread::msleep(kStopThrottleAfterSilenceMs + 500);  // the panel's thread stands still
         QTest::qWait(2 * kRemoteHeartbeatMs);
-        QCOMPARE(State().throttles[0].slider, 10);
+        QCOMPARE(State().throttles[0].step, 10);
     }
 
     // The stored code is for its user's eyes only: a file stored readable by
@@ -809,16 +810,16 @@ private slots:
             dropping->Send(Step(0, 10));
             dropping->Send(Element("section", 0));
             QVERIFY(dropping->Barrier());
-            const OutputImage running = State().Outputs;
+            const OutputImage running = State().outputs;
             latched_.clear();
             dropping->socket.abort();
             dropping.reset();
             QVERIFY(QTest::qWaitFor([this] { return remote_->server().clientCount() == 1; }, 5000));
             QTest::qWait(150);
             QVERIFY(latched_.empty());
-            QVERIFY(State().Outputs == running);
+            QVERIFY(State().outputs == running);
             QTest::qWait(kStopThrottleAfterSilenceMs + 500);
-            QCOMPARE(State().throttles[0].slider, option ? 0 : 10);
+            QCOMPARE(State().throttles[0].step, option ? 0 : 10);
             QCOMPARE(State().throttles[0].chosen, option ? Direction::Stop : Direction::Forward);
             QCOMPARE(State().Section(0).feed, SectionFeed::Throttle0);  // only the throttle stops
             other.Send("{\"action\":\"all-off\"}");

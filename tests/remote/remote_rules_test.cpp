@@ -166,7 +166,7 @@ TEST(SilenceWatchRule, HoldsForEveryOrderAndTiming) {
                 }
                 const auto h = heard.find(*model[i].mover);
                 const bool silent = h == heard.end() || now - h->second >= kStopThrottleAfterSilenceMs;
-                if (silent && throttles[i].slider > 0) {
+                if (silent && throttles[i].step > 0) {
                     expected.push_back(static_cast<int>(i));
                     model[i].mover.reset();
                 }
