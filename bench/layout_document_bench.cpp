@@ -20,7 +20,7 @@ void BM_MoveTurnoutOneStep(benchmark::State& state) {
         const EditOutcome outcome = document.Move(turnout, step, 0);
         if (!outcome) state.SkipWithError(outcome.refusal.c_str());
         step = -step;
-        benchmark::DoNotOptimize(document.Records().turnoutTable[64]);
+        benchmark::DoNotOptimize(document.Records().turnouts()[64]);
     }
 }
 BENCHMARK(BM_MoveTurnoutOneStep)->Unit(benchmark::kMicrosecond);

@@ -25,8 +25,9 @@ std::vector<Finding> CheckCoilLimit(const Layout& layout, const LayoutSource& so
             if (bit != OutputImage::kNotWired) ++coilsOnBit[bit];
         }
     }
-    for (std::size_t i = 0; i < layout.turnoutCount; ++i) {
-        const TurnoutRecord& r = layout.turnoutTable[i];
+    const std::span<const TurnoutRecord> records = layout.turnouts();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TurnoutRecord& r = records[i];
         for (int bit : {r.leg2Bit, r.leg1Bit}) {
             if (bit == OutputImage::kNotWired || coilsOnBit[bit] <= limit) continue;
             findings.push_back({lineOf(i), source.Text(lineOf(i)),
@@ -39,8 +40,8 @@ std::vector<Finding> CheckCoilLimit(const Layout& layout, const LayoutSource& so
 
     // One key throws every turnout that has it: those beyond the limit wait.
     std::map<char32_t, std::vector<std::size_t>> byKey;
-    for (std::size_t i = 0; i < layout.turnoutCount; ++i) {
-        if (layout.turnoutTable[i].key != U' ') byKey[layout.turnoutTable[i].key].push_back(i);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].key != U' ') byKey[records[i].key].push_back(i);
     }
     for (const auto& [key, turnouts] : byKey) {
         if (static_cast<int>(turnouts.size()) <= limit) continue;

@@ -21,7 +21,8 @@ std::vector<Finding> CheckFile(const Layout& layout, const LayoutSource& source)
                             "die Kennung entfernen",
                             Severity::Warning});
     }
-    if (layout.turnoutCount + layout.sectionCount + layout.trackCount + layout.throttleCount == 0) {
+    if (layout.turnouts().empty() && layout.sections().empty() && layout.tracks().empty() &&
+        layout.throttles().empty()) {
         findings.push_back({0, "",
                             "die Datei beschreibt kein einziges Element (keine weiche-, agleis-, gleis- oder "
                             "freg-Zeile): der Gleisplan bleibt leer",

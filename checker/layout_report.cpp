@@ -165,34 +165,34 @@ std::string LayoutReportText(const LayoutCheck& check) {
     out << "Weichen, Abschnitte und Gleise sind ab 1 gez\u00E4hlt, in der Reihenfolge ihrer Zeilen; die Fahrregler "
            "hei\u00DFen 0 und 1. Orte in Rastereinheiten, wie in der Datei.\n";
 
-    out << "\nWeichen: " << int{layout.turnoutCount} << "\n";
-    for (std::size_t i = 0; i < layout.turnoutCount; ++i) {
-        const TurnoutRecord& r = layout.turnoutTable[i];
+    out << "\nWeichen: " << layout.turnouts().size() << "\n";
+    for (std::size_t i = 0; i < layout.turnouts().size(); ++i) {
+        const TurnoutRecord& r = layout.turnouts()[i];
         out << "  " << i + 1 << OwnName(r.name) << LineRef(source.turnoutLines, i) << ": Taste " << key(r.key) << ", "
             << Wired(r.leg1Bit, "stellt Zweig 1", "Zweig 1") << ", " << Wired(r.leg2Bit, "stellt Zweig 2", "Zweig 2")
             << "; Spitze " << PointText(r.tip) << ", Zweig 1 bis " << PointText(r.leg1End) << ", Zweig 2 bis "
             << PointText(r.leg2End) << "\n";
     }
-    out << "Abschnitte: " << int{layout.sectionCount} << "\n";
-    for (std::size_t i = 0; i < layout.sectionCount; ++i) {
-        const SectionRecord& r = layout.sectionTable[i];
+    out << "Abschnitte: " << layout.sections().size() << "\n";
+    for (std::size_t i = 0; i < layout.sections().size(); ++i) {
+        const SectionRecord& r = layout.sections()[i];
         out << "  " << i + 1 << OwnName(r.name) << LineRef(source.sectionLines, i) << ": Taste " << key(r.key) << ", "
             << Wired(r.throttle0Bit, "an Fahrregler 0", "an Fahrregler 0") << ", "
             << Wired(r.throttle1Bit, "an Fahrregler 1", "an Fahrregler 1") << "; von " << PointText(r.from) << " bis "
             << PointText(r.to) << "\n";
     }
-    out << "Gleise: " << int{layout.trackCount} << "\n";
-    for (std::size_t i = 0; i < layout.trackCount; ++i) {
-        const TrackRecord& r = layout.trackTable[i];
+    out << "Gleise: " << layout.tracks().size() << "\n";
+    for (std::size_t i = 0; i < layout.tracks().size(); ++i) {
+        const TrackRecord& r = layout.tracks()[i];
         out << "  " << i + 1 << OwnName(r.name) << LineRef(source.trackLines, i) << ": von " << PointText(r.from)
             << " bis " << PointText(r.to) << ", "
             << (r.FeedingSectionIndex() < 0 ? std::string("ohne Abschnitt")
                                             : "gespeist von Abschnitt " + std::to_string(r.feedingSection))
             << "\n";
     }
-    out << "Fahrregler: " << int{layout.throttleCount} << "\n";
-    for (std::size_t i = 0; i < layout.throttleCount; ++i) {
-        const ThrottleRecord& r = layout.throttleTable[i];
+    out << "Fahrregler: " << layout.throttles().size() << "\n";
+    for (std::size_t i = 0; i < layout.throttles().size(); ++i) {
+        const ThrottleRecord& r = layout.throttles()[i];
         out << "  " << i << OwnName(r.name) << LineRef(source.throttleLines, i) << ": "
             << (r.baseBit == 0
                     ? "Richtung nicht verdrahtet, Tempo auf Bits 1 bis " + std::to_string(kSpeedBits)

@@ -1,6 +1,7 @@
 // Any bytes as a layout file opened for editing: saved unchanged they are the
 // same bytes, the document's tables are the panel reader's, and an edit and
 // its undo keep both true.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,20 +16,11 @@ namespace {
 using stellpult::Layout;
 
 bool SameTables(const Layout& a, const Layout& b) {
-    const auto same = [](const auto& x, const auto& y, int count) {
-        for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-            if (!(x[i] == y[i])) return false;
-        }
-        return true;
-    };
-    return a.trackCount == b.trackCount && a.sectionCount == b.sectionCount && a.turnoutCount == b.turnoutCount &&
-           a.throttleCount == b.throttleCount && same(a.trackTable, b.trackTable, a.trackCount) &&
-           same(a.sectionTable, b.sectionTable, a.sectionCount) &&
-           same(a.turnoutTable, b.turnoutTable, a.turnoutCount) &&
-           same(a.throttleTable, b.throttleTable, a.throttleCount) && a.scale == b.scale &&
-           a.gridWidth == b.gridWidth && a.gridHeight == b.gridHeight && a.bitCount == b.bitCount &&
-           a.tabCount == b.tabCount && a.title == b.title && a.allOffButton == b.allOffButton &&
-           a.resetButton == b.resetButton;
+    return std::ranges::equal(a.tracks(), b.tracks()) && std::ranges::equal(a.sections(), b.sections()) &&
+           std::ranges::equal(a.turnouts(), b.turnouts()) && std::ranges::equal(a.throttles(), b.throttles()) &&
+           a.scale == b.scale && a.gridWidth == b.gridWidth && a.gridHeight == b.gridHeight &&
+           a.bitCount == b.bitCount && a.tabCount == b.tabCount && a.title == b.title &&
+           a.allOffButton == b.allOffButton && a.resetButton == b.resetButton;
 }
 
 bool ReadsAsThePanel(const stellpult::LayoutDocument& document) {

@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         layout.scale < 1) {
         __builtin_trap();
     }
-    for (std::size_t t = 0; t < layout.throttleCount; ++t) {
-        if (layout.throttleTable[t].baseBit > 249) __builtin_trap();  // its eight bits must fit the image
+    for (const stellpult::ThrottleRecord& t : layout.throttles()) {
+        if (t.baseBit > 249) __builtin_trap();  // its eight bits must fit the image
     }
     return 0;
 }

@@ -180,13 +180,15 @@ public:
     // A link may name a section whose line comes later, so links are checked
     // once the whole file was read.
     void CheckLinks() {
-        for (int i = 0; i < layout_.trackCount; ++i) {
-            const int link = layout_.trackTable[static_cast<std::size_t>(i)].feedingSection;
-            if (link > layout_.sectionCount) {
-                number_ = trackLines_[static_cast<std::size_t>(i)].first;
-                raw_ = trackLines_[static_cast<std::size_t>(i)].second;
-                Warn("Abschnitt " + std::to_string(link) + " gibt es nicht (nur " +
-                     std::to_string(layout_.sectionCount) + " agleis-Zeilen); das Gleis bleibt grau");
+        const std::span<const TrackRecord> tracks = layout_.tracks();
+        const std::size_t sections = layout_.sections().size();
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            const int link = tracks[i].feedingSection;
+            if (link > static_cast<int>(sections)) {
+                number_ = trackLines_[i].first;
+                raw_ = trackLines_[i].second;
+                Warn("Abschnitt " + std::to_string(link) + " gibt es nicht (nur " + std::to_string(sections) +
+                     " agleis-Zeilen); das Gleis bleibt grau");
             }
         }
     }

@@ -32,11 +32,15 @@ void Panel::HandleKey(char32_t c) {
     if (c == U'-') return AllOff();
     if (c == U'+') return ResetTurnouts();
     // Every element with this key, sections first, each with its own send.
-    for (int i = 0; i < state_.layout.sectionCount; ++i) {
-        if (state_.layout.sectionTable[static_cast<std::size_t>(i)].key == c) CycleSection(i);
+    int i = 0;
+    for (const SectionRecord& r : state_.layout.sections()) {
+        if (r.key == c) CycleSection(i);
+        ++i;
     }
-    for (int i = 0; i < state_.layout.turnoutCount; ++i) {
-        if (state_.layout.turnoutTable[static_cast<std::size_t>(i)].key == c) ThrowTurnout(i);
+    i = 0;
+    for (const TurnoutRecord& r : state_.layout.turnouts()) {
+        if (r.key == c) ThrowTurnout(i);
+        ++i;
     }
 }
 

@@ -42,7 +42,7 @@ void Panel::LoadPanel() {
     state_.loadedFile = state_.layoutFile;
 
     for (std::size_t t = 0; t < state_.throttles.size(); ++t) {
-        state_.throttles[t].shown = t < state_.layout.throttleCount;
+        state_.throttles[t].shown = t < state_.layout.throttles().size();
     }
     host_.DrawPlan();
     ResetTurnouts();

@@ -86,10 +86,11 @@ void Panel::SendOutputs() { Send(FrameKind::Update); }
 
 void Panel::Send(FrameKind kind) {
     PanelState& s = state_;
-    for (int i = 0; i < s.layout.trackCount; ++i) {
-        const int section = s.layout.trackTable[static_cast<std::size_t>(i)].FeedingSectionIndex();
-        s.trackColours[static_cast<std::size_t>(i)] =
-            section >= 0 && section < s.layout.sectionCount ? s.SectionColour(section) : kTrackColour;
+    const auto sectionCount = static_cast<int>(s.layout.sections().size());
+    const std::span<const TrackRecord> tracks = s.layout.tracks();
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const int section = tracks[i].FeedingSectionIndex();
+        s.trackColours[i] = section >= 0 && section < sectionCount ? s.SectionColour(section) : kTrackColour;
     }
     if (testImage_ && kind == FrameKind::AllClear) testImage_->ClearAll();
     OutputFrame frame{
@@ -100,12 +101,12 @@ void Panel::Send(FrameKind kind) {
     if (s.port == PortStatus::Lost || (clearing_ && kind != FrameKind::AllClear)) return;
     for (std::size_t t = 0; t < s.throttles.size(); ++t) {
         if (!s.throttles[t].shown) continue;
-        const int base = s.layout.throttleTable[t].baseBit;
+        const int base = s.layout.throttles()[t].baseBit;
         frame.throttles.push_back({base, base + 1, std::min(kSpeedBits, OutputImage::kLastBit - base)});
     }
-    for (std::size_t i = 0; i < s.layout.turnoutCount; ++i) {
-        frame.coilBits.Set(s.layout.turnoutTable[i].leg1Bit);
-        frame.coilBits.Set(s.layout.turnoutTable[i].leg2Bit);
+    for (const TurnoutRecord& r : s.layout.turnouts()) {
+        frame.coilBits.Set(r.leg1Bit);
+        frame.coilBits.Set(r.leg2Bit);
     }
     frame.coilBits.Clear(OutputImage::kNotWired);
     sink_->Send(frame);

@@ -23,7 +23,7 @@ bool Wired(const SectionRecord& r, SectionFeed feed) {
 // throttle whose bit is not wired; ends at the latest in the off state, and
 // sends also when that is where it started.
 void Panel::CycleSection(int i) {
-    const SectionRecord& r = state_.layout.sectionTable[static_cast<std::size_t>(i)];
+    const SectionRecord& r = state_.layout.sections()[static_cast<std::size_t>(i)];
     SectionFeed feed = state_.sections[static_cast<std::size_t>(i)].feed;
     do {
         feed = feed == SectionFeed::Off         ? SectionFeed::Throttle0
@@ -37,7 +37,7 @@ void Panel::CycleSection(int i) {
 // Straight to `feed` in one send: never through the feeds between, so no
 // image latches the section on the throttle it passes over.
 void Panel::SetSectionFeed(int i, SectionFeed feed) {
-    const SectionRecord& r = state_.layout.sectionTable[static_cast<std::size_t>(i)];
+    const SectionRecord& r = state_.layout.sections()[static_cast<std::size_t>(i)];
     if (!Wired(r, feed) || state_.sections[static_cast<std::size_t>(i)].feed == feed) return;
     WriteSectionFeed(i, feed);
     SendOutputs();
@@ -46,7 +46,7 @@ void Panel::SetSectionFeed(int i, SectionFeed feed) {
 // Throttle 0's bit is written first (a section with one bit for both ends
 // on the later write).
 void Panel::WriteSectionFeed(int i, SectionFeed feed) {
-    const SectionRecord& r = state_.layout.sectionTable[static_cast<std::size_t>(i)];
+    const SectionRecord& r = state_.layout.sections()[static_cast<std::size_t>(i)];
     state_.sections[static_cast<std::size_t>(i)].feed = feed;
     SetBit(r.throttle0Bit, feed == SectionFeed::Throttle0);
     SetBit(r.throttle1Bit, feed == SectionFeed::Throttle1);

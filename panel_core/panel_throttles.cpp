@@ -38,7 +38,7 @@ void Panel::SpeedChanged(int t) {
     for (std::size_t j = 0; j < state_.throttles.size(); ++j) {
         const ThrottleState& shown = state_.throttles[j];
         if (!shown.shown) continue;
-        const int base = state_.layout.throttleTable[j].baseBit;
+        const int base = state_.layout.throttles()[j].baseBit;
         const int value = state_.curve[static_cast<std::size_t>(shown.step)];
         SetBit(base, shown.chosen == Direction::Reverse);
         for (int m = 1; m <= kSpeedBits; ++m) SetBit(base + m, (value >> (m - 1)) & 1);

@@ -5,7 +5,7 @@ namespace stellpult {
 
 void Panel::ThrowTurnout(int i) {
     const auto index = static_cast<std::size_t>(i);
-    const TurnoutRecord& r = state_.layout.turnoutTable[index];
+    const TurnoutRecord& r = state_.layout.turnouts()[index];
     TurnoutState& turnout = state_.turnouts[index];
     // The order of the writes decides what a shared bit, or bit 0, ends as.
     turnout.leg = OtherLeg(turnout.leg);
@@ -25,8 +25,9 @@ void Panel::ThrowTurnout(int i) {
 }
 
 void Panel::ResetTurnouts() {
-    for (std::size_t i = 0; i < state_.layout.turnoutCount; ++i) {
-        const TurnoutRecord& r = state_.layout.turnoutTable[i];
+    const std::span<const TurnoutRecord> records = state_.layout.turnouts();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TurnoutRecord& r = records[i];
         TurnoutState& turnout = state_.turnouts[i];
         if (turnout.waiting) continue;
         if (!turnout.Pulsing() && CoilsFull()) {
@@ -45,11 +46,12 @@ void Panel::ResetTurnouts() {
 
 void Panel::PulseTick() {
     bool ended = false;
-    for (std::size_t i = 0; i < state_.layout.turnoutCount; ++i) {
+    const std::span<const TurnoutRecord> records = state_.layout.turnouts();
+    for (std::size_t i = 0; i < records.size(); ++i) {
         TurnoutState& turnout = state_.turnouts[i];
         if (turnout.pulseLeft == 0 || !turnout.PulseLatched() || --turnout.pulseLeft != 0) continue;
-        SetBit(state_.layout.turnoutTable[i].leg2Bit, false);
-        SetBit(state_.layout.turnoutTable[i].leg1Bit, false);
+        SetBit(records[i].leg2Bit, false);
+        SetBit(records[i].leg1Bit, false);
         ended = true;
     }
     // The next group goes out in the image that ends the one before it. A
@@ -64,12 +66,14 @@ void Panel::PulseTick() {
 void Panel::EndPulses() {
     DropWaitingPulses();
     bool ended = false;
-    for (std::size_t i = 0; i < state_.turnouts.size(); ++i) {
+    // Only turnouts of the loaded layout pulse: a load ends every pulse first.
+    const std::span<const TurnoutRecord> records = state_.layout.turnouts();
+    for (std::size_t i = 0; i < records.size(); ++i) {
         TurnoutState& turnout = state_.turnouts[i];
         if (turnout.pulseLeft == 0) continue;
         turnout.pulseLeft = 0;
-        SetBit(state_.layout.turnoutTable[i].leg2Bit, false);
-        SetBit(state_.layout.turnoutTable[i].leg1Bit, false);
+        SetBit(records[i].leg2Bit, false);
+        SetBit(records[i].leg1Bit, false);
         ended = true;
     }
     if (ended) Send(FrameKind::PulseEnd);
@@ -79,7 +83,7 @@ bool Panel::CoilsFull() const {
     const int limit = state_.layout.coilLimit;
     if (limit == kNoCoilLimit) return false;
     int pulsing = 0;
-    for (std::size_t i = 0; i < state_.layout.turnoutCount; ++i) pulsing += state_.turnouts[i].Pulsing() ? 1 : 0;
+    for (std::size_t i = 0; i < state_.layout.turnouts().size(); ++i) pulsing += state_.turnouts[i].Pulsing() ? 1 : 0;
     return pulsing >= limit;
 }
 
@@ -94,7 +98,7 @@ bool Panel::StartWaitingPulses() {
     while (!waitingPulses_.empty() && !CoilsFull()) {
         const std::size_t i = waitingPulses_.front();
         waitingPulses_.pop_front();
-        const TurnoutRecord& r = state_.layout.turnoutTable[i];
+        const TurnoutRecord& r = state_.layout.turnouts()[i];
         TurnoutState& turnout = state_.turnouts[i];
         turnout.waiting = false;
         turnout.pulseLeft = kPulseTicks;
@@ -132,8 +136,9 @@ void Panel::FollowLatchedTurnouts(const LatchReport& report) {
     const auto on = [&report](int bit) {
         return bit != OutputImage::kNotWired && bit <= report.bitCount && report.image.IsSet(bit);
     };
-    for (std::size_t i = 0; i < state_.layout.turnoutCount; ++i) {
-        const TurnoutRecord& r = state_.layout.turnoutTable[i];
+    const std::span<const TurnoutRecord> records = state_.layout.turnouts();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TurnoutRecord& r = records[i];
         TurnoutState& turnout = state_.turnouts[i];
         // One coil on: that leg was pulsed, whatever the panel asked since.
         if (on(r.leg1Bit) != on(r.leg2Bit)) turnout.latchedLeg = on(r.leg1Bit) ? TurnoutLeg::Leg1 : TurnoutLeg::Leg2;

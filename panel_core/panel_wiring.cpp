@@ -8,9 +8,9 @@ namespace stellpult {
 void Panel::BeginWiringTest() {
     if (InWiringTest() || closed_) return;
     for (TurnoutState& turnout : state_.turnouts) turnout.pulseLeft = 0;
-    for (std::size_t i = 0; i < state_.layout.turnoutCount; ++i) {
-        SetBit(state_.layout.turnoutTable[i].leg2Bit, false);
-        SetBit(state_.layout.turnoutTable[i].leg1Bit, false);
+    for (const TurnoutRecord& r : state_.layout.turnouts()) {
+        SetBit(r.leg2Bit, false);
+        SetBit(r.leg1Bit, false);
     }
     testImage_.emplace();
     Send(FrameKind::Update);

@@ -92,11 +92,11 @@ void PlanView::Draw(const PlanGeometry& plan) {
     };
     for (std::size_t i = 0; i < plan.sectionButtons.size(); ++i) {
         if (i >= sectionButtons_.size()) MakeButton(true, static_cast<int>(i));
-        place(sectionButtons_[i], plan.sectionButtons[i], state_.layout.sectionTable[i].key);
+        place(sectionButtons_[i], plan.sectionButtons[i], state_.layout.sections()[i].key);
     }
     for (std::size_t i = 0; i < plan.turnoutButtons.size(); ++i) {
         if (i >= turnoutButtons_.size()) MakeButton(false, static_cast<int>(i));
-        place(turnoutButtons_[i], plan.turnoutButtons[i], state_.layout.turnoutTable[i].key);
+        place(turnoutButtons_[i], plan.turnoutButtons[i], state_.layout.turnouts()[i].key);
     }
     RememberDrawn();  // everything is painted afresh
     update();

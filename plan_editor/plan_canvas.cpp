@@ -178,11 +178,11 @@ void PlanCanvas::paintEvent(QPaintEvent* event) {
     };
     for (std::size_t i = 0; i < plan.sectionButtons.size(); ++i) {
         const TwipRect& b = plan.sectionButtons[i];
-        box({b.left, b.top, b.width, b.height}, ToQColor(kSectionButtonColour), KeyText(layout.sectionTable[i].key));
+        box({b.left, b.top, b.width, b.height}, ToQColor(kSectionButtonColour), KeyText(layout.sections()[i].key));
     }
     for (std::size_t i = 0; i < plan.turnoutButtons.size(); ++i) {
         const TwipRect& b = plan.turnoutButtons[i];
-        box({b.left, b.top, b.width, b.height}, kButtonColour, KeyText(layout.turnoutTable[i].key));
+        box({b.left, b.top, b.width, b.height}, kButtonColour, KeyText(layout.turnouts()[i].key));
     }
     for (std::size_t i = 0; i < plan.throttleFrames.size(); ++i) {
         const TwipPoint at = plan.throttleFrames[i];

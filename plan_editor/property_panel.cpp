@@ -49,11 +49,11 @@ ElementBits BitsOf(const Layout& layout, ElementRef e) {
     const auto i = static_cast<std::size_t>(e.index);
     switch (e.kind) {
         case ElementKind::Section:
-            return {layout.sectionTable[i].throttle0Bit, layout.sectionTable[i].throttle1Bit};
+            return {layout.sections()[i].throttle0Bit, layout.sections()[i].throttle1Bit};
         case ElementKind::Turnout:
-            return {layout.turnoutTable[i].leg2Bit, layout.turnoutTable[i].leg1Bit};
+            return {layout.turnouts()[i].leg2Bit, layout.turnouts()[i].leg1Bit};
         case ElementKind::Throttle:
-            return {layout.throttleTable[i].baseBit, 0};
+            return {layout.throttles()[i].baseBit, 0};
         default:
             return {};
     }
@@ -236,9 +236,8 @@ void PropertyPanel::ShowElement(ElementRef e) {
     elementForm_->setRowVisible(key_, hasKey);
     elementForm_->setRowVisible(keyNote_, hasKey);
     if (hasKey) {
-        const char32_t key = e.kind == ElementKind::Section
-                                 ? layout.sectionTable[static_cast<std::size_t>(e.index)].key
-                                 : layout.turnoutTable[static_cast<std::size_t>(e.index)].key;
+        const char32_t key = e.kind == ElementKind::Section ? layout.sections()[static_cast<std::size_t>(e.index)].key
+                                                            : layout.turnouts()[static_cast<std::size_t>(e.index)].key;
         key_->setText(key == U' ' ? QString() : QString::fromUcs4(&key, 1));
         // The checker's words on this line: shared and unreachable keys among them.
         QStringList notes;
@@ -257,7 +256,7 @@ void PropertyPanel::ShowElement(ElementRef e) {
         for (int s = 0; s < layout.sectionCount; ++s) {
             feed_->addItem(QStringLiteral("%1 \u2013 ").arg(s + 1) + Utf8(ElementName(layout, DriverKind::Section, s)));
         }
-        feed_->setCurrentIndex(layout.trackTable[static_cast<std::size_t>(e.index)].feedingSection);
+        feed_->setCurrentIndex(layout.tracks()[static_cast<std::size_t>(e.index)].feedingSection);
     }
     name_->setText(Utf8(model_.document().Name(e)));
 }

@@ -53,13 +53,13 @@ QJsonObject PlanJson(const PanelState& s) {
     for (std::size_t i = 0; i < plan.sections.size(); ++i) {
         sections.append(QJsonObject{{QStringLiteral("line"), Line(plan.sections[i])},
                                     {QStringLiteral("button"), Rect(plan.sectionButtons[i])},
-                                    {QStringLiteral("key"), Key(s.layout.sectionTable[i].key)}});
+                                    {QStringLiteral("key"), Key(s.layout.sections()[i].key)}});
     }
     for (std::size_t i = 0; i < plan.legs1.size(); ++i) {
         turnouts.append(QJsonObject{{QStringLiteral("leg1"), Line(plan.legs1[i])},
                                     {QStringLiteral("leg2"), Line(plan.legs2[i])},
                                     {QStringLiteral("button"), Rect(plan.turnoutButtons[i])},
-                                    {QStringLiteral("key"), Key(s.layout.turnoutTable[i].key)}});
+                                    {QStringLiteral("key"), Key(s.layout.turnouts()[i].key)}});
     }
     const auto colours = [](Rgb a, Rgb b) { return QJsonArray{Hex(a), Hex(b)}; };
     return {{QStringLiteral("type"), QStringLiteral("plan")},

@@ -16,30 +16,26 @@ namespace stellpult::testing {
 inline std::string Describe(const Layout& layout) {
     std::ostringstream out;
     const auto point = [&](GridPoint p) { out << ' ' << int{p.x} << ',' << int{p.y}; };
-    for (int i = 0; i < layout.trackCount; ++i) {
-        const TrackRecord& r = layout.trackTable[static_cast<std::size_t>(i)];
+    for (const TrackRecord& r : layout.tracks()) {
         out << "gleis";
         point(r.from);
         point(r.to);
         out << " feed " << int{r.feedingSection} << " name [" << r.name << "]\n";
     }
-    for (int i = 0; i < layout.sectionCount; ++i) {
-        const SectionRecord& r = layout.sectionTable[static_cast<std::size_t>(i)];
+    for (const SectionRecord& r : layout.sections()) {
         out << "agleis " << int{r.throttle0Bit} << ' ' << int{r.throttle1Bit};
         point(r.from);
         point(r.to);
         out << " key " << static_cast<unsigned long>(r.key) << " name [" << r.name << "]\n";
     }
-    for (int i = 0; i < layout.turnoutCount; ++i) {
-        const TurnoutRecord& r = layout.turnoutTable[static_cast<std::size_t>(i)];
+    for (const TurnoutRecord& r : layout.turnouts()) {
         out << "weiche " << int{r.leg2Bit} << ' ' << int{r.leg1Bit};
         point(r.tip);
         point(r.leg1End);
         point(r.leg2End);
         out << " key " << static_cast<unsigned long>(r.key) << " name [" << r.name << "]\n";
     }
-    for (int i = 0; i < layout.throttleCount; ++i) {
-        const ThrottleRecord& r = layout.throttleTable[static_cast<std::size_t>(i)];
+    for (const ThrottleRecord& r : layout.throttles()) {
         out << "freg " << int{r.baseBit};
         point(r.frame);
         out << " name [" << r.name << "]\n";

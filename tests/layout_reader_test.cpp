@@ -54,10 +54,10 @@ TEST_P(RecordLine, MakesTheRecord) {
     const std::string keyword = std::string(c.line).substr(0, std::string(c.line).find(' '));
     std::optional<LineFields> got;
     int count = 0;
-    if (keyword == "gleis") count = r.layout.trackCount, got = FieldsOf(r.layout.trackTable[0]);
-    if (keyword == "agleis") count = r.layout.sectionCount, got = FieldsOf(r.layout.sectionTable[0]);
-    if (keyword == "weiche") count = r.layout.turnoutCount, got = FieldsOf(r.layout.turnoutTable[0]);
-    if (keyword == "freg") count = r.layout.throttleCount, got = FieldsOf(r.layout.throttleTable[0]);
+    if (keyword == "gleis") count = r.layout.trackCount, got = FieldsOf(r.layout.tracks()[0]);
+    if (keyword == "agleis") count = r.layout.sectionCount, got = FieldsOf(r.layout.sections()[0]);
+    if (keyword == "weiche") count = r.layout.turnoutCount, got = FieldsOf(r.layout.turnouts()[0]);
+    if (keyword == "freg") count = r.layout.throttleCount, got = FieldsOf(r.layout.throttles()[0]);
     ASSERT_EQ(count, 1);
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, c.expected);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadLayout, MissingFieldsDoNotInheritAnEarlierLine) {
     const ReadResult r = Read("weiche 1 2 3 4 5 6 7 8 x\nweiche 9 9\n");
     ASSERT_EQ(r.layout.turnoutCount, 2);
-    EXPECT_EQ(FieldsOf(r.layout.turnoutTable[1]), (LineFields{{9, 9, 0, 0, 0, 0, 0, 0}, U' '}));
+    EXPECT_EQ(FieldsOf(r.layout.turnouts()[1]), (LineFields{{9, 9, 0, 0, 0, 0, 0, 0}, U' '}));
 }
 
 // ---- lines that are skipped whole -----------------------------------------
@@ -136,7 +136,7 @@ TEST(ReadLayout, TablesStopAtTheirCapacity) {
     EXPECT_EQ(r.layout.sectionCount, 128);
     EXPECT_EQ(r.layout.trackCount, 255);
     EXPECT_EQ(r.layout.throttleCount, 2);
-    EXPECT_EQ(r.layout.throttleTable[1].baseBit, 1);
+    EXPECT_EQ(r.layout.throttles()[1].baseBit, 1);
     EXPECT_EQ(r.notes.skipped.size(), 2u + 2u + 2u + 1u);
     EXPECT_EQ(r.notes.skipped[0].line, 257);  // the 129th weiche line
 }
@@ -224,22 +224,22 @@ TEST(ReadLayout, LineCommentsNameTheirElements) {
     const ReadResult r = Read(
         "weiche 1 2 3 4 5 6 7 8 a ' Einfahrt West \nagleis 1 2 3 4 5 6 b'Ladegleis\ngleis 1 2 3 4 0 '\n"
         "freg 17 1 1 '\tNebenbahn\t\nagleis 1 2 3 4 5 6 c\n");
-    EXPECT_EQ(r.layout.turnoutTable[0].name, "Einfahrt West");
-    EXPECT_EQ(r.layout.sectionTable[0].name, "Ladegleis");
-    EXPECT_EQ(r.layout.sectionTable[0].key, U'b');
-    EXPECT_EQ(r.layout.trackTable[0].name, "");
-    EXPECT_EQ(r.layout.throttleTable[0].name, "Nebenbahn");
-    EXPECT_EQ(r.layout.sectionTable[1].name, "");
+    EXPECT_EQ(r.layout.turnouts()[0].name, "Einfahrt West");
+    EXPECT_EQ(r.layout.sections()[0].name, "Ladegleis");
+    EXPECT_EQ(r.layout.sections()[0].key, U'b');
+    EXPECT_EQ(r.layout.tracks()[0].name, "");
+    EXPECT_EQ(r.layout.throttles()[0].name, "Nebenbahn");
+    EXPECT_EQ(r.layout.sections()[1].name, "");
 }
 
 TEST(ReadLayout, LinksMayNameALaterSection) {
     const std::string sections = "agleis 1 2 0 0 1 1 a\nagleis 3 4 0 0 1 1 b\n";
     const ReadResult later = Read("gleis 1 1 2 2 2\n" + sections);
-    EXPECT_EQ(later.layout.trackTable[0].feedingSection, 2);
+    EXPECT_EQ(later.layout.tracks()[0].feedingSection, 2);
     EXPECT_TRUE(later.notes.warnings.empty());
 
     const ReadResult missing = Read("gleis 1 1 2 2 3\n" + sections);
-    EXPECT_EQ(missing.layout.trackTable[0].feedingSection, 3);  // kept as written, drawn grey
+    EXPECT_EQ(missing.layout.tracks()[0].feedingSection, 3);  // kept as written, drawn grey
     ASSERT_EQ(missing.notes.warnings.size(), 1u);
     EXPECT_EQ(missing.notes.warnings[0].line, 1);
 }
@@ -269,7 +269,7 @@ TEST(ReadLayout, ReadsWindowsAndUtf8Files) {
         const ReadResult r = Read(f.bytes);
         EXPECT_EQ(r.layout.scale, 240) << f.name;
         ASSERT_EQ(r.layout.sectionCount, 1) << f.name;
-        EXPECT_EQ(r.layout.sectionTable[0].key, U'\u00E4') << f.name;
+        EXPECT_EQ(r.layout.sections()[0].key, U'\u00E4') << f.name;
         EXPECT_EQ(r.layout.title,
                   "Stra\u00DF"
                   "e")
@@ -279,8 +279,8 @@ TEST(ReadLayout, ReadsWindowsAndUtf8Files) {
 
 TEST(ReadLayout, UndefinedWindowsBytesKeepTheirNumber) {
     const ReadResult r = Read("agleis 1 2 3 4 5 6 \x81\r\nagleis 1 2 3 4 5 6 \x80");
-    EXPECT_EQ(r.layout.sectionTable[0].key, U'\u0081');
-    EXPECT_EQ(r.layout.sectionTable[1].key, U'\u20AC');
+    EXPECT_EQ(r.layout.sections()[0].key, U'\u0081');
+    EXPECT_EQ(r.layout.sections()[1].key, U'\u20AC');
 }
 
 TEST(ReadLayout, NumbersLinesFromOneWithEveryLineEnd) {

@@ -26,7 +26,7 @@ std::vector<std::string> Disagreements(const PanelState& s, const std::string& l
     std::vector<std::string> found;
 
     for (int i = 0; i < s.layout.sectionCount; ++i) {
-        const SectionRecord& r = s.layout.sectionTable[static_cast<std::size_t>(i)];
+        const SectionRecord& r = s.layout.sections()[static_cast<std::size_t>(i)];
         const Rgb colour = s.SectionColour(i);
         if (r.throttle0Bit != OutputImage::kNotWired) says(r.throttle0Bit, colour == kThrottleColour[0]);
         if (r.throttle1Bit != OutputImage::kNotWired) says(r.throttle1Bit, colour == kThrottleColour[1]);
@@ -34,7 +34,7 @@ std::vector<std::string> Disagreements(const PanelState& s, const std::string& l
     for (int t = 0; t < kThrottleCapacity; ++t) {
         const ThrottleState& throttle = s.Throttle(t);
         if (!throttle.shown) continue;
-        const int base = s.layout.throttleTable[static_cast<std::size_t>(t)].baseBit;
+        const int base = s.layout.throttles()[static_cast<std::size_t>(t)].baseBit;
         const int value = s.curve[static_cast<std::size_t>(throttle.step)];
         // At speed 0 the direction bit may lag behind the option until the
         // next speed change; it never goes out stale with a speed.
@@ -49,7 +49,7 @@ std::vector<std::string> Disagreements(const PanelState& s, const std::string& l
         }
     }
     for (int i = 0; i < s.layout.turnoutCount; ++i) {
-        const TurnoutRecord& r = s.layout.turnoutTable[static_cast<std::size_t>(i)];
+        const TurnoutRecord& r = s.layout.turnouts()[static_cast<std::size_t>(i)];
         // A coil gets current only while its button shows the pulse ("Alles
         // aus" may have cleared it before the pulse ends).
         const bool leg1Shown = s.Turnout(i).leg == TurnoutLeg::Leg1;

@@ -388,7 +388,7 @@ private:
             if (last.Set(k) != s.outputs.IsSet(k)) broken << "bit " << k << " differs from the screen; ";
         }
         for (std::size_t i = 0; i < s.layout.turnoutCount; ++i) {
-            const TurnoutRecord& r = s.layout.turnoutTable[i];
+            const TurnoutRecord& r = s.layout.turnouts()[i];
             for (auto it = l.rbegin(); it != l.rend() && it->report.load == last.report.load; ++it) {
                 if (it->Set(r.leg1Bit) == it->Set(r.leg2Bit)) continue;
                 const TurnoutLeg pulsed = it->Set(r.leg1Bit) ? TurnoutLeg::Leg1 : TurnoutLeg::Leg2;

@@ -135,7 +135,7 @@ void DrawPlanWithBits(QPainter& painter, const QRectF& area, const Layout& layou
     }
 
     for (std::size_t i = 0; i < plan.sections.size(); ++i) {
-        const SectionRecord& r = layout.sectionTable[i];
+        const SectionRecord& r = layout.sections()[i];
         const QLineF line = draw.Line(plan.sections[i]);
         const QRectF button = draw.Rect(plan.sectionButtons[i]);
         draw.Button(button, KeyCaption(r.key), QColor(215, 215, 215));
@@ -149,7 +149,7 @@ void DrawPlanWithBits(QPainter& painter, const QRectF& area, const Layout& layou
     }
 
     for (std::size_t i = 0; i < plan.legs1.size(); ++i) {
-        const TurnoutRecord& r = layout.turnoutTable[i];
+        const TurnoutRecord& r = layout.turnouts()[i];
         const QLineF leg1 = draw.Line(plan.legs1[i]);
         const QLineF leg2 = draw.Line(plan.legs2[i]);
         // Each leg's bit at its end: the bit that sets that leg.
@@ -164,7 +164,7 @@ void DrawPlanWithBits(QPainter& painter, const QRectF& area, const Layout& layou
 
     for (std::size_t t = 0; t < plan.throttleFrames.size(); ++t) {
         const TwipPoint p = plan.throttleFrames[t];
-        const int base = layout.throttleTable[t].baseBit;
+        const int base = layout.throttles()[t].baseBit;
         const QRectF rect(draw.At(p.x, p.y), QSizeF(kThrottleFrameWidth, kThrottleFrameHeight) * draw.Scale());
         draw.Frame(rect,
                    {QStringLiteral("Fahrregler %1").arg(t), QStringLiteral("Richtung %1").arg(BitText(base, bitCount)),

@@ -90,7 +90,7 @@ private slots:
         editor.Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(editor.Saved(), std::string(kBase));
         editor.Key(Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(editor.window->model().layout().trackTable[0].from, (GridPoint{5, 2}));
+        QCOMPARE(editor.window->model().layout().tracks()[0].from, (GridPoint{5, 2}));
     }
 
     // Each tool's clicks and the file text they give.
@@ -228,7 +228,7 @@ private slots:
             QTest::keyClick(&editor->canvas(), Qt::Key_S, Qt::ControlModifier);
         }
         // Only the panel's own file came back in: its track moved down once.
-        QCOMPARE(session.state().layout.trackTable[0].from, (GridPoint{1, 6}));
+        QCOMPARE(session.state().layout.tracks()[0].from, (GridPoint{1, 6}));
         QVERIFY(session.state().outputs == running);
         QCOMPARE(session.state().Throttle(0).step, 20);
     }
