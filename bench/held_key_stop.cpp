@@ -35,6 +35,7 @@
 #include "panel_session.h"
 #include "port_line_library.h"
 #include "quit_signals.h"
+#include "widget_names.h"
 #include "worker_sink.h"
 
 namespace {
@@ -170,7 +171,7 @@ Outcome RunCase(
         session.UseSink(sink);
         session.Start();
         window.show();
-        QWidget* slider = window.findChild<QWidget*>(QStringLiteral("VScroll1_0"));
+        QWidget* slider = window.findChild<QWidget*>(stellpult::widget_names::Slider(0));
         // After the load's pulse: forward, then the script.
         QTimer::singleShot(1500, &window, [&] {
             Key(slider, Qt::Key_V, QStringLiteral("v"), false);

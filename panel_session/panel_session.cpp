@@ -18,7 +18,7 @@ PanelSession::PanelSession(LineLibrary& lines, std::filesystem::path workingDire
       panel_(lines, *this, std::move(workingDirectory)),
       pulseTimer_(this),
       portWatch_(this) {
-    pulseTimer_.setObjectName(QStringLiteral("Timer1"));  // the form's name of the pulse timer
+    pulseTimer_.setObjectName(PulseTimerName());
     connect(&pulseTimer_, &QTimer::timeout, this, [this] { Run([](Panel& p) { p.PulseTick(); }); });
     pulseTimer_.start(100);
     connect(&portWatch_, &QTimer::timeout, this, [this] {

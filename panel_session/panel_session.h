@@ -14,6 +14,9 @@
 
 namespace stellpult {
 
+// The pulse timer's object name: the form's name of it.
+inline QString PulseTimerName() { return QStringLiteral("Timer1"); }
+
 // How an action from a phone meets an operation that is still under way.
 enum class PhoneAction {
     Ordinary,  // refused as busy

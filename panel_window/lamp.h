@@ -4,11 +4,13 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "widget_names.h"
+
 namespace stellpult {
 
 class Lamp : public QWidget {
 public:
-    explicit Lamp(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("Shape1")); }
+    explicit Lamp(QWidget* parent) : QWidget(parent) { setObjectName(widget_names::PortLamp()); }
     void SetColour(const QColor& colour) {
         if (colour == colour_) return;
         colour_ = colour;

@@ -354,7 +354,7 @@ private slots:
             QVERIFY(phone.WaitReady());
             latched_.clear();
             // Without the pulse timer's ticks, only the action's own run can bring the window up to date.
-            auto* ticks = session_->findChild<QTimer*>(QStringLiteral("Timer1"));
+            auto* ticks = session_->findChild<QTimer*>(PulseTimerName());
             ticks->stop();
             for (const QByteArray& message : row.phone) phone.Send(message);
             QVERIFY(phone.Barrier());
