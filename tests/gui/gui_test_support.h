@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -35,9 +36,10 @@ T* Find(const QObject& root, const QString& name) {
     return found;
 }
 
-inline void WriteFile(const QString& path, const std::string& bytes) {
-    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
 }
+inline void WriteFile(const QString& path, const std::string& bytes) { WriteFile(path.toStdString(), bytes); }
 
 // Latched outputs 1 to N as '0'/'1', output 1 first, as the trace file has them.
 inline std::string LatchText(const std::vector<bool>& outputs) {

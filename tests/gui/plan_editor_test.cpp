@@ -12,11 +12,13 @@
 #include <sstream>
 
 #include "editor_window.h"
+#include "gui_test_support.h"
 #include "panel_reload.h"
 #include "panel_session.h"
 #include "test_support.h"
 
 using namespace stellpult;
+using stellpult::testing::WriteFile;
 
 namespace {
 
@@ -25,10 +27,6 @@ std::string ReadFile(const std::filesystem::path& path) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // A comment, a blank line and CRLF ends, which no edit may disturb.

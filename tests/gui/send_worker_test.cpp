@@ -13,15 +13,10 @@
 #include <memory>
 #include <mutex>
 
-#include "gui_test_support.h"
-#include "main_window.h"
-#include "panel_session.h"
-#include "port_line_library.h"
 #include "widget_names.h"
-#include "worker_sink.h"
+#include "wired_window.h"
 
 using namespace stellpult;
-using stellpult::testing::WriteFile;
 
 namespace {
 
@@ -39,47 +34,27 @@ class SendWorkerTest : public QObject {
 
 private:
     QTemporaryDir dir_;
-    std::unique_ptr<PortLineLibrary> lines_;
-    std::unique_ptr<PanelSession> session_;
-    std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<WorkerSink> sink_;
+    std::unique_ptr<testing::WiredWindow> wired_;
     std::mutex mutex_;
     std::vector<Latch> latches_;  // written on the worker thread
 
-    template <typename T>
-    T* Find(const QString& name) {
-        return testing::Find<T>(*window_, name);
-    }
     std::vector<Latch> Latches() {
         const std::lock_guard lock(mutex_);
         return latches_;
     }
-    // Every send handed over is out and its report has reached the panel.
-    void Settle() {
-        sink_->WaitIdle();
-        QCoreApplication::processEvents();
-    }
 
     void Open(const std::string& layout, double delayMicroseconds) {
-        WriteFile(dir_.filePath(QStringLiteral("anlage.txt")), layout);
-        WriteFile(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
-        lines_ = std::make_unique<PortLineLibrary>(
-            LineSettings{.com1Device = "sim", .delayUnitMicroseconds = delayMicroseconds});
-        lines_->SetLatchListener([this](const std::vector<bool>& outputs) {
-            Latch latch{Clock::now(), {}};
-            for (bool b : outputs) latch.bits.push_back(b ? '1' : '0');
-            const std::lock_guard lock(mutex_);
-            latches_.push_back(latch);
-        });
-        session_ = std::make_unique<PanelSession>(*lines_, dir_.path().toStdString());
-        window_ = std::make_unique<MainWindow>(*session_);
-        sink_ = std::make_unique<WorkerSink>(*lines_, session_->DeliverLatches());
-        session_->UseSink(*sink_);
-        session_->Start();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        wired_ = std::make_unique<testing::WiredWindow>(
+            dir_.path(), layout, LineSettings{.com1Device = "sim", .delayUnitMicroseconds = delayMicroseconds},
+            [this](const std::vector<bool>& outputs) {
+                Latch latch{Clock::now(), {}};
+                for (bool b : outputs) latch.bits.push_back(b ? '1' : '0');
+                const std::lock_guard lock(mutex_);
+                latches_.push_back(latch);
+            });
+        QVERIFY(wired_->Start());
+        wired_->window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wired_->window()));
     }
 
 private slots:
@@ -87,22 +62,17 @@ private slots:
         QVERIFY(dir_.isValid());
         latches_.clear();
     }
-    void cleanup() {
-        sink_.reset();  // before the window it reports to
-        window_.reset();
-        session_.reset();
-        lines_.reset();
-    }
+    void cleanup() { wired_.reset(); }
 
     // A burst of slider repeats while a send runs, then "-": the repeats
     // collapse into the send behind the running one, and the stop supersedes
     // that and the running send, so nothing of the burst follows the stop.
     void heldSliderKeyEndsWithTheStop() {
         Open("bytes 32\nfreg 1 20 1\n", 1000);  // 256 bits at the default unit: about 0.5 s a send
-        Settle();
-        auto* slider = Find<QSlider>(widget_names::Slider(0));
+        wired_->Settle();
+        auto* slider = wired_->Find<QSlider>(widget_names::Slider(0));
         QTest::keyClick(slider, Qt::Key_V);
-        Settle();
+        wired_->Settle();
         const std::size_t before = Latches().size();
 
         for (int i = 0; i < 20; ++i) {
@@ -113,7 +83,7 @@ private slots:
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
         QApplication::sendEvent(slider, &release);
         QTest::keyClick(slider, Qt::Key_Minus);
-        Settle();
+        wired_->Settle();
 
         const std::vector<Latch> latches = Latches();
         QVERIFY(latches.size() > before);
@@ -123,21 +93,21 @@ private slots:
         QCOMPARE(slider->value(), 0);
         std::string clear;
         for (int group = 0; group < 32; ++group) clear += "00000000 ";
-        QCOMPARE(session_->panel().state().readout, clear);  // the image last latched
+        QCOMPARE(wired_->session().panel().state().readout, clear);  // the image last latched
     }
 
     // A held section key: its repeats are dropped while a send waits, so the
     // section does not go on cycling for seconds after the key is let go.
     void heldCommandKeyDoesNotPileUp() {
         Open("bytes 32\nagleis 3 4 2 2 8 2 b\n", 1000);
-        Settle();
+        wired_->Settle();
         const std::size_t before = Latches().size();
-        auto* allOff = Find<QPushButton>(widget_names::AllOffButton());
+        auto* allOff = wired_->Find<QPushButton>(widget_names::AllOffButton());
         for (int i = 0; i < 20; ++i) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"), i > 0);
             QApplication::sendEvent(allOff, &press);
         }
-        Settle();
+        wired_->Settle();
         const std::size_t sends = Latches().size() - before;
         QVERIFY2(sends >= 1 && sends <= 3, std::to_string(sends).c_str());
     }
@@ -145,12 +115,12 @@ private slots:
     // "Ende" during a queue of sends: the port closes after the all-clear latch.
     void endeClosesAfterTheAllClearLatch() {
         Open("bytes 32\nagleis 3 4 2 2 8 2 b\n", 1000);
-        Settle();
-        QTest::mouseClick(Find<QPushButton>(widget_names::SectionButton(0)), Qt::LeftButton);
-        QTest::mouseClick(Find<QPushButton>(widget_names::SectionButton(0)), Qt::LeftButton);
-        QTest::keyClick(Find<QPushButton>(widget_names::AllOffButton()), Qt::Key_Escape);
-        QVERIFY(!window_->isVisible());
-        QVERIFY(!lines_->simulated());  // closed
+        wired_->Settle();
+        QTest::mouseClick(wired_->Find<QPushButton>(widget_names::SectionButton(0)), Qt::LeftButton);
+        QTest::mouseClick(wired_->Find<QPushButton>(widget_names::SectionButton(0)), Qt::LeftButton);
+        QTest::keyClick(wired_->Find<QPushButton>(widget_names::AllOffButton()), Qt::Key_Escape);
+        QVERIFY(!wired_->window().isVisible());
+        QVERIFY(!wired_->lines().simulated());  // closed
         const std::vector<Latch> latches = Latches();
         QVERIFY(!latches.empty());
         QCOMPARE(latches.back().bits, std::string(256, '0'));
@@ -161,11 +131,11 @@ private slots:
     // time while the window is first shown.
     void hugePlanFitsTheScreenAndItsPulseIsShort() {
         Open("ma\xC3\x9Fstab 32767\nbreit 255\nhoch 255\nbytes 1\nweiche 1 2 250 250 252 250 252 252 a\n", 0);
-        QCOMPARE(int{session_->panel().state().layout.scale}, 32767);
-        const QSize room = window_->screen()->availableGeometry().size();
-        QVERIFY(window_->frameGeometry().width() <= room.width());
-        QVERIFY(window_->frameGeometry().height() <= room.height());
-        auto* area = Find<QScrollArea>(widget_names::PlanArea());
+        QCOMPARE(int{wired_->session().panel().state().layout.scale}, 32767);
+        const QSize room = wired_->window().screen()->availableGeometry().size();
+        QVERIFY(wired_->window().frameGeometry().width() <= room.width());
+        QVERIFY(wired_->window().frameGeometry().height() <= room.height());
+        auto* area = wired_->Find<QScrollArea>(widget_names::PlanArea());
         QVERIFY(area->horizontalScrollBar()->maximum() > 0);
         QVERIFY(area->verticalScrollBar()->maximum() > 0);
 
@@ -184,7 +154,7 @@ private slots:
         QVERIFY2(on.count() < 5000, (std::to_string(on.count()) + " ms").c_str());
 
         // The far turnout is reachable by scrolling to it.
-        auto* button = Find<QPushButton>(widget_names::TurnoutButton(0));
+        auto* button = wired_->Find<QPushButton>(widget_names::TurnoutButton(0));
         area->ensureWidgetVisible(button);
         QVERIFY(button->visibleRegion().boundingRect().size() == button->size());
     }

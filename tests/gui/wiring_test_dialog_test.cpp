@@ -12,16 +12,11 @@
 #include <memory>
 #include <mutex>
 
-#include "gui_test_support.h"
-#include "main_window.h"
-#include "panel_session.h"
-#include "port_line_library.h"
+#include "wired_window.h"
 #include "wiring_test_dialog.h"
 #include "wiring_tools.h"
-#include "worker_sink.h"
 
 using namespace stellpult;
-using stellpult::testing::WriteFile;
 
 namespace {
 
@@ -46,10 +41,7 @@ class WiringTestDialogTest : public QObject {
 
 private:
     QTemporaryDir dir_;
-    std::unique_ptr<PortLineLibrary> lines_;
-    std::unique_ptr<PanelSession> session_;
-    std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<WorkerSink> sink_;
+    std::unique_ptr<testing::WiredWindow> wired_;
     std::mutex mutex_;
     std::vector<std::string> latches_;  // written on the worker thread
 
@@ -61,37 +53,26 @@ private:
         const std::lock_guard lock(mutex_);
         return latches_.empty() ? std::string() : latches_.back();
     }
-    void Settle() {
-        sink_->WaitIdle();
-        QCoreApplication::processEvents();
-    }
     // Waits for the pulse timer and the worker: a pulse ends within 5 ticks.
     void WaitPulse() {
         QTest::qWait(700);
-        Settle();
+        wired_->Settle();
     }
 
     void Open() {
-        WriteFile(dir_.filePath(QStringLiteral("anlage.txt")), kLayout);
-        WriteFile(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
-        lines_ = std::make_unique<PortLineLibrary>(LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 10});
-        lines_->SetLatchListener([this](const std::vector<bool>& outputs) {
-            // A send broken off leaves bits shifted beyond the chain's
-            // 32 stages in the simulation; a real chain has dropped them.
-            std::string bits;
-            for (std::size_t k = 0; k < std::min<std::size_t>(outputs.size(), 32); ++k)
-                bits.push_back(outputs[k] ? '1' : '0');
-            const std::lock_guard lock(mutex_);
-            latches_.push_back(bits);
-        });
-        session_ = std::make_unique<PanelSession>(*lines_, dir_.path().toStdString());
-        window_ = std::make_unique<MainWindow>(*session_);
-        sink_ = std::make_unique<WorkerSink>(*lines_, session_->DeliverLatches());
-        session_->UseSink(*sink_);
-        ConnectWiringTools(*window_, [] { return 250.0; });
-        session_->Start();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        wired_ = std::make_unique<testing::WiredWindow>(
+            dir_.path(), kLayout, LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 10},
+            [this](const std::vector<bool>& outputs) {
+                // A send broken off leaves bits shifted beyond the chain's
+                // 32 stages in the simulation; a real chain has dropped them.
+                std::string bits;
+                for (std::size_t k = 0; k < std::min<std::size_t>(outputs.size(), 32); ++k)
+                    bits.push_back(outputs[k] ? '1' : '0');
+                const std::lock_guard lock(mutex_);
+                latches_.push_back(bits);
+            });
+        ConnectWiringTools(wired_->window(), [] { return 250.0; });
+        QVERIFY(wired_->Start());
         WaitPulse();  // the load's pulses
     }
 
@@ -106,7 +87,7 @@ private:
             drive(*dialog);
             if (dialog->isVisible()) dialog->reject();
         });
-        testing::Find<QPushButton>(*window_, QStringLiteral("wiringTestButton"))->click();
+        wired_->Find<QPushButton>(QStringLiteral("wiringTestButton"))->click();
         QVERIFY2(driven, "the button opened no wiring test");
     }
 
@@ -119,20 +100,15 @@ private slots:
         QVERIFY(dir_.isValid());
         latches_.clear();
     }
-    void cleanup() {
-        sink_.reset();
-        window_.reset();
-        session_.reset();
-        lines_.reset();
-    }
+    void cleanup() { wired_.reset(); }
 
     // The walk of a user: each driven bit alone, coils pulsed, feeds and
     // throttle bits held, free bits skipped; leaving latches the panel's own
     // image (section 1 fed from throttle 0) in one send.
     void stepsThroughTheChainOneBitAtATime() {
         Open();
-        session_->Run([](Panel& p) { p.CycleSection(0); });
-        Settle();
+        wired_->session().Run([](Panel& p) { p.CycleSection(0); });
+        wired_->Settle();
         const std::string panelImage = LastLatch();
         QCOMPARE(panelImage, Alone(3));
         std::size_t before = 0;
@@ -140,7 +116,7 @@ private slots:
 
         WithDialog([&](WiringTestDialog& dialog) {
             before = Latches().size();
-            Settle();
+            wired_->Settle();
             QCOMPARE(LastLatch(), Alone(1));
             QVERIFY(Label(dialog, wiring_test_names::BitLabel()).startsWith(QStringLiteral("Bit 1 von 32")));
             QCOMPARE(Label(dialog, wiring_test_names::RoleLabel()), QStringLiteral("Weiche 1: Spule Zweig 2"));
@@ -149,7 +125,7 @@ private slots:
             QCOMPARE(LastLatch(), std::string(32, '0'));  // a coil is never held
 
             QTest::keyClick(&dialog, Qt::Key_Space);  // pulses it again
-            Settle();
+            wired_->Settle();
             QCOMPARE(LastLatch(), Alone(1));
             WaitPulse();
             QCOMPARE(LastLatch(), std::string(32, '0'));
@@ -161,32 +137,32 @@ private slots:
             QCOMPARE(Label(dialog, wiring_test_names::RoleLabel()), QStringLiteral("Abschnitt 1: an Fahrregler 0"));
             QTest::keyClick(&dialog, Qt::Key_Right);
             QTest::keyClick(&dialog, Qt::Key_Right);  // over the free bits 5 to 16
-            Settle();
+            wired_->Settle();
             QCOMPARE(LastLatch(), Alone(17));
             QTest::keyClick(&dialog, Qt::Key_End);
-            Settle();
+            wired_->Settle();
             QCOMPARE(LastLatch(), Alone(24));
             QTest::keyClick(&dialog, Qt::Key_Left);
-            Settle();
+            wired_->Settle();
             QCOMPARE(LastLatch(), Alone(23));
 
             testing::Find<QCheckBox>(dialog, wiring_test_names::FreeBits())->setChecked(true);
             QTest::keyClick(&dialog, Qt::Key_Right);
-            Settle();
+            wired_->Settle();
             QCOMPARE(LastLatch(), Alone(24));
             QTest::keyClick(&dialog, Qt::Key_Right);
-            Settle();
+            wired_->Settle();
             QCOMPARE(LastLatch(), Alone(25));
             QCOMPARE(Label(dialog, wiring_test_names::RoleLabel()), QStringLiteral("frei"));
             QTest::keyClick(&dialog, Qt::Key_Home);
-            Settle();
+            wired_->Settle();
             QCOMPARE(LastLatch(), Alone(1));
 
             atLeave = Latches().size();
             QTest::keyClick(&dialog, Qt::Key_Escape);
             QVERIFY(!dialog.isVisible());
         });
-        Settle();
+        wired_->Settle();
         const std::vector<std::string> latches = Latches();
         QCOMPARE(latches.size(), atLeave + 1);  // one send, mid-pulse included
         QCOMPARE(latches.back(), panelImage);
@@ -199,20 +175,20 @@ private slots:
     // bit, and the panel's feed stays off after the test.
     void aStopDuringTheTestWins() {
         Open();
-        session_->Run([](Panel& p) { p.CycleSection(0); });
-        Settle();
+        wired_->session().Run([](Panel& p) { p.CycleSection(0); });
+        wired_->Settle();
         WithDialog([&](WiringTestDialog& dialog) {
             QTest::keyClick(&dialog, Qt::Key_Right);
             QTest::keyClick(&dialog, Qt::Key_Right);
-            Settle();
+            wired_->Settle();
             QCOMPARE(LastLatch(), Alone(3));
-            QVERIFY(!session_->RunRemote([](Panel& p) { p.ThrowTurnout(0); }));  // the test is under way
-            QVERIFY(session_->RunRemote([](Panel& p) { p.AllOff(); }, PhoneAction::Stop));
-            Settle();
+            QVERIFY(!wired_->session().RunRemote([](Panel& p) { p.ThrowTurnout(0); }));  // the test is under way
+            QVERIFY(wired_->session().RunRemote([](Panel& p) { p.AllOff(); }, PhoneAction::Stop));
+            wired_->Settle();
             QCOMPARE(LastLatch(), std::string(32, '0'));
             dialog.reject();
         });
-        Settle();
+        wired_->Settle();
         QCOMPARE(LastLatch(), std::string(32, '0'));
     }
 
@@ -222,11 +198,11 @@ private slots:
         Open();
         WithDialog([&](WiringTestDialog& dialog) {
             QTest::keyClick(&dialog, Qt::Key_End);
-            Settle();
+            wired_->Settle();
             QCOMPARE(LastLatch(), Alone(24));
-            window_->Quit();
+            wired_->window().Quit();
         });
-        Settle();
+        wired_->Settle();
         QCOMPARE(LastLatch(), std::string(32, '0'));
     }
 
@@ -234,11 +210,12 @@ private slots:
     void writesTheWiringSheetOfTheLoadedLayout() {
         Open();
         const QString path = dir_.filePath(QStringLiteral("blatt.pdf"));
-        QCOMPARE(WriteLoadedWiringSheet(*session_, path), QString());
+        QCOMPARE(WriteLoadedWiringSheet(wired_->session(), path), QString());
         QFile pdf(path);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
-        QVERIFY(!WriteLoadedWiringSheet(*session_, dir_.filePath(QStringLiteral("kein/ordner/blatt.pdf"))).isEmpty());
+        QVERIFY(!WriteLoadedWiringSheet(wired_->session(), dir_.filePath(QStringLiteral("kein/ordner/blatt.pdf")))
+                     .isEmpty());
     }
 };
 
