@@ -18,6 +18,13 @@ int Speed(const OutputFrame& frame, const ThrottleBits& t) {
     return speed;
 }
 
+bool SetsCoil(const OutputFrame& frame) {
+    for (int k = 1; k <= frame.bitCount; ++k) {
+        if (frame.coilBits.IsSet(k) && frame.image.IsSet(k)) return true;
+    }
+    return false;
+}
+
 bool InRange(const OutputFrame& frame, int bit) { return bit >= 1 && bit <= frame.bitCount; }
 
 // The clear image of `frame`'s chain length, counted as no newer image.
@@ -146,12 +153,13 @@ void WorkerSink::Quit() {
         const std::lock_guard lock(mutex_);
         quitting_ = true;
         pending_ = false;
-        // A clear (a stop, or the clear of the old chain length) still
-        // latches and covers a stop that waits. Any other send is broken
-        // off: its coils, never latched, need no image to end them.
-        const bool clearRuns = running_ && AllClear(*running_);
-        if (running_ && !clearRuns) abandon_ = true;
-        if (clearRuns) stop_.reset();
+        // A send that sets a coil is broken off: its coils, never latched,
+        // need no image to end them. Any other send latches, so that one
+        // that ends a coil is not sent again; a clear (a stop, or the clear
+        // of the old chain length) covers a stop that waits. (A stop that
+        // waits has broken off any other send already.)
+        if (running_ && SetsCoil(*running_)) abandon_ = true;
+        if (running_ && AllClear(*running_)) stop_.reset();
     }
     changed_.notify_all();
 }

@@ -25,9 +25,9 @@
 //   double click never delays it.
 // - Quit: images not yet latched are dropped (a stop that waits is kept,
 //   unless a clear runs or goes first for the chain length); a running
-//   send that is not a clear is broken off, and at most one image
-//   that clears the coils of the latched one follows, none after a failed
-//   send: the program ends within one send.
+//   send that sets a coil is broken off, and at most one image that clears
+//   the coils of the latched one follows, none after a failed send: the
+//   program ends within one send.
 // - Port operations wait until nothing waits and no send runs, and never run
 //   beside a send: the lines are only ever driven from one thread at a time.
 #pragma once

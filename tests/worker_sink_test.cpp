@@ -354,6 +354,23 @@ INSTANTIATE_TEST_SUITE_P(
                  {std::string(kBits, '0')}}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// The image that ends a pulse runs at the quit: it latches, and is not
+// broken off only to be sent again, which would keep the coil on longer.
+TEST_F(WorkerSinkTest, ASendThatEndsACoilLatchesAtTheQuit) {
+    sink.Send(Frame({2, true}));
+    sink.WaitIdle();
+    lines.Shut();
+    sink.Send(Frame({2}, FrameKind::PulseEnd));
+    lines.WaitHeld();
+    sink.Quit();
+    sink.Send(Frame({2}, FrameKind::PulseEnd));
+    lines.Open();
+    sink.WaitIdle();
+    EXPECT_EQ(ReportedBits(), (std::vector<std::string>{Bits(Frame({2, true})), Bits(Frame({2}))}));
+    const std::vector<std::string> calls = lines.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "RTS 1"), 2 * kBits);
+}
+
 // The port failed: a quit does not try it again for the latched coil.
 TEST_F(WorkerSinkTest, AfterAFailedSendAQuitSendsNothingMore) {
     sink.Send(Frame({2, true}));
