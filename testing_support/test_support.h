@@ -12,6 +12,16 @@
 
 namespace stellpult::testing {
 
+// A 32-bit chain with one of each driven element: turnout 1's coils on bits
+// 1 and 2 (leg 2, leg 1), section 1's feeds on 3 and 4 (throttle 0, 1),
+// throttle 0 from bit 17 (direction, then speed 18 to 24); 5 to 16 and 25
+// to 32 free. A load pulses the turnout's coil bit 2.
+inline constexpr const char* kSmallLayout =
+    "bytes 4\n"
+    "weiche 1 2 10 5 14 5 14 7 a\n"
+    "agleis 3 4 2 2 8 2 b\n"
+    "freg 17 20 1\n";
+
 // Records every line-library call as text ("DTR 1", "DELAY 10", ...), and
 // models the register chain so that tests can read what was latched.
 class RecordingLines : public LineLibrary {
@@ -65,9 +75,9 @@ public:
 
     bool openSucceeds = true;
     bool open = false;
-    bool failing = false;  // line calls fail, as on an unplugged adapter
+    bool failing = false;                          // line calls fail, as on an unplugged adapter
     std::string failure = "Ger\u00E4t abgezogen";  // the reason of a failing line call
-    std::string gone;  // why the device is not there; opening fails meanwhile
+    std::string gone;                              // why the device is not there; opening fails meanwhile
     std::string reason = "keine Berechtigung";
     std::vector<std::string> calls;
     std::vector<std::vector<bool>> latches;

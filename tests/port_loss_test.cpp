@@ -9,12 +9,6 @@
 namespace stellpult::testing {
 namespace {
 
-// A turnout on bits 1 and 2, a section on 3 and 4, a throttle from bit 17.
-constexpr const char* kLayout =
-    "bytes 4\n"
-    "weiche 1 2 10 5 14 5 14 7 a\n"
-    "agleis 3 4 2 2 8 2 b\n"
-    "freg 17 20 1\n";
 constexpr const char* kAllClear = "00000000000000000000000000000000";
 
 // How the loss shows first: a line call fails (the node may linger a
@@ -26,7 +20,7 @@ protected:
     // The layout running: section on throttle 0, the throttle at speed, the
     // turnout thrown to leg 2 and its pulse ended.
     void SetUp() override {
-        Load(kLayout);
+        Load(kSmallLayout);
         panel.ChoosePort(0);
         panel.CycleSection(0);
         panel.ChooseDirection(0, Direction::Forward);

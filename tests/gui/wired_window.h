@@ -13,6 +13,7 @@
 #include "panel_session.h"
 #include "port_line_library.h"
 #include "simulated_chain.h"
+#include "test_support.h"
 #include "worker_sink.h"
 
 namespace stellpult::testing {

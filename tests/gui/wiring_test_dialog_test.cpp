@@ -20,14 +20,6 @@ using namespace stellpult;
 
 namespace {
 
-// Bits 1 and 2 turnout 1's coils (leg 2, leg 1), 3 and 4 section 1's feeds,
-// 5 to 16 free, 17 to 24 throttle 0, 25 to 32 free.
-constexpr const char* kLayout =
-    "bytes 4\n"
-    "weiche 1 2 10 5 14 5 14 7 a\n"
-    "agleis 3 4 2 2 8 2 b\n"
-    "freg 17 20 1\n";
-
 std::string Alone(int bit) {
     std::string bits(32, '0');
     bits[static_cast<std::size_t>(bit - 1)] = '1';
@@ -61,7 +53,7 @@ private:
 
     void Open() {
         wired_ = std::make_unique<testing::WiredWindow>(
-            dir_.path(), kLayout, LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 10},
+            dir_.path(), testing::kSmallLayout, LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 10},
             [this](const std::vector<bool>& outputs) {
                 // A send broken off leaves bits shifted beyond the chain's
                 // 32 stages in the simulation; a real chain has dropped them.

@@ -19,14 +19,8 @@ namespace stellpult::testing {
 
 using namespace std::chrono_literals;
 
-// The layout the quit and unplug runs share: a turnout on bits 1 and 2 (the
-// load pulses its coil bit 2), a section on 3 and 4, a throttle from bit 17;
-// and the settings that choose it on "COM1:".
-inline constexpr const char* kLayout =
-    "bytes 4\n"
-    "weiche 1 2 10 5 14 5 14 7 a\n"
-    "agleis 3 4 2 2 8 2 b\n"
-    "freg 17 20 1\n";
+// The settings that choose anlage.txt on "COM1:", shared by the quit and
+// unplug runs.
 inline constexpr const char* kSettings = " 0 \r\nanlage.txt\r\n";
 
 // The program under test (from STELLPULT_PROGRAM), or empty.

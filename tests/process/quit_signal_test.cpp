@@ -18,7 +18,7 @@ class QuitSignal : public ::testing::Test {
 protected:
     void SetUp() override {
         if (PanelProgram().empty()) GTEST_SKIP() << "STELLPULT_PROGRAM not set";
-        folder.Write("anlage.txt", kLayout);
+        folder.Write("anlage.txt", kSmallLayout);
         folder.Write("paramet.txt", kSettings);
     }
     static std::string Coils(const std::string& latch) { return latch.substr(0, 2); }

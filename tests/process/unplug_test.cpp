@@ -20,7 +20,7 @@ class Unplugged : public ::testing::Test {
 protected:
     void SetUp() override {
         if (PanelProgram().empty()) GTEST_SKIP() << "STELLPULT_PROGRAM not set";
-        folder.Write("anlage.txt", kLayout);
+        folder.Write("anlage.txt", kSmallLayout);
         folder.Write("paramet.txt", kSettings);
     }
 
