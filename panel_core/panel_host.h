@@ -1,4 +1,5 @@
-// What only a window can do for the panel. The Qt window implements it;
+// What only a window can do for the panel. The session implements it and
+// passes each call on to its view (the Qt window) under its re-entry rules;
 // tests use a recording stub.
 #pragma once
 

@@ -1,5 +1,5 @@
-// The running panel, shared by its faces (the window, the phones, later a
-// plan editor): the Panel, where its sends go and how their latch reports
+// The running panel, shared by its faces (the window, the phones, and the
+// plan editor, which reloads it after a save): the Panel, where its sends go and how their latch reports
 // come back, the one input path, and when the faces bring themselves up to
 // date. Every face takes the session, never another face.
 #pragma once

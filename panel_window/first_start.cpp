@@ -69,7 +69,7 @@ std::optional<std::filesystem::path> OfferWorkingFolder(const std::filesystem::p
     if (box.clickedButton() == create) {
         QString reason;
         if (CreateExampleFolder(offered, &reason)) return offered;
-        QMessageBox::warning(parent, QStringLiteral("stellpult"), reason);
+        MessageBox::Warn(parent, QStringLiteral("stellpult"), reason);
         return std::nullopt;
     }
     if (box.clickedButton() == choose) {

@@ -48,9 +48,9 @@ namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-constexpr int kReadoutHeight = 2535;
+constexpr int kReadoutHeight = 2535;  // twips, the design height of the read-out
 // How long the file list waits for a burst of file changes to end.
-constexpr std::chrono::milliseconds kFileListSettling(200);  // twips, the design height of the read-out
+constexpr std::chrono::milliseconds kFileListSettling(200);
 // Title bar and borders a window manager usually adds, in pixels.
 constexpr QSize kUsualWindowFrame(16, 48);
 
@@ -208,10 +208,10 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
 
     // For the first start of newly soldered boards, under the curve.
     auto* wiringTest = Place(new QPushButton(QStringLiteral("Verdrahtung pr\u00FCfen"), configPage),
-                             QStringLiteral("wiringTestButton"), 480, 6480, 2715, 375);
+                             widget_names::WiringTestButton(), 480, 6480, 2715, 375);
     connect(wiringTest, &QPushButton::clicked, this, &MainWindow::wiringTestRequested);
     auto* wiringSheet = Place(new QPushButton(QStringLiteral("Verdrahtungsblatt\u2026"), configPage),
-                              QStringLiteral("wiringSheetButton"), 3315, 6480, 2715, 375);
+                              widget_names::WiringSheetButton(), 3315, 6480, 2715, 375);
     connect(wiringSheet, &QPushButton::clicked, this, &MainWindow::wiringSheetRequested);
 }
 

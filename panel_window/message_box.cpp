@@ -28,6 +28,11 @@ void MessageBox::Exec(QMessageBox& box) {
     if (button) button->click();  // the box takes it as clicked, as if shown
 }
 
+void MessageBox::Warn(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    Exec(box);
+}
+
 void MessageBox::SetNextAnswer(const QString& buttonName) { nextAnswer = buttonName; }
 
 std::optional<MessageBox::Said> MessageBox::TakeLastAnswered() { return std::exchange(lastAnswered, std::nullopt); }

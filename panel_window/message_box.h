@@ -20,6 +20,8 @@ public:
 
     // Runs `box` modally; the button clicked afterwards is box.clickedButton().
     static void Exec(QMessageBox& box);
+    // A warning with an OK button, run as Exec runs a box.
+    static void Warn(QWidget* parent, const QString& title, const QString& text);
 
     // For tests: the next box is answered with its button of this object
     // name, or with its default button (else its first) when `buttonName` is

@@ -47,6 +47,8 @@ inline QString DirectionOption(int t, int d) { return QStringLiteral("Option3_%1
 inline QString LoadWarningsLine() { return QStringLiteral("loadWarnings"); }
 inline QString LoadWarningsDetails() { return QStringLiteral("loadWarningsDetails"); }
 
+inline QString WiringTestButton() { return QStringLiteral("wiringTestButton"); }
+inline QString WiringSheetButton() { return QStringLiteral("wiringSheetButton"); }
 inline QString PanelMessage() { return QStringLiteral("PanelMessage"); }
 
 }  // namespace stellpult::widget_names

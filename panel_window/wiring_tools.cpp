@@ -2,11 +2,11 @@
 
 #include <QFile>
 #include <QFileDialog>
-#include <QMessageBox>
 
 #include "file_io.h"
 #include "layout_check.h"
 #include "main_window.h"
+#include "message_box.h"
 #include "wiring_sheet.h"
 #include "wiring_test_dialog.h"
 
@@ -43,7 +43,7 @@ void ConnectWiringTools(MainWindow& window, std::function<double()> delayUnitMic
                                                           suggested, QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty()) return;
         const QString error = WriteLoadedWiringSheet(session, path);
-        if (!error.isEmpty()) QMessageBox::warning(&window, QStringLiteral("Verdrahtungsblatt"), error);
+        if (!error.isEmpty()) MessageBox::Warn(&window, QStringLiteral("Verdrahtungsblatt"), error);
     });
 }
 

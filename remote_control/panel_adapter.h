@@ -1,6 +1,7 @@
-// The one place where the remote control reads the panel's state and names
-// its operations: the plan and the state as JSON for the page, and each
-// action as the panel operation its click in the window runs.
+// Where the remote control turns the panel's state into the page's JSON and
+// names its operations: the plan and the state as JSON for the page, and
+// each action as the panel operation its click in the window runs. (The
+// server reads the throttles' silence settings from the state itself.)
 #pragma once
 
 #include <QJsonObject>

@@ -35,7 +35,6 @@ public:
     void Gone(Phone phone);
     // The throttles to stop now; each is named once.
     std::vector<int> Due(const Settings& now, qint64 nowMs);
-    bool Watching(int throttle) const { return watched_[static_cast<std::size_t>(throttle)].has_value(); }
 
 private:
     struct Watch {

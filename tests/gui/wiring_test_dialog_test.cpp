@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+#include "widget_names.h"
 #include "wired_window.h"
 #include "wiring_test_dialog.h"
 #include "wiring_tools.h"
@@ -79,7 +80,7 @@ private:
             drive(*dialog);
             if (dialog->isVisible()) dialog->reject();
         });
-        wired_->Find<QPushButton>(QStringLiteral("wiringTestButton"))->click();
+        wired_->Find<QPushButton>(widget_names::WiringTestButton())->click();
         QVERIFY2(driven, "the button opened no wiring test");
     }
 
