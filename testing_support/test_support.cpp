@@ -1,17 +1,18 @@
 #include "test_support.h"
 
-#include <atomic>
-#include <chrono>
+#include <stdlib.h>
+
 #include <sstream>
+#include <stdexcept>
 
 namespace stellpult::testing {
 
+// mkdtemp makes a folder no other test process can have: tests run in
+// parallel, and a shared folder lets one test's files spoil another's.
 ScratchDirectory::ScratchDirectory() {
-    static std::atomic<int> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    path_ = std::filesystem::temp_directory_path() /
-            ("stellpult-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(path_);
+    std::string name = (std::filesystem::temp_directory_path() / "stellpult-test-XXXXXX").string();
+    if (!mkdtemp(name.data())) throw std::runtime_error("no scratch folder in " + name);
+    path_ = name;
 }
 
 std::string ScratchDirectory::Read(const std::string& name) const {
