@@ -77,7 +77,7 @@ ElementValues ValuesOf(const ElementLine& line, std::u32string_view text) {
     std::copy(line.numbers.begin(), line.numbers.end(), values.numbers.begin());
     values.key = line.key;
     values.text = line.shown;
-    if (const SplitLine split = SplitLayoutLine(text); split.comment) values.name = NameText(*split.comment);
+    if (const auto comment = CommentText(text)) values.name = NameText(*comment);
     return values;
 }
 
@@ -137,9 +137,9 @@ void SetTitleText(ElementLine& line, std::u32string_view text) {
 }
 
 std::optional<std::u32string> CommentOf(std::u32string_view text) {
-    const SplitLine split = SplitLayoutLine(text);
-    if (!split.comment) return std::nullopt;
-    return std::u32string(NameText(*split.comment));
+    const auto comment = CommentText(text);
+    if (!comment) return std::nullopt;
+    return std::u32string(NameText(*comment));
 }
 
 void SetComment(ElementLine& line, std::u32string_view name) {

@@ -16,12 +16,16 @@ public:
     void Read(int number, std::u32string_view raw) {
         number_ = number;
         raw_ = raw;
-        const LineReading reading = ReadLayoutLine(SplitLayoutLine(raw));
+        const SplitLine line = SplitLayoutLine(raw);
+        const LineReading reading = ReadLayoutLine(line);
+        if (!reading.syntax) {
+            if (auto reason = LostLineReason(line)) Skip(std::move(*reason));
+            return;
+        }
         if (reading.skipped) {
             Skip(*reading.skipped);
             return;
         }
-        if (!reading.syntax) return;
         if (!ApplyElement(reading.values, layout_)) {
             Skip(FullTableReason(*reading.syntax));
             return;

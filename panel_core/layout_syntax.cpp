@@ -122,9 +122,8 @@ std::optional<std::u32string_view> Suggestion(std::u32string_view word) {
     return best;
 }
 
-// Why a line whose first field is no keyword is lost, said as the writer
-// would look for it: a tab, a blank in front, or a typo.
-std::string LostLineReason(std::u32string_view keyword) {
+// A tab, a blank in front, or a typo.
+std::string NoKeywordReason(std::u32string_view keyword) {
     if (keyword.empty()) {
         return "die Zeile beginnt mit einem Leerzeichen: das Schl\u00FCsselwort ist leer, die ganze Zeile wird "
                "\u00FCbergangen";
@@ -225,11 +224,9 @@ bool HasKey(ElementKind kind) { return SyntaxOf(kind).hasKey; }
 
 SplitLine SplitLayoutLine(std::u32string_view line) {
     SplitLine split;
-    split.fieldText = line;
-    if (const std::size_t quote = line.find(U'\''); quote != std::u32string_view::npos) {
-        split.comment = line.substr(quote + 1);
-        split.fieldText = line.substr(0, quote + 1);  // the apostrophe stays
-    }
+    split.comment = CommentText(line);
+    // The apostrophe stays.
+    split.fieldText = split.comment ? line.substr(0, line.size() - split.comment->size()) : line;
     std::size_t start = 0;
     for (;;) {
         const std::size_t blank = split.fieldText.find(U' ', start);
@@ -242,6 +239,12 @@ SplitLine SplitLayoutLine(std::u32string_view line) {
     }
 }
 
+std::optional<std::u32string_view> CommentText(std::u32string_view line) {
+    const std::size_t quote = line.find(U'\'');
+    if (quote == std::u32string_view::npos) return std::nullopt;
+    return line.substr(quote + 1);
+}
+
 std::u32string_view NameText(std::u32string_view comment) { return Trimmed(comment); }
 
 LineReading ReadLayoutLine(const SplitLine& line) {
@@ -249,11 +252,7 @@ LineReading ReadLayoutLine(const SplitLine& line) {
     const std::u32string_view first = line.fields[0].text;
     const auto syntax =
         std::find_if(kKeywords.begin(), kKeywords.end(), [&](const KeywordSyntax& k) { return k.word == first; });
-    if (syntax == kKeywords.end()) {
-        // An indented comment or a line of tabs is as silent as an empty line.
-        if (first != U"'" && HoldsMoreThanAComment(line.fieldText)) reading.skipped = LostLineReason(first);
-        return reading;
-    }
+    if (syntax == kKeywords.end()) return reading;
     reading.syntax = &*syntax;
     reading.values.kind = syntax->kind;
     if (line.comment) reading.values.name = NameText(*line.comment);
@@ -263,6 +262,13 @@ LineReading ReadLayoutLine(const SplitLine& line) {
     }
     ReadFields(line.fields, reading);
     return reading;
+}
+
+std::optional<std::string> LostLineReason(const SplitLine& line) {
+    const std::u32string_view first = line.fields[0].text;
+    // An indented comment or a line of tabs is as silent as an empty line.
+    if (first == U"'" || !HoldsMoreThanAComment(line.fieldText)) return std::nullopt;
+    return NoKeywordReason(first);
 }
 
 bool ApplyElement(const ElementValues& values, Layout& layout) {

@@ -86,6 +86,8 @@ struct SplitLine {
 };
 SplitLine SplitLayoutLine(std::u32string_view line);
 
+// What follows the line's first apostrophe; nullopt without one.
+std::optional<std::u32string_view> CommentText(std::u32string_view line);
 // The text of a line comment without the blanks and tabs around it: an
 // element's name.
 std::u32string_view NameText(std::u32string_view comment);
@@ -102,15 +104,17 @@ struct ElementValues {
 // A line read by the grammar.
 struct LineReading {
     const KeywordSyntax* syntax = nullptr;  // nullptr: the first field is no keyword
-    // Why the line is lost (German): a keyword line the rules refuse, or a
-    // line that holds more than a comment but starts with no keyword. Empty,
-    // blank and comment lines say nothing.
-    std::optional<std::string> skipped;
-    std::vector<std::string> doubts;  // a line read anyway, with what is odd about it (German)
-    ElementValues values;             // when syntax is set and nothing skipped the line
-    std::size_t fieldsRead = 0;       // fields after the keyword the reader looks at
+    std::optional<std::string> skipped;     // why the keyword's rules refuse the line (German)
+    std::vector<std::string> doubts;        // a line read anyway, with what is odd about it (German)
+    ElementValues values;                   // when syntax is set and nothing skipped the line
+    std::size_t fieldsRead = 0;             // fields after the keyword the reader looks at
 };
 LineReading ReadLayoutLine(const SplitLine& line);
+
+// Why a line that starts with no keyword is lost, said as its writer would
+// look for it (German); nullopt for empty, blank and comment lines, which
+// say nothing.
+std::optional<std::string> LostLineReason(const SplitLine& line);
 
 // Writes what a line sets into the tables and settings. False, changing
 // nothing, when the line's table is full.
