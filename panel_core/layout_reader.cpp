@@ -19,7 +19,10 @@ public:
         const SplitLine line = SplitLayoutLine(raw);
         const LineReading reading = ReadLayoutLine(line);
         if (!reading.syntax) {
-            if (auto reason = LostLineReason(line)) Skip(std::move(*reason));
+            // The typo search is for the notes only.
+            if (diagnostics_) {
+                if (auto reason = LostLineReason(line)) Skip(std::move(*reason));
+            }
             return;
         }
         if (reading.skipped) {
