@@ -1,6 +1,7 @@
-// Any bytes as a layout file opened for editing: saved unchanged they are the
-// same bytes, the document's tables are the panel reader's, and an edit and
-// its undo keep both true.
+// Any bytes as a layout file opened for editing, and the same bytes as the
+// choices of a file pieced from the grammar, which reaches every keyword:
+// saved unchanged they are the same bytes, the document's tables are the
+// panel reader's, and an edit and its undo keep both true.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,35 +10,25 @@
 #include <vector>
 
 #include "layout_document.h"
+#include "layout_pieces.h"
 #include "layout_reader.h"
 
 namespace {
 
 using stellpult::Layout;
 
-bool SameTables(const Layout& a, const Layout& b) {
-    return std::ranges::equal(a.tracks(), b.tracks()) && std::ranges::equal(a.sections(), b.sections()) &&
-           std::ranges::equal(a.turnouts(), b.turnouts()) && std::ranges::equal(a.throttles(), b.throttles()) &&
-           a.scale == b.scale && a.gridWidth == b.gridWidth && a.gridHeight == b.gridHeight &&
-           a.bitCount == b.bitCount && a.tabCount == b.tabCount && a.title == b.title &&
-           a.allOffButton == b.allOffButton && a.resetButton == b.resetButton;
-}
-
 bool ReadsAsThePanel(const stellpult::LayoutDocument& document) {
     Layout panel;
     stellpult::ReadLayoutText(document.Bytes(), panel);
-    return SameTables(document.Records(), panel);
+    return document.Records() == panel;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
+void Check(const std::string& bytes) {
     stellpult::LayoutDocument document(bytes);
     if (document.Bytes() != bytes || !ReadsAsThePanel(document)) __builtin_trap();
     // The first element of its line order, moved and named, then taken back.
     const auto elements = document.ElementsInLineOrder();
-    if (elements.empty()) return 0;
+    if (elements.empty()) return;
     const std::vector<stellpult::ElementRef> first{elements.front()};
     for (int edit = 0; edit < 2; ++edit) {
         const auto outcome = edit == 0 ? document.Move(first, 1, -1) : document.SetName(first.front(), "Name");
@@ -47,5 +38,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (document.Bytes() != bytes) __builtin_trap();
         }
     }
+}
+
+// One choice per byte; zeros once the bytes run out.
+std::string PiecedFile(const std::uint8_t* data, std::size_t size) {
+    std::size_t next = 0;
+    const auto pick = [&](std::size_t n) -> std::size_t { return next < size ? data[next++] % n : 0; };
+    const bool windows1252 = size > 0 && (data[0] & 0x80) != 0;
+    return stellpult::testing::PiecedLayoutFile(pick, static_cast<int>(std::min<std::size_t>(size / 4, 64)),
+                                                windows1252);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Check(std::string(reinterpret_cast<const char*>(data), size));
+    Check(PiecedFile(data, size));
     return 0;
 }

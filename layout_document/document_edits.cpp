@@ -236,14 +236,8 @@ EditOutcome LayoutDocument::Add(const NewElement& element, std::string_view name
             }
         },
         element);
-    const int capacity = line.kind == ElementKind::Track     ? kTrackCapacity
-                         : line.kind == ElementKind::Section ? kSectionCapacity
-                         : line.kind == ElementKind::Turnout ? kTurnoutCapacity
-                                                             : kThrottleCapacity;
-    if (Count(line.kind) >= capacity) {
-        return Refused("schon " + std::to_string(capacity) + " " + ToUtf8(KeywordOf(line.kind)) +
-                       "-Zeilen; mehr fasst die Tabelle nicht");
-    }
+    const KeywordSyntax& syntax = SyntaxOf(line.kind);
+    if (Count(line.kind) >= syntax.capacity) return Refused(FullTableReason(syntax));
     if (std::string refusal = KeyRefusal(line.key); !refusal.empty()) return Refused(std::move(refusal));
     std::u32string comment = FromUtf8(name);
     SetComment(line, comment);

@@ -10,24 +10,9 @@
 #include <variant>
 #include <vector>
 
-namespace stellpult {
+#include "layout_syntax.h"
 
-// What a line sets, one kind per keyword.
-enum class ElementKind {
-    Track,         // gleis
-    Section,       // agleis
-    Turnout,       // weiche
-    Throttle,      // freg
-    AllOffButton,  // skaus
-    ResetButton,   // skwei
-    ChainBytes,    // bytes
-    Scale,         // maßstab
-    GridWidth,     // breit
-    GridHeight,    // hoch
-    Title,         // titel
-    Pages,         // tabs
-};
-inline constexpr int kElementKindCount = 12;
+namespace stellpult {
 
 struct ElementLine {
     ElementKind kind = ElementKind::Track;
@@ -55,12 +40,11 @@ struct OtherLine {};
 
 using ParsedLine = std::variant<OtherLine, SkippedLine, ElementLine>;
 
-// Reads one line by the panel reader's rules.
+// Reads one line by the layout file's grammar, as the panel's reader does.
 ParsedLine ParseLine(std::u32string_view text);
 
-std::u32string_view KeywordOf(ElementKind kind);
-int NumberCount(ElementKind kind);
-bool HasKey(ElementKind kind);
+// What the panel's reader takes from the line.
+ElementValues ValuesOf(const ElementLine& line, std::u32string_view text);
 
 // The line with its values written in, each unchanged field as it was.
 std::u32string RenderLine(const ElementLine& line);

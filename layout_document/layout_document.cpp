@@ -10,33 +10,17 @@ namespace {
 
 constexpr std::size_t KindSlot(ElementKind kind) { return static_cast<std::size_t>(kind); }
 
-// How many lines of a kind the panel's tables take.
-std::optional<int> CapacityOf(ElementKind kind) {
-    switch (kind) {
-        case ElementKind::Track:
-            return kTrackCapacity;
-        case ElementKind::Section:
-            return kSectionCapacity;
-        case ElementKind::Turnout:
-            return kTurnoutCapacity;
-        case ElementKind::Throttle:
-            return kThrottleCapacity;
-        default:
-            return std::nullopt;
-    }
-}
-
-GridPoint PointAt(const ElementLine& line, std::size_t field) {
-    return {static_cast<std::uint8_t>(line.numbers[field]), static_cast<std::uint8_t>(line.numbers[field + 1])};
-}
-std::uint8_t U8(const ElementLine& line, std::size_t field) { return static_cast<std::uint8_t>(line.numbers[field]); }
+// A setting takes its last line; a table takes lines up to its capacity.
+bool IsSetting(ElementKind kind) { return SyntaxOf(kind).capacity == 0; }
 
 // The usual order of a layout file, for a kind that has no line yet.
-constexpr std::array<ElementKind, kElementKindCount> kUsualOrder = {
-    ElementKind::Title,      ElementKind::Scale,        ElementKind::GridWidth,   ElementKind::GridHeight,
-    ElementKind::ChainBytes, ElementKind::AllOffButton, ElementKind::ResetButton, ElementKind::Pages,
-    ElementKind::Throttle,   ElementKind::Section,      ElementKind::Turnout,     ElementKind::Track,
+constexpr ElementKind kUsualOrder[] = {
+    ElementKind::Title,      ElementKind::Scale,     ElementKind::GridWidth,    ElementKind::GridHeight,
+    ElementKind::ChainBytes, ElementKind::CoilLimit, ElementKind::AllOffButton, ElementKind::ResetButton,
+    ElementKind::Pages,      ElementKind::Throttle,  ElementKind::Section,      ElementKind::Turnout,
+    ElementKind::Track,
 };
+static_assert(std::size(kUsualOrder) == kElementKindCount, "every kind has its place");
 
 }  // namespace
 
@@ -56,62 +40,15 @@ void LayoutDocument::ParseLineAt(std::size_t index) {
     line.parsed = ParseLine(line.text);
 }
 
-// Walks the lines as the reader does: tables fill up to their capacity,
-// settings take the last line, a button uses the scale in force at its line.
+// Walks the lines as the reader does.
 void LayoutDocument::Reassemble() {
     records_ = Layout{};
     for (auto& lines : linesOfKind_) lines.clear();
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const auto* element = std::get_if<ElementLine>(&lines_[i].parsed);
         if (!element) continue;
-        std::vector<std::size_t>& ofKind = linesOfKind_[KindSlot(element->kind)];
-        if (const auto capacity = CapacityOf(element->kind); capacity && static_cast<int>(ofKind.size()) >= *capacity) {
-            continue;
-        }
-        ofKind.push_back(i);
-        const ElementLine& e = *element;
-        const auto comment = CommentOf(lines_[i].text);
-        std::string name = comment ? ToUtf8(*comment) : std::string();
-        switch (e.kind) {
-            case ElementKind::Track:
-                records_.trackTable[records_.trackCount++] = {PointAt(e, 0), PointAt(e, 2), U8(e, 4), std::move(name)};
-                break;
-            case ElementKind::Section:
-                records_.sectionTable[records_.sectionCount++] = {U8(e, 0),      U8(e, 1), PointAt(e, 2),
-                                                                  PointAt(e, 4), e.key,    std::move(name)};
-                break;
-            case ElementKind::Turnout:
-                records_.turnoutTable[records_.turnoutCount++] = {
-                    U8(e, 0), U8(e, 1), PointAt(e, 2), PointAt(e, 4), PointAt(e, 6), e.key, std::move(name)};
-                break;
-            case ElementKind::Throttle:
-                records_.throttleTable[records_.throttleCount++] = {U8(e, 0), PointAt(e, 1), std::move(name)};
-                break;
-            case ElementKind::AllOffButton:
-                records_.allOffButton = TwipPoint{e.numbers[0] * records_.scale, e.numbers[1] * records_.scale};
-                break;
-            case ElementKind::ResetButton:
-                records_.resetButton = TwipPoint{e.numbers[0] * records_.scale, e.numbers[1] * records_.scale};
-                break;
-            case ElementKind::ChainBytes:
-                records_.bitCount = static_cast<std::int16_t>(e.numbers[0] * 8);
-                break;
-            case ElementKind::Scale:
-                records_.scale = static_cast<std::int16_t>(e.numbers[0]);
-                break;
-            case ElementKind::GridWidth:
-                records_.gridWidth = e.numbers[0];
-                break;
-            case ElementKind::GridHeight:
-                records_.gridHeight = e.numbers[0];
-                break;
-            case ElementKind::Title:
-                records_.title = ToUtf8(e.shown);
-                break;
-            case ElementKind::Pages:
-                records_.tabCount = e.numbers[0] + 1;
-                break;
-        }
+        if (!ApplyElement(ValuesOf(*element, lines_[i].text), records_)) continue;  // its table is full
+        linesOfKind_[KindSlot(element->kind)].push_back(i);
     }
 }
 
@@ -120,7 +57,7 @@ int LayoutDocument::Count(ElementKind kind) const { return static_cast<int>(line
 std::optional<std::size_t> LayoutDocument::LineOf(ElementRef element) const {
     const std::vector<std::size_t>& lines = linesOfKind_[KindSlot(element.kind)];
     if (lines.empty()) return std::nullopt;
-    if (!CapacityOf(element.kind)) return lines.back();  // the last setting line wins
+    if (IsSetting(element.kind)) return lines.back();  // the last setting line wins
     if (element.index < 0 || element.index >= static_cast<int>(lines.size())) return std::nullopt;
     return lines[static_cast<std::size_t>(element.index)];
 }

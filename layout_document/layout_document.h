@@ -97,7 +97,6 @@ public:
     // The element's name: its line comment without the blanks around it (UTF-8).
     std::string Name(ElementRef element) const;
     const std::vector<RawLine>& Lines() const { return text_.lines; }
-    CharacterBytes Encoding() const { return text_.encoding; }
 
     // Applies a change an edit returned (or one this returned) and returns
     // the change that takes it back. A change whose lines are not there any

@@ -12,8 +12,4 @@ namespace stellpult {
 // the name itself, and it is not the settings file.
 std::string LayoutNameProblem(const std::filesystem::path& directory, const std::string& name);
 
-inline bool LayoutNamePasses(const std::filesystem::path& directory, const std::string& name) {
-    return LayoutNameProblem(directory, name).empty();
-}
-
 }  // namespace stellpult

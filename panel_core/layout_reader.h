@@ -1,7 +1,6 @@
 // Reading a layout file into the panel's tables and window-wide settings.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +26,5 @@ struct LayoutDiagnostics {
 // The caller has applied the defaults first. Never fails: lines beyond the
 // format are skipped whole, and noted in `diagnostics` when one is given.
 void ReadLayoutText(std::string_view bytes, Layout& layout, LayoutDiagnostics* diagnostics = nullptr);
-
-// A number field as the reader reads it: an optional minus sign and ASCII
-// digits, nothing else, except one apostrophe right behind the digits (what
-// the comment cut leaves of "0'x"); large values stop growing far beyond
-// every range.
-std::optional<long long> ParseLayoutNumber(std::u32string_view field);
 
 }  // namespace stellpult

@@ -2,6 +2,7 @@
 // window-wide settings that a load fills.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -130,6 +131,16 @@ struct Layout {
 
     // Records are not cleared: every record below its count is written anew.
     void ClearTables() { turnoutCount = sectionCount = trackCount = throttleCount = 0; }
+
+    // The same records in every table and the same settings; what lies
+    // beyond a table's count is no part of it. A new member belongs here.
+    bool operator==(const Layout& other) const {
+        return std::ranges::equal(turnouts(), other.turnouts()) && std::ranges::equal(sections(), other.sections()) &&
+               std::ranges::equal(tracks(), other.tracks()) && std::ranges::equal(throttles(), other.throttles()) &&
+               scale == other.scale && gridWidth == other.gridWidth && gridHeight == other.gridHeight &&
+               bitCount == other.bitCount && tabCount == other.tabCount && coilLimit == other.coilLimit &&
+               title == other.title && allOffButton == other.allOffButton && resetButton == other.resetButton;
+    }
 };
 
 }  // namespace stellpult

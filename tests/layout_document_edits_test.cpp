@@ -13,8 +13,7 @@
 namespace stellpult {
 namespace {
 
-using testing::Describe;
-using testing::ReaderView;
+using testing::ReaderLayout;
 
 // Comments, spacing before comments, a skipped line at the end.
 const std::string kBase =
@@ -66,7 +65,7 @@ TEST_P(EditsTable, WritesTheExpectedTextAndUndoesToTheOriginalBytes) {
     const EditOutcome outcome = c.edit(document);
     ASSERT_TRUE(outcome) << outcome.refusal;
     EXPECT_EQ(document.Bytes(), c.after);
-    EXPECT_EQ(Describe(document.Records()), ReaderView(c.after));
+    EXPECT_EQ(document.Records(), ReaderLayout(c.after));
     const DocumentChange redo = document.Apply(*outcome.undo);
     EXPECT_EQ(document.Bytes(), c.before);
     document.Apply(redo);
@@ -308,7 +307,7 @@ TEST(DocumentEdits, AChangeAppliedOutOfTurnChangesNothing) {
     const std::string meanwhile = document.Bytes();
     EXPECT_THROW(document.Apply(*deleted.undo), std::logic_error);
     EXPECT_EQ(document.Bytes(), meanwhile);
-    EXPECT_EQ(Describe(document.Records()), ReaderView(meanwhile));
+    EXPECT_EQ(document.Records(), ReaderLayout(meanwhile));
 }
 
 // Nothing for an undo stack to keep.
@@ -430,7 +429,7 @@ TEST(DocumentEdits, RandomEditSequencesStayReadableAndUndoToTheOriginal) {
             } else {
                 ASSERT_EQ(document.Bytes(), before) << "seed " << seed << ": " << outcome.refusal;
             }
-            ASSERT_EQ(Describe(document.Records()), ReaderView(document.Bytes()))
+            ASSERT_EQ(document.Records(), ReaderLayout(document.Bytes()))
                 << "seed " << seed << " step " << step << "\n"
                 << document.Bytes();
         }

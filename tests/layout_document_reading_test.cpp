@@ -7,13 +7,13 @@
 
 #include "layout_document.h"
 #include "layout_document_support.h"
+#include "layout_pieces.h"
 
 namespace stellpult {
 namespace {
 
 using testing::BytesOf;
-using testing::Describe;
-using testing::ReaderView;
+using testing::ReaderLayout;
 
 struct RoundTripCase {
     const char* name;
@@ -28,7 +28,7 @@ TEST_P(RoundTrip, SavesTheSameBytesAndReadsAsThePanel) {
     const std::string& bytes = GetParam().bytes;
     const LayoutDocument document(bytes);
     EXPECT_EQ(document.Bytes(), bytes);
-    EXPECT_EQ(Describe(document.Records()), ReaderView(bytes));
+    EXPECT_EQ(document.Records(), ReaderLayout(bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"odd_spacing",
                       "gleis 1 2 3 4 0      ' weit weg\nagleis 1 2 3 4 5 6 abc  \ntitel  Zwei Blanks  "
                       "\nweiche 1 2 3 4 5 6 7 8 k 9 10 11 12\ngleis 007 -0 3 4 1'x\ntitel\n"},
-        RoundTripCase{"undefined_windows1252_bytes", "titel \x81\x8D\x8F\x90\x9D\n"}),
+        RoundTripCase{"undefined_windows1252_bytes", "titel \x81\x8D\x8F\x90\x9D\n"},
+        // The limit holds on through the skipped lines after it.
+        RoundTripCase{"coil_limit", "bytes 1\nspulen 2\nspulen 0\nspulen 256\nspulen\n"}),
     [](const ::testing::TestParamInfo<RoundTripCase>& row) { return std::string(row.param.name); });
 
 TEST(DocumentReading, RepositoryFilesRoundTripAndReadAsThePanel) {
@@ -69,7 +71,7 @@ TEST(DocumentReading, RepositoryFilesRoundTripAndReadAsThePanel) {
         const std::string bytes = BytesOf(path);
         const LayoutDocument document(bytes);
         EXPECT_EQ(document.Bytes(), bytes) << path;
-        EXPECT_EQ(Describe(document.Records()), ReaderView(bytes)) << path;
+        EXPECT_EQ(document.Records(), ReaderLayout(bytes)) << path;
     }
 }
 
@@ -79,48 +81,21 @@ TEST(DocumentReading, TablesStopAtTheirCapacityAsThePanelsDo) {
     for (int i = 0; i < 257; ++i) file += "gleis 1 2 3 4 " + std::to_string(i % 200) + "\n";
     for (int i = 0; i < 3; ++i) file += "freg " + std::to_string(i) + " 1 1\n";
     const LayoutDocument document(file);
-    EXPECT_EQ(Describe(document.Records()), ReaderView(file));
+    EXPECT_EQ(document.Records(), ReaderLayout(file));
     EXPECT_EQ(document.Count(ElementKind::Turnout), kTurnoutCapacity);
     EXPECT_EQ(document.Bytes(), file);
 }
 
-// Files made of the pieces the reader has rules for, in random order: the
-// document and the panel must agree on every one.
-std::string RandomLayoutFile(std::mt19937& random, bool windows1252) {
-    const std::string sharpS = windows1252 ? "\xDF" : "\xC3\x9F";
-    const std::string umlaut = windows1252 ? "\xFC" : "\xC3\xBC";
-    const std::vector<std::string> keywords = {
-        "gleis",    "agleis", "weiche", "skaus", "skwei", "freg",  "bytes",  "ma" + sharpS + "stab",
-        "massstab", "breit",  "hoch",   "titel", "tabs",  "Gleis", "wieche", "",
-        " gleis",   "'"};
-    const std::vector<std::string> fields = {"0",  "1",    "7",   "12",          "255", "256", "-1",  "007", "-0",
-                                             "a",  umlaut, "'",   "x'y",         "",    "abc", "\t1", "1'",  "+1",
-                                             "32", "249",  "250", "99999999999", "33"};
-    const std::vector<std::string> comments = {"", "", " ' Name", "'x", "  '  " + umlaut + "ber Blanks  ", " '"};
-    const std::vector<std::string> ends = {"\n", "\n", "\r\n", "\r"};
-    const auto pick = [&](const std::vector<std::string>& from) {
-        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
-    };
-    std::string file;
-    const int lines = std::uniform_int_distribution<int>(0, 14)(random);
-    for (int l = 0; l < lines; ++l) {
-        std::string line = pick(keywords);
-        const int count = std::uniform_int_distribution<int>(0, 12)(random);
-        for (int f = 0; f < count; ++f) line += (random() % 12 == 0 ? "  " : " ") + pick(fields);
-        line += pick(comments);
-        file += line + (l + 1 == lines && random() % 3 == 0 ? "" : pick(ends));
-    }
-    if (random() % 8 == 0) file = "\xEF\xBB\xBF" + file;
-    return file;
-}
-
+// Files made of the grammar's pieces in random order, every keyword among
+// them: the document and the panel must agree on every one.
 TEST(DocumentReading, RandomFilesReadAsThePanel) {
     for (unsigned seed = 1; seed <= 4000; ++seed) {
         std::mt19937 random(seed);
-        const std::string file = RandomLayoutFile(random, seed % 2 == 0);
+        const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+        const std::string file = testing::PiecedLayoutFile(pick, static_cast<int>(pick(15)), seed % 2 == 0);
         const LayoutDocument document(file);
         ASSERT_EQ(document.Bytes(), file) << "seed " << seed;
-        ASSERT_EQ(Describe(document.Records()), ReaderView(file)) << "seed " << seed << "\n" << file;
+        ASSERT_EQ(document.Records(), ReaderLayout(file)) << "seed " << seed << "\n" << file;
     }
 }
 
@@ -180,7 +155,7 @@ TEST(DocumentReading, BentRepositoryFilesReadAsThePanel) {
             const std::string file = Bent(original, random);
             const LayoutDocument document(file);
             ASSERT_EQ(document.Bytes(), file) << path << " seed " << seed;
-            ASSERT_EQ(Describe(document.Records()), ReaderView(file)) << path << " seed " << seed;
+            ASSERT_EQ(document.Records(), ReaderLayout(file)) << path << " seed " << seed;
         }
     }
 }

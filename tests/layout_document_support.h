@@ -41,7 +41,7 @@ inline std::string Describe(const Layout& layout) {
         out << " name [" << r.name << "]\n";
     }
     out << "scale " << layout.scale << " grid " << layout.gridWidth << 'x' << layout.gridHeight << " bits "
-        << layout.bitCount << " pages " << layout.tabCount << '\n';
+        << layout.bitCount << " pages " << layout.tabCount << " coils " << layout.coilLimit << '\n';
     out << "title " << (layout.title ? "[" + *layout.title + "]" : "none") << '\n';
     for (const auto& button : {layout.allOffButton, layout.resetButton}) {
         out << "button ";
@@ -55,10 +55,10 @@ inline std::string Describe(const Layout& layout) {
 }
 
 // What the panel's reader makes of the bytes, on a fresh layout.
-inline std::string ReaderView(const std::string& bytes) {
+inline Layout ReaderLayout(const std::string& bytes) {
     Layout layout;
     ReadLayoutText(bytes, layout);
-    return Describe(layout);
+    return layout;
 }
 
 // Every layout file the repository holds, and the reader's fuzzing seeds.
@@ -80,3 +80,8 @@ inline std::string BytesOf(const std::filesystem::path& path) {
 }
 
 }  // namespace stellpult::testing
+
+namespace stellpult {
+// A layout in a failed comparison, as its tables.
+inline void PrintTo(const Layout& layout, std::ostream* out) { *out << '\n' << testing::Describe(layout); }
+}  // namespace stellpult
