@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
     stellpult::PanelSession session(lines, folder);
     stellpult::MainWindow window(session);
     panelWindow = &window;
+    simulated.KeepClearOf(window.CommandButtons());
     // Sends run on a thread of their own, so the window stays live during a
     // send and a stop never waits behind a queue. Declared after the session
     // and the window: it ends first, with the port already closed.

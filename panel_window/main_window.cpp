@@ -145,6 +145,8 @@ void MainWindow::AddConfigBox(QWidget* box) {
     box->show();
 }
 
+QList<QWidget*> MainWindow::CommandButtons() const { return {allOffButton_, resetButton_}; }
+
 void MainWindow::BuildConfigPage(QWidget* configPage) {
     // Wider than the design by the devices button beside the lamp.
     auto* portFrame =
