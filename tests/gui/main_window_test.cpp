@@ -410,7 +410,8 @@ private slots:
 
     // Keys typed into the window (not onto a chosen control) act as soon as
     // the plan is in front, however it came there, and after a click on the
-    // plan's background: no control that passes no keys keeps the focus.
+    // plan's background: no control that passes no keys keeps the focus, and
+    // no button is handed it.
     void keysActRightAfterThePlanComesToTheFront_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("file chosen") << QStringLiteral("file");
@@ -439,7 +440,10 @@ private slots:
             QVERIFY(!PlanView()->childAt(empty));
             QTest::mouseClick(PlanView(), Qt::LeftButton, {}, empty);
         }
-        // Through the window system, to whatever has the focus.
+        // Through the window system, to whatever has the focus: no button
+        // the switch happened to focus takes Space as a click.
+        QTest::keyClick(window_->windowHandle(), Qt::Key_Space);
+        QCOMPARE(State().Section(0).feed, SectionFeed::Off);
         QTest::keyClick(window_->windowHandle(), 'x');
         QCOMPARE(State().Section(0).feed, SectionFeed::Throttle0);
         QTest::keyClick(window_->windowHandle(), Qt::Key_Minus);
