@@ -55,8 +55,7 @@ PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent, s
         }
     }
     // Long cables to the boards need the lines to rest longer after each change.
-    const std::optional<double> variable =
-        delayEnvironment_.empty() ? std::nullopt : ParseDelayUnit(delayEnvironment_);
+    const std::optional<double> variable = delayEnvironment_.empty() ? std::nullopt : ParseDelayUnit(delayEnvironment_);
     delayUnit_ = new DelayUnitField(ReadStoredDelayUnit().value_or(kDefaultDelayUnitMicroseconds), variable, this);
     form->addRow(QStringLiteral("Takt"), delayUnit_);
     if (!delayEnvironment_.empty()) {

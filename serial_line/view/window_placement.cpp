@@ -40,7 +40,8 @@ std::optional<Placement> PlaceWindow(const PlacementRequest& request) {
     std::vector<Room> rooms;
     if (request.other) {
         const QRect& other = *request.other;
-        rooms.push_back({Side::Right, QRect(QPoint(other.right() + 1 + request.gap, screen.top()), screen.bottomRight()),
+        rooms.push_back({Side::Right,
+                         QRect(QPoint(other.right() + 1 + request.gap, screen.top()), screen.bottomRight()),
                          Clear::OfOther});
         rooms.push_back({Side::Left, QRect(screen.topLeft(), QPoint(other.left() - 1 - request.gap, screen.bottom())),
                          Clear::OfOther});

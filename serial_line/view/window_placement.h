@@ -17,7 +17,7 @@ struct PlacementRequest {
     // Parts of the screen the window never covers while it can stand
     // elsewhere, even over the other window: its command buttons.
     std::vector<QRect> keepClear;
-    QMargins frame;              // the window manager's frame around the window
+    QMargins frame;  // the window manager's frame around the window
     // The content's size with a number of columns, 1 to maxColumns; wider with more.
     std::function<QSize(int columns)> contentFor;
     int maxColumns = 1;

@@ -126,15 +126,22 @@ private slots:
         QTest::addColumn<int>("bits");
         QTest::addColumn<int>("unit");
         QTest::addColumn<QString>("variable");
-        QTest::addColumn<QString>("send");     // seconds, as shown
-        QTest::addColumn<QString>("coilOn");   // the pulse's 0.5 s and one send
+        QTest::addColumn<QString>("send");    // seconds, as shown
+        QTest::addColumn<QString>("coilOn");  // the pulse's 0.5 s and one send
         QTest::addColumn<bool>("warns");
-        QTest::newRow("64 bits, the default unit") << 64 << 1000 << QString() << "0,15" << "0,65" << false;
-        QTest::newRow("48 bits, the longest unit") << 48 << 4000 << QString() << "0,46" << "0,96" << false;
-        QTest::newRow("256 bits, just under 2 s") << 256 << 3759 << QString() << "2,00" << "2,50" << false;
-        QTest::newRow("256 bits, just over 2 s") << 256 << 3760 << QString() << "2,00" << "2,50" << true;
-        QTest::newRow("256 bits, the longest unit") << 256 << 4000 << QString() << "2,13" << "2,63" << true;
-        QTest::newRow("the variable's unit is in force") << 256 << 4000 << "100" << "0,05" << "0,55" << false;
+        QTest::newRow("64 bits, the default unit") << 64 << 1000 << QString() << "0,15"
+                                                   << "0,65" << false;
+        QTest::newRow("48 bits, the longest unit") << 48 << 4000 << QString() << "0,46"
+                                                   << "0,96" << false;
+        QTest::newRow("256 bits, just under 2 s") << 256 << 3759 << QString() << "2,00"
+                                                  << "2,50" << false;
+        QTest::newRow("256 bits, just over 2 s") << 256 << 3760 << QString() << "2,00"
+                                                 << "2,50" << true;
+        QTest::newRow("256 bits, the longest unit") << 256 << 4000 << QString() << "2,13"
+                                                    << "2,63" << true;
+        QTest::newRow("the variable's unit is in force") << 256 << 4000 << "100"
+                                                         << "0,05"
+                                                         << "0,55" << false;
     }
     void theTimesFollowTheUnitAndWarnAboveTwoSeconds() {
         QFETCH(int, bits);

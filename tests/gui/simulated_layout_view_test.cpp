@@ -79,8 +79,8 @@ private slots:
         QTest::newRow("panel right: to its left")
             << small << QRect(700, 100, 324, 300) << QRect(88, 100, 604, 622) << 2 << false << false;
         // Too narrow on the right: below, where three columns need no scroll bar.
-        QTest::newRow("second screen below a top bar")
-            << QRect(1920, 30, 1280, 994) << QRect(1920, 30, 780, 550) << QRect(1920, 588, 904, 422) << 3 << false << false;
+        QTest::newRow("second screen below a top bar") << QRect(1920, 30, 1280, 994) << QRect(1920, 30, 780, 550)
+                                                       << QRect(1920, 588, 904, 422) << 3 << false << false;
         QTest::newRow("panel filling the screen: bottom right corner")
             << small << QRect(0, 0, 1024, 768) << QRect(420, 146, 604, 622) << 2 << false << false;
         // The command buttons in that corner: left of them.
