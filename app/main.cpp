@@ -145,6 +145,14 @@ int main(int argc, char** argv) {
 
     // The devices behind "COM1:" and "COM2:": the environment's, else the user's choice.
     stellpult::LineSettings settings = LineSettingsFromEnvironment();
+    // A delay unit out of range is refused aloud, never replaced silently.
+    if (const std::string refusal = stellpult::DelayVariableRefusal(DelayEnvironment()); !refusal.empty()) {
+        const QString text = QStringLiteral("stellpult: %1 Es gilt der Takt %2 \u00B5s.")
+                                 .arg(QString::fromStdString(refusal))
+                                 .arg(settings.delayUnitMicroseconds);
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
     const stellpult::PortDevices environment{settings.com1Device, settings.com2Device};
     const stellpult::PortDevices devices =
         stellpult::EffectivePortDevices(environment, stellpult::ReadStoredPortDevices());
@@ -173,6 +181,7 @@ int main(int argc, char** argv) {
     stellpult::PanelSession session(lines, folder);
     stellpult::MainWindow window(session);
     panelWindow = &window;
+    simulated.KeepClearOf(window.CommandButtons());
     // Sends run on a thread of their own, so the window stays live during a
     // send and a stop never waits behind a queue. Declared after the session
     // and the window: it ends first, with the port already closed.

@@ -10,8 +10,9 @@ enum class TurnoutLeg : std::uint8_t { Leg1 = 1, Leg2 = 2 };
 
 constexpr TurnoutLeg OtherLeg(TurnoutLeg leg) { return leg == TurnoutLeg::Leg1 ? TurnoutLeg::Leg2 : TurnoutLeg::Leg1; }
 
-// A coil pulse lasts this many ticks of the 100 ms timer.
+// A coil pulse lasts this many ticks of the pulse timer.
 inline constexpr int kPulseTicks = 5;
+inline constexpr int kPulseTickMilliseconds = 100;
 
 // The plan shows the commanded leg while its image waits; once nothing of the
 // turnout waits, it shows the leg whose coil was pulsed last in a latched

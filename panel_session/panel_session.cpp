@@ -20,7 +20,7 @@ PanelSession::PanelSession(LineLibrary& lines, std::filesystem::path workingDire
       portWatch_(this) {
     pulseTimer_.setObjectName(PulseTimerName());
     connect(&pulseTimer_, &QTimer::timeout, this, [this] { Run([](Panel& p) { p.PulseTick(); }); });
-    pulseTimer_.start(100);
+    pulseTimer_.start(kPulseTickMilliseconds);
     connect(&portWatch_, &QTimer::timeout, this, [this] {
         if (panel_.PortWatchDue()) Run([](Panel& p) { p.WatchPort(); });
     });

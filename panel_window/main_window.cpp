@@ -121,6 +121,17 @@ MainWindow::MainWindow(PanelSession& session, QWidget* parent) : QWidget(parent)
     endeButton_->installEventFilter(this);
     setTabOrder(endeButton_, tabs_->tabBar());
     RouteKeys(tabs_->tabBar());
+    // A page switch moves the focus off the page left behind to the first
+    // control Qt finds on the new one, whatever it does with keys. On the
+    // plan the tab strip takes it instead, as after Tab from "Ende": keys
+    // act at once, and Space or Return press no button by themselves.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget* page = tabs_->widget(index);
+        const QWidget* focus = QApplication::focusWidget();
+        if (index == static_cast<int>(Page::Gleisplan) && (!focus || page->isAncestorOf(focus))) {
+            tabs_->tabBar()->setFocus(Qt::OtherFocusReason);
+        }
+    });
 
     session_.SetView(this);
     connect(&session_, &PanelSession::StateChanged, this, &MainWindow::Sync);
@@ -133,6 +144,8 @@ void MainWindow::AddConfigBox(QWidget* box) {
     box->setParent(configPage_);
     box->show();
 }
+
+QList<QWidget*> MainWindow::CommandButtons() const { return {allOffButton_, resetButton_}; }
 
 void MainWindow::BuildConfigPage(QWidget* configPage) {
     // Wider than the design by the devices button beside the lamp.
@@ -223,6 +236,9 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
     planArea_->setFrameShape(QFrame::NoFrame);
     planArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     planArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // It passes no keys on: a click on the plan's background must not take
+    // the keyboard from the panel's controls.
+    planArea_->setFocusPolicy(Qt::NoFocus);
     auto* pageLayout = new QVBoxLayout(planPage);  // holds only the scroll area
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(planArea_);

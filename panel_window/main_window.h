@@ -40,6 +40,9 @@ public:
     PanelSession& session() const { return session_; }
     // Puts another face's box on the "Config" page, at the place it chose.
     void AddConfigBox(QWidget* box);
+    // "Alles aus" and "Weichen nochmal stellen": no window of the program
+    // may cover them.
+    QList<QWidget*> CommandButtons() const;
 
     // For a quit signal, at any moment: ends an open message, ends running
     // pulses and closes the port as closing the window does, and closes it.

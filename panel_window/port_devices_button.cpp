@@ -14,6 +14,7 @@ void ConnectPortDevicesDialog(MainWindow& window, PortDevices environment,
     QObject::connect(&window, &MainWindow::portDevicesRequested, &window,
                      [&window, environment, use, inUse, useDelay, delayEnvironment] {
                          PortDevicesDialog dialog(environment, &window, delayEnvironment);
+                         dialog.ShowTimesFor(window.session().state().layout.bitCount);
                          if (dialog.exec() != QDialog::Accepted) return;
                          if (useDelay) useDelay(dialog.effectiveDelayUnit());
                          const PortDevices effective = dialog.effective();

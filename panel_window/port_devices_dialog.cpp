@@ -5,9 +5,9 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "delay_unit_field.h"
 #include "delay_unit_setting.h"
 #include "panel.h"
 #include "port_names.h"
@@ -55,18 +55,17 @@ PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent, s
         }
     }
     // Long cables to the boards need the lines to rest longer after each change.
-    delayUnit_ = new QSpinBox(this);
-    delayUnit_->setObjectName(QStringLiteral("delayUnit"));
-    delayUnit_->setRange(1, 100000);
-    delayUnit_->setSuffix(QStringLiteral(" \u00B5s"));
-    delayUnit_->setValue(static_cast<int>(ReadStoredDelayUnit().value_or(kDefaultDelayUnitMicroseconds)));
-    delayUnit_->setToolTip(QStringLiteral("Wartezeit nach jedem Wechsel der Leitungen; ein Bit braucht zwei"));
+    const std::optional<double> variable = delayEnvironment_.empty() ? std::nullopt : ParseDelayUnit(delayEnvironment_);
+    delayUnit_ = new DelayUnitField(ReadStoredDelayUnit().value_or(kDefaultDelayUnitMicroseconds), variable, this);
     form->addRow(QStringLiteral("Takt"), delayUnit_);
     if (!delayEnvironment_.empty()) {
-        auto* note = new QLabel(QStringLiteral("%1 ist gesetzt: %2 \u00B5s gelten, solange die Variable gesetzt ist.")
-                                    .arg(QString::fromLatin1(kDelayVariable))
-                                    .arg(EffectiveDelayUnit(delayEnvironment_, std::nullopt)),
-                                this);
+        const QString text =
+            variable ? QStringLiteral("%1 ist gesetzt: %2 \u00B5s gelten, solange die Variable gesetzt ist.")
+                           .arg(QString::fromLatin1(kDelayVariable))
+                           .arg(*variable)
+                     : QString::fromStdString(DelayVariableRefusal(delayEnvironment_)) +
+                           QStringLiteral(" Es gilt der Takt hier.");
+        auto* note = new QLabel(text, this);
         note->setObjectName(QStringLiteral("delayOverride"));
         note->setWordWrap(true);
         note->setStyleSheet(QStringLiteral("color: rgb(160, 0, 0);"));
@@ -120,7 +119,9 @@ PortDevices PortDevicesDialog::chosen() const {
     return devices;
 }
 
-double PortDevicesDialog::chosenDelayUnit() const { return delayUnit_->value(); }
+double PortDevicesDialog::chosenDelayUnit() const { return delayUnit_->chosen(); }
+
+void PortDevicesDialog::ShowTimesFor(int bitCount) { delayUnit_->ShowTimesFor(bitCount); }
 
 double PortDevicesDialog::effectiveDelayUnit() const {
     return EffectiveDelayUnit(delayEnvironment_, chosenDelayUnit());

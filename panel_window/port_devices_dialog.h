@@ -9,9 +9,10 @@
 #include "port_devices.h"
 
 class QComboBox;
-class QSpinBox;
 
 namespace stellpult {
+
+class DelayUnitField;
 
 class PortDevicesDialog : public QDialog {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
     // to use: the environment's goes first.
     double chosenDelayUnit() const;
     double effectiveDelayUnit() const;
+    // "Takt" shows what a send and a coil take on a chain of `bitCount` bits.
+    void ShowTimesFor(int bitCount);
 
     // Stores the choice for this user.
     void accept() override;
@@ -39,7 +42,7 @@ private:
     PortDevices environment_;
     std::string delayEnvironment_;
     std::array<QComboBox*, 2> lists_{};
-    QSpinBox* delayUnit_ = nullptr;
+    DelayUnitField* delayUnit_ = nullptr;
 };
 
 }  // namespace stellpult

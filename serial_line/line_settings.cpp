@@ -4,16 +4,17 @@
 
 namespace stellpult {
 
-double ParseDelayUnit(std::string_view text) {
-    if (text.empty()) return kDefaultDelayUnitMicroseconds;
+std::optional<double> ParseDelayUnit(std::string_view text) {
     const std::string number(text);
     try {
         std::size_t used = 0;
         const double value = std::stod(number, &used);
-        return used == number.size() && value >= 0 ? value : kDefaultDelayUnitMicroseconds;
+        // Written this way round, NaN is outside too.
+        if (used == number.size() && value >= 0 && value <= kLongestDelayUnitMicroseconds) return value;
     } catch (const std::exception&) {
-        return kDefaultDelayUnitMicroseconds;
+        // not a number, or beyond any double
     }
+    return std::nullopt;
 }
 
 }  // namespace stellpult

@@ -3,12 +3,18 @@
 // its environment; tests and benchmarks set them directly.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace stellpult {
 
 inline constexpr double kDefaultDelayUnitMicroseconds = 1000;
+// The longest unit the program takes. Only the latch's 20 units and the bit
+// being shifted (2 units) run on once a send is to end, 88 ms at this unit:
+// "Ende", a close and a quit signal end within one send and 100 ms. The
+// longest chain (256 bits) then sends in 2.1 s.
+inline constexpr double kLongestDelayUnitMicroseconds = 4000;
 
 struct LineSettings {
     // Empty: the system's own port (/dev/ttyS0 and /dev/ttyS1; COM1 and COM2 on Windows). Initialised
@@ -18,8 +24,8 @@ struct LineSettings {
     double delayUnitMicroseconds = kDefaultDelayUnitMicroseconds;
 };
 
-// A delay unit in microseconds written as text, such as "250"; the default
-// when the text is empty, not wholly a number, or negative.
-double ParseDelayUnit(std::string_view text);
+// A delay unit in microseconds written as text, such as "250"; none when the
+// text is not wholly a number or lies outside 0 to kLongestDelayUnitMicroseconds.
+std::optional<double> ParseDelayUnit(std::string_view text);
 
 }  // namespace stellpult

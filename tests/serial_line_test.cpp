@@ -87,18 +87,25 @@ TEST(PortNames, MapEntriesToDevices) {
     EXPECT_FALSE(IsSimulatedDevice("simulator"));
 }
 
-TEST(LineSettings, DelayUnitTakesOnlyAWholeNonNegativeNumber) {
+// Anything else is refused, never read as some other unit.
+TEST(LineSettings, DelayUnitTakesOnlyAWholeNumberInItsRange) {
     const struct {
         const char* text;
-        double unit;
+        std::optional<double> unit;
     } cases[] = {
         {"250", 250},
         {"0", 0},
         {"0.5", 0.5},
-        {"", kDefaultDelayUnitMicroseconds},
-        {"-5", kDefaultDelayUnitMicroseconds},
-        {"12us", kDefaultDelayUnitMicroseconds},
-        {"schnell", kDefaultDelayUnitMicroseconds},
+        {"4000", kLongestDelayUnitMicroseconds},
+        {"4000.5", std::nullopt},
+        {"100000", std::nullopt},
+        {"100000000", std::nullopt},
+        {"1e999", std::nullopt},
+        {"nan", std::nullopt},
+        {"", std::nullopt},
+        {"-5", std::nullopt},
+        {"12us", std::nullopt},
+        {"abc", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseDelayUnit(c.text), c.unit) << '"' << c.text << '"';
 }

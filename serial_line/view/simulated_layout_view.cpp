@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "lamp_field.h"
 #include "window_placement.h"
@@ -61,10 +62,34 @@ void SimulatedLayoutView::PlaceBeside(QWidget& panel) {
     Fit();
 }
 
+void SimulatedLayoutView::KeepClearOf(const QList<QWidget*>& widgets) {
+    for (const QPointer<QWidget>& widget : keepClear_) {
+        if (widget) widget->removeEventFilter(this);
+    }
+    keepClear_.clear();
+    for (QWidget* widget : widgets) {
+        keepClear_.append(widget);
+        widget->installEventFilter(this);
+    }
+    Fit();
+}
+
+std::vector<QRect> SimulatedLayoutView::KeptClear() const {
+    std::vector<QRect> rects;
+    for (const QPointer<QWidget>& widget : keepClear_) {
+        // Also while its page is not in front: the user may bring it there.
+        if (widget) rects.emplace_back(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    }
+    return rects;
+}
+
 bool SimulatedLayoutView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == panel_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
-        frameGeometry().intersects(panel_->frameGeometry())) {
-        Fit();
+    const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move;
+    if (moved && watched == panel_ && frameGeometry().intersects(panel_->frameGeometry())) Fit();
+    if (moved && keepClear_.contains(watched)) {
+        const std::vector<QRect> kept = KeptClear();
+        if (std::any_of(kept.begin(), kept.end(), [this](const QRect& r) { return frameGeometry().intersects(r); }))
+            Fit();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -76,6 +101,7 @@ void SimulatedLayoutView::Fit() {
     PlacementRequest request;
     request.screen = screen->availableGeometry();
     if (panel_) request.other = panel_->frameGeometry();
+    request.keepClear = KeptClear();
     // Before it is shown, this window's frame is best guessed from the panel's.
     request.frame = isVisible() || !panel_ ? FrameOf(*this) : FrameOf(*panel_);
     request.contentFor = [this](int perRow) { return field_->SizeFor(perRow); };

@@ -8,9 +8,13 @@ namespace {
 
 enum class Side { Right, Left, Below, Anywhere };
 
+// Rooms are tried in the order of their kind, each first without a scroll bar.
+enum class Clear { OfOther, OfKeepClear, Nothing };
+
 struct Room {
     Side side;
     QRect area;  // for the window's frame
+    Clear clear;
 };
 
 // The inner size and columns in `area`: the fewest columns whose content fits
@@ -36,19 +40,33 @@ std::optional<Placement> PlaceWindow(const PlacementRequest& request) {
     std::vector<Room> rooms;
     if (request.other) {
         const QRect& other = *request.other;
-        rooms.push_back(
-            {Side::Right, QRect(QPoint(other.right() + 1 + request.gap, screen.top()), screen.bottomRight())});
-        rooms.push_back({Side::Left, QRect(screen.topLeft(), QPoint(other.left() - 1 - request.gap, screen.bottom()))});
-        rooms.push_back(
-            {Side::Below, QRect(QPoint(screen.left(), other.bottom() + 1 + request.gap), screen.bottomRight())});
+        rooms.push_back({Side::Right,
+                         QRect(QPoint(other.right() + 1 + request.gap, screen.top()), screen.bottomRight()),
+                         Clear::OfOther});
+        rooms.push_back({Side::Left, QRect(screen.topLeft(), QPoint(other.left() - 1 - request.gap, screen.bottom())),
+                         Clear::OfOther});
+        rooms.push_back({Side::Below,
+                         QRect(QPoint(screen.left(), other.bottom() + 1 + request.gap), screen.bottomRight()),
+                         Clear::OfOther});
     }
-    rooms.push_back({Side::Anywhere, screen});
+    if (!request.keepClear.empty()) {
+        QRect kept;
+        for (const QRect& part : request.keepClear) kept |= part;
+        const int gap = request.gap;
+        for (const QRect& area : {QRect(QPoint(kept.right() + 1 + gap, screen.top()), screen.bottomRight()),
+                                  QRect(screen.topLeft(), QPoint(kept.left() - 1 - gap, screen.bottom())),
+                                  QRect(QPoint(screen.left(), kept.bottom() + 1 + gap), screen.bottomRight()),
+                                  QRect(screen.topLeft(), QPoint(screen.right(), kept.top() - 1 - gap))}) {
+            rooms.push_back({Side::Anywhere, area.intersected(screen), Clear::OfKeepClear});
+        }
+    }
+    rooms.push_back({Side::Anywhere, screen, Clear::Nothing});
 
     // Clear of the other window comes first, even with a scroll bar.
-    for (const bool anywhere : {false, true}) {
+    for (const Clear clear : {Clear::OfOther, Clear::OfKeepClear, Clear::Nothing}) {
         for (const bool scrolling : {false, true}) {
             for (const Room& room : rooms) {
-                if ((room.side == Side::Anywhere) != anywhere || !room.area.isValid()) continue;
+                if (room.clear != clear || !room.area.isValid()) continue;
                 std::optional<Placement> placement = FitIn(request, room.area, scrolling);
                 if (!placement) continue;
                 const QSize frame = placement->inner.grownBy(request.frame);

@@ -7,13 +7,17 @@
 #include <QRect>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace stellpult {
 
 struct PlacementRequest {
     QRect screen;                // the screen's available area
     std::optional<QRect> other;  // the other window's frame, if there is one
-    QMargins frame;              // the window manager's frame around the window
+    // Parts of the screen the window never covers while it can stand
+    // elsewhere, even over the other window: its command buttons.
+    std::vector<QRect> keepClear;
+    QMargins frame;  // the window manager's frame around the window
     // The content's size with a number of columns, 1 to maxColumns; wider with more.
     std::function<QSize(int columns)> contentFor;
     int maxColumns = 1;
@@ -31,9 +35,10 @@ struct Placement {
 
 // Beside the other window (right, then left, level with its top), then below
 // it; the fewest columns whose content fits the height, else with a scroll
-// bar. Clear of the other window before not scrolling. At worst over the
-// other window, in the screen's bottom right corner. Nothing when not even
-// the screen holds one column.
+// bar. Clear of the other window before not scrolling. Else over the other
+// window but clear of `keepClear` (right of it, left, below, above), in that
+// room's bottom right corner; at worst in the screen's bottom right corner.
+// Nothing when not even the screen holds one column.
 std::optional<Placement> PlaceWindow(const PlacementRequest& request);
 
 }  // namespace stellpult

@@ -408,6 +408,48 @@ private slots:
         QCOMPARE(State().Section(0).feed, SectionFeed::Throttle1);
     }
 
+    // Keys typed into the window (not onto a chosen control) act as soon as
+    // the plan is in front, however it came there, and after a click on the
+    // plan's background: no control that passes no keys keeps the focus, and
+    // no button is handed it.
+    void keysActRightAfterThePlanComesToTheFront_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("file chosen") << QStringLiteral("file");
+        QTest::newRow("file chosen, then the tab clicked") << QStringLiteral("tab");
+        QTest::newRow("background of the plan clicked") << QStringLiteral("background");
+    }
+    void keysActRightAfterThePlanComesToTheFront() {
+        QFETCH(QString, how);
+        Open();
+        Settle();
+        const auto clickTabOf = [this](Page page) {
+            QTest::mouseClick(TabStrip(), Qt::LeftButton, {}, TabStrip()->tabRect(static_cast<int>(page)).center());
+        };
+        clickTabOf(Page::Config);
+        QCOMPARE(Tabs()->currentIndex(), static_cast<int>(Page::Config));
+        ClickFile(QStringLiteral("zwei.txt"));
+        QCOMPARE(State().loadedFile, std::string("zwei.txt"));
+        if (how == QStringLiteral("tab")) {
+            clickTabOf(Page::Config);
+            clickTabOf(Page::Gleisplan);
+        }
+        QCOMPARE(Tabs()->currentIndex(), static_cast<int>(Page::Gleisplan));
+        if (how == QStringLiteral("background")) {
+            AllOffButton()->setFocus();
+            const QPoint empty = PlanView()->rect().center();
+            QVERIFY(!PlanView()->childAt(empty));
+            QTest::mouseClick(PlanView(), Qt::LeftButton, {}, empty);
+        }
+        // Through the window system, to whatever has the focus: no button
+        // the switch happened to focus takes Space as a click.
+        QTest::keyClick(window_->windowHandle(), Qt::Key_Space);
+        QCOMPARE(State().Section(0).feed, SectionFeed::Off);
+        QTest::keyClick(window_->windowHandle(), 'x');
+        QCOMPARE(State().Section(0).feed, SectionFeed::Throttle0);
+        QTest::keyClick(window_->windowHandle(), Qt::Key_Minus);
+        QCOMPARE(State().Section(0).feed, SectionFeed::Off);
+    }
+
     // A key on "Ende" is handled and leaves the focus there; only Tab and
     // Backtab from "Ende" land on the tab strip.
     void keysOnEnde() {

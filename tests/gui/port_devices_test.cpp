@@ -94,6 +94,74 @@ private slots:
         QCOMPARE(ReadStoredDelayUnit(), 250.0);
     }
 
+    // A variable the program does not take is refused, in the dialog too:
+    // the unit chosen here is in force.
+    void aRefusedVariableLeavesTheChosenUnitInForce() {
+        StoreDelayUnit(250);
+        QCOMPARE(EffectiveDelayUnit("-5", ReadStoredDelayUnit()), 250.0);
+        QCOMPARE(EffectiveDelayUnit("100000000", std::nullopt), kDefaultDelayUnitMicroseconds);
+        PortDevicesDialog dialog({}, nullptr, "abc");
+        auto* note = dialog.findChild<QLabel*>(QStringLiteral("delayOverride"));
+        QVERIFY(note);
+        QVERIFY(note->text().contains(QStringLiteral("STELLPULT_DELAY_US=abc wird nicht verwendet")));
+        QCOMPARE(dialog.effectiveDelayUnit(), 250.0);
+        dialog.findChild<QSpinBox*>(QStringLiteral("delayUnit"))->setValue(300);
+        QCOMPARE(dialog.effectiveDelayUnit(), 300.0);
+    }
+
+    // The box offers only units the program takes; one stored beyond them
+    // by an earlier version counts as the longest.
+    void theBoxKeepsToTheRange() {
+        StoreDelayUnit(100000);
+        QCOMPARE(ReadStoredDelayUnit(), kLongestDelayUnitMicroseconds);
+        PortDevicesDialog dialog({});
+        auto* box = dialog.findChild<QSpinBox*>(QStringLiteral("delayUnit"));
+        QCOMPARE(box->maximum(), static_cast<int>(kLongestDelayUnitMicroseconds));
+        QCOMPARE(box->value(), static_cast<int>(kLongestDelayUnitMicroseconds));
+    }
+
+    // "Takt" shows what a send and a coil take on the loaded layout, as the
+    // unit changes, and warns of a send longer than 2 s.
+    void theTimesFollowTheUnitAndWarnAboveTwoSeconds_data() {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("send");    // seconds, as shown
+        QTest::addColumn<QString>("coilOn");  // the pulse's 0.5 s and one send
+        QTest::addColumn<bool>("warns");
+        QTest::newRow("64 bits, the default unit") << 64 << 1000 << QString() << "0,15"
+                                                   << "0,65" << false;
+        QTest::newRow("48 bits, the longest unit") << 48 << 4000 << QString() << "0,46"
+                                                   << "0,96" << false;
+        QTest::newRow("256 bits, just under 2 s") << 256 << 3759 << QString() << "2,00"
+                                                  << "2,50" << false;
+        QTest::newRow("256 bits, just over 2 s") << 256 << 3760 << QString() << "2,00"
+                                                 << "2,50" << true;
+        QTest::newRow("256 bits, the longest unit") << 256 << 4000 << QString() << "2,13"
+                                                    << "2,63" << true;
+        QTest::newRow("the variable's unit is in force") << 256 << 4000 << "100"
+                                                         << "0,05"
+                                                         << "0,55" << false;
+    }
+    void theTimesFollowTheUnitAndWarnAboveTwoSeconds() {
+        QFETCH(int, bits);
+        QFETCH(int, unit);
+        QFETCH(QString, variable);
+        QFETCH(QString, send);
+        QFETCH(QString, coilOn);
+        QFETCH(bool, warns);
+        PortDevicesDialog dialog({}, nullptr, variable.toStdString());
+        dialog.ShowTimesFor(bits);
+        dialog.findChild<QSpinBox*>(QStringLiteral("delayUnit"))->setValue(unit);
+        const QString times = dialog.findChild<QLabel*>(QStringLiteral("sendTime"))->text();
+        QVERIFY2(times.contains(QStringLiteral("%1 Bit").arg(bits)), qPrintable(times));
+        QVERIFY2(times.contains(QStringLiteral("Senden %1 s").arg(send)), qPrintable(times));
+        QVERIFY2(times.contains(QStringLiteral("bis zu %1 s an").arg(coilOn)), qPrintable(times));
+        auto* warning = dialog.findChild<QLabel*>(QStringLiteral("longSendWarning"));
+        QCOMPARE(warning->isVisibleTo(&dialog), warns);
+        if (warns) QVERIFY(warning->text().contains(QStringLiteral("2 s")));
+    }
+
     void cancellingStoresNothing() {
         StorePortDevices({"sim", ""});
         PortDevicesDialog dialog({});

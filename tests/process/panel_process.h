@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "line_settings.h"
 #include "test_support.h"
 
 namespace stellpult::testing {
@@ -22,6 +23,16 @@ using namespace std::chrono_literals;
 // The settings that choose anlage.txt on "COM1:", shared by the quit and
 // unplug runs.
 inline constexpr const char* kSettings = " 0 \r\nanlage.txt\r\n";
+
+// Slow sends, for a signal or an unplug in the middle of one: the longest
+// delay unit the program takes, on kSmallLayout's elements in a chain of 32
+// bytes. A send takes 532 units, 2.1 s.
+inline constexpr const char* kSlowLayout =
+    "bytes 32\n"
+    "weiche 1 2 10 5 14 5 14 7 a\n"
+    "agleis 3 4 2 2 8 2 b\n"
+    "freg 17 20 1\n";
+inline const std::string kLongestDelayUnit = std::to_string(static_cast<int>(kLongestDelayUnitMicroseconds));
 
 // The program under test (from STELLPULT_PROGRAM), or empty.
 std::string PanelProgram();

@@ -11,8 +11,8 @@ namespace {
 
 constexpr const char* kCoilPulsing = "01";
 constexpr const char* kCoilsClear = "00";
-// A send of the 4-byte chain takes 84 units: 2.5 s at this unit.
-const PanelProcess::Environment kSlowSends = {{"STELLPULT_DELAY_US", "30000"}};
+// With kSlowLayout.
+const PanelProcess::Environment kSlowSends = {{"STELLPULT_DELAY_US", kLongestDelayUnit}};
 
 class QuitSignal : public ::testing::Test {
 protected:
@@ -52,6 +52,7 @@ TEST_F(QuitSignal, DuringTheStartUpMessage) {
 // The load's first send, which starts a pulse, is running: it is broken off
 // before its latch, so that no coil comes on and the program ends at once.
 TEST_F(QuitSignal, DuringTheFirstLoad) {
+    folder.Write("anlage.txt", kSlowLayout);
     PanelProcess panel(folder, "spur.log", kSlowSends);
     ASSERT_TRUE(WaitFor([&] { return panel.PortOpened(); }, 20s));
     panel.Signal(SIGTERM);
@@ -68,6 +69,7 @@ TEST_F(QuitSignal, DuringTheFirstLoad) {
 // The window is up and the pulse's end is being sent; the same signal
 // twice, the second before the first could be acted on.
 TEST_F(QuitSignal, TwiceDuringASend) {
+    folder.Write("anlage.txt", kSlowLayout);
     PanelProcess panel(folder, "spur.log", kSlowSends);
     ASSERT_TRUE(WaitFor([&] { return !panel.Latches().empty(); }, 20s));
     std::this_thread::sleep_for(1500ms);

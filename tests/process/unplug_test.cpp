@@ -12,9 +12,8 @@
 namespace stellpult::testing {
 namespace {
 
-const std::string kAllClear(32, '0');
-// A send of the 4-byte chain takes 84 units: 2.5 s at this unit.
-const PanelProcess::Environment kSlowSends = {{"STELLPULT_DELAY_US", "30000"}};
+// With kSlowLayout.
+const PanelProcess::Environment kSlowSends = {{"STELLPULT_DELAY_US", kLongestDelayUnit}};
 
 class Unplugged : public ::testing::Test {
 protected:
@@ -33,7 +32,8 @@ protected:
             << "not opened again";
         const auto latched = std::chrono::steady_clock::now();
         const std::vector<std::string> opening = panel.LatchesByOpening().back();
-        EXPECT_EQ(opening.front(), kAllClear);
+        ASSERT_FALSE(opening.front().empty());
+        EXPECT_EQ(opening.front().find('1'), std::string::npos) << opening.front();  // of either chain length
         std::printf("plugged in to the all-clear latch: %.0f ms\n",
                     std::chrono::duration<double, std::milli>(latched - plugged).count());
     }
@@ -55,6 +55,7 @@ TEST_F(Unplugged, DuringOperation) {
 
 // The load's first send is running: it fails, and nothing of it latches.
 TEST_F(Unplugged, DuringASend) {
+    folder.Write("anlage.txt", kSlowLayout);
     PanelProcess panel(folder, "spur.log", kSlowSends);
     ASSERT_TRUE(WaitFor([&] { return panel.PortOpened(); }, 20s));
     std::this_thread::sleep_for(300ms);
@@ -85,6 +86,7 @@ TEST_F(Unplugged, WhileAPulseRuns) {
 
 // A quit signal while the chain is unplugged, during a send that fails.
 TEST_F(Unplugged, QuitWhileUnplugged) {
+    folder.Write("anlage.txt", kSlowLayout);
     PanelProcess panel(folder, "spur.log", kSlowSends);
     ASSERT_TRUE(WaitFor([&] { return panel.PortOpened(); }, 20s));
     panel.Unplug();
