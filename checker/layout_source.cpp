@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "layout_syntax.h"
+
 namespace stellpult {
 
 const std::string& LayoutSource::Text(int line) const {
@@ -28,23 +30,25 @@ LayoutSource ScanLayoutSource(std::string_view bytes, const LayoutDiagnostics& d
     for (std::u32string_view line : SplitLines(text)) {
         source.lines.push_back(ToUtf8(line));
         ++number;
-        // The keyword as the reader sees it: up to the first blank, after the
-        // comment cut that keeps the apostrophe.
-        std::u32string_view keyword = line.substr(0, line.find(U' '));
-        if (const std::size_t quote = keyword.find(U'\''); quote != std::u32string_view::npos) {
-            keyword = keyword.substr(0, quote + 1);
-        }
         if (skipped(number)) continue;
-        if (keyword == U"weiche") source.turnoutLines.push_back(number);
-        if (keyword == U"agleis") source.sectionLines.push_back(number);
-        if (keyword == U"gleis") source.trackLines.push_back(number);
-        if (keyword == U"freg") source.throttleLines.push_back(number);
-        if (keyword == U"ma\u00DFstab" || keyword == U"massstab") source.scaleLine = number;
-        if (keyword == U"breit") source.gridWidthLine = number;
-        if (keyword == U"hoch") source.gridHeightLine = number;
-        if (keyword == U"bytes") source.bytesLine = number;
-        if (keyword == U"skaus") source.allOffLine = number;
-        if (keyword == U"skwei") source.resetLine = number;
+        // The kind as the reader takes it, from the one grammar.
+        const LineReading reading = ReadLayoutLine(SplitLayoutLine(line));
+        if (!reading.syntax || reading.skipped) continue;
+        switch (reading.syntax->kind) {
+            case ElementKind::Turnout: source.turnoutLines.push_back(number); break;
+            case ElementKind::Section: source.sectionLines.push_back(number); break;
+            case ElementKind::Track: source.trackLines.push_back(number); break;
+            case ElementKind::Throttle: source.throttleLines.push_back(number); break;
+            case ElementKind::Scale: source.scaleLine = number; break;
+            case ElementKind::GridWidth: source.gridWidthLine = number; break;
+            case ElementKind::GridHeight: source.gridHeightLine = number; break;
+            case ElementKind::ChainBytes: source.bytesLine = number; break;
+            case ElementKind::AllOffButton: source.allOffLine = number; break;
+            case ElementKind::ResetButton: source.resetLine = number; break;
+            case ElementKind::Title:
+            case ElementKind::Pages:
+            case ElementKind::CoilLimit: break;
+        }
     }
     return source;
 }
