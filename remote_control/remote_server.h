@@ -63,6 +63,8 @@ private:
     void Beat();  // every heartbeat interval
     void StopSilentThrottles();
     void Drop(QWebSocket* socket);
+    bool RanSteadily(qint64 nowMs) const;
+    bool FromOwnPage(const QWebSocket& socket) const;
     void Push();    // after every operation: what changed, to every phone
     void Update();  // the same, also with no phone connected
     void SendAway(std::unique_ptr<QWebSocket> socket, RefusalReason reason);
@@ -79,6 +81,7 @@ private:
     QTimer* heartbeat_ = nullptr;
     quint64 nextClient_ = 1;
     qint64 lastBeat_ = -1;
+    qint64 stoodStillUntil_ = -1;  // when the panel last ran again after standing still
     QString error_;
 };
 

@@ -31,6 +31,10 @@ TEST(RemoteMessages, SetToActionsBesideTheToggles) {
         {R"({"action":"section","index":1})", CycleSection{1}},
         {R"({"action":"section","index":1,"feed":0})", SetSectionFeed{1, SectionFeed::Off}},
         {R"({"action":"section","index":1,"feed":2})", SetSectionFeed{1, SectionFeed::Throttle1}},
+        // The same by the throttle's own number, as the window shows it.
+        {R"({"action":"section","index":1,"throttle":0})", SetSectionFeed{1, SectionFeed::Throttle0}},
+        {R"({"action":"section","index":1,"throttle":1})", SetSectionFeed{1, SectionFeed::Throttle1}},
+        {R"({"action":"section","index":1,"throttle":null})", SetSectionFeed{1, SectionFeed::Off}},
         {R"({"action":"step","throttle":1,"step":28,"seen":7,"at":123456})", SetStep{1, 28}},
     };
     for (const auto& row : rows) {
@@ -66,6 +70,10 @@ TEST(RemoteMessages, BadTargetsAndStampsAreRefused) {
         {R"({"action":"section","index":0,"feed":-1})", RefusalReason::Malformed},
         {R"({"action":"section","index":0,"feed":1.5})", RefusalReason::Malformed},
         {R"({"action":"section","index":2,"feed":1})", RefusalReason::UnknownElement},
+        {R"({"action":"section","index":0,"throttle":2})", RefusalReason::Malformed},
+        {R"({"action":"section","index":0,"throttle":-1})", RefusalReason::Malformed},
+        {R"({"action":"section","index":0,"throttle":true})", RefusalReason::Malformed},
+        {R"({"action":"section","index":0,"throttle":1,"feed":2})", RefusalReason::Malformed},
         {R"({"action":"all-off","seen":"7"})", RefusalReason::Malformed},
         {R"({"action":"all-off","seen":-1})", RefusalReason::Malformed},
         {R"({"action":"all-off","at":1e300})", RefusalReason::Malformed},
@@ -117,7 +125,8 @@ TEST(StateHistoryRule, HoldsForEveryTiming) {
 
 // The rule of SilenceWatch, against a model that remembers everything,
 // over many short random sequences of phones talking, moving throttles,
-// going away, and the window moving a throttle, checked every 250 ms.
+// going away, the window moving a throttle and the panel standing still,
+// checked every 250 ms.
 TEST(SilenceWatchRule, HoldsForEveryOrderAndTiming) {
     std::mt19937 random(3121);
     for (int run = 0; run < 2000; ++run) {
@@ -154,7 +163,10 @@ TEST(SilenceWatchRule, HoldsForEveryOrderAndTiming) {
                 case 4:
                     watch.Gone(phone);
                     break;
-                default:
+                default:  // now and then the panel stood still: every phone, gone or not, counts as heard now
+                    if (random() % 4 != 0) break;
+                    watch.PanelStoodStill(now);
+                    for (auto& [p, when] : heard) when = now;
                     break;
             }
             std::vector<int> expected;
