@@ -140,8 +140,8 @@ QByteArray Stamped(const QByteArray& message, qint64 seen, qint64 at) {
 }
 
 // A WebSocket opening written by hand, with any Host and Origin, and what
-// comes back until the panel closes the connection or sends a state (or 2 s
-// pass); `then` is sent once the panel has answered the opening.
+// comes back until the panel closes the connection or, without `then`, sends
+// a state (or 2 s pass); `then` is sent once the panel has answered the opening.
 QByteArray RawOpening(quint16 port, const QString& path, const QString& host, const QString& origin,
                       const QByteArray& then = {}) {
     QTcpSocket socket;
@@ -156,9 +156,13 @@ QByteArray RawOpening(quint16 port, const QString& path, const QString& host, co
     QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
     if (!QTest::qWaitFor([&] { return received.contains("\r\n\r\n"); }, 2000)) return received;
     if (!then.isEmpty()) socket.write(then);
-    // Until the panel closes it, or has sent a state: either answers the opening.
+    // Until the panel closes it, or, with nothing more to send, has sent a
+    // state: either answers the opening.
     const bool answered = QTest::qWaitFor(
-        [&] { return socket.state() == QAbstractSocket::UnconnectedState || received.contains("\"type\":\"state\""); },
+        [&] {
+            return socket.state() == QAbstractSocket::UnconnectedState ||
+                   (then.isEmpty() && received.contains("\"type\":\"state\""));
+        },
         2000);
     Q_UNUSED(answered);
     return received;
@@ -442,6 +446,35 @@ private slots:
             return t.value("step").toInt() == 14 && t.value("readout").toString() == "14 / 64";
         }));
         QCOMPARE(Find<QLabel>(widget_names::SpeedReadout(0))->text(), QStringLiteral("14 / 64"));
+    }
+
+    // A client's frame without a mask ends the connection with 1002 and is
+    // never read; the same frame masked runs.
+    void unmaskedFramesCloseTheConnection() {
+        Open();
+        const QByteArray message = Element("section", 0);
+        const auto frame = [&](bool masked) {
+            const char key[4] = {0x11, 0x22, 0x33, 0x44};
+            QByteArray f;
+            f.append('\x81');
+            f.append(static_cast<char>((masked ? 0x80 : 0) | message.size()));
+            if (masked) f.append(key, 4);
+            for (qsizetype i = 0; i < message.size(); ++i)
+                f.append(masked ? static_cast<char>(message[i] ^ key[i % 4]) : message[i]);
+            return f;
+        };
+        const quint16 port = remote_->server().port();
+        const QString own = QStringLiteral("127.0.0.1:%1").arg(port);
+        const QString path = QStringLiteral("/%1/ws").arg(remote_->server().code().text());
+        latched_.clear();
+        const QByteArray answer = RawOpening(port, path, own, QStringLiteral("http://") + own, frame(false));
+        QVERIFY(answer.contains(QByteArray("\x88\x02\x03\xEA", 4)));  // close, 1002
+        QTest::qWait(200);
+        QCOMPARE(State().Section(0).feed, SectionFeed::Off);
+        QVERIFY(latched_.empty());
+        QVERIFY(QTest::qWaitFor([&] { return remote_->server().clientCount() == 0; }, 2000));
+        RawOpening(port, path, own, QStringLiteral("http://") + own, frame(true));
+        QVERIFY(QTest::qWaitFor([&] { return State().Section(0).feed == SectionFeed::Throttle0; }, 2000));
     }
 
     // Every valid action is answered: by the state it made, or, when it

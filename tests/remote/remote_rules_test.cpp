@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "client_frames.h"
 #include "flood_gate.h"
 #include "local_address.h"
 #include "remote_limits.h"
@@ -187,6 +188,55 @@ TEST(SilenceWatchRule, HoldsForEveryOrderAndTiming) {
             ASSERT_EQ(due, expected) << "run " << run << " event " << event;
             for (int stopped : due) throttles[static_cast<std::size_t>(stopped)] = {Direction::Stop, 0};
         }
+    }
+}
+
+// The frames of a connection in chunks of any size, as the system hands
+// them over: masked ones pass, the first unmasked one is told as soon as
+// its length byte is there, whatever its place and the chunks' borders.
+TEST(ClientFrameRule, AnUnmaskedFrameIsToldWhereverTheChunksEnd) {
+    std::mt19937 random(1002);
+    const auto frame = [&](bool masked, std::size_t length) {
+        QByteArray f;
+        f.append('\x81');
+        const char mask = masked ? '\x80' : '\0';
+        if (length < 126) {
+            f.append(static_cast<char>(mask | static_cast<char>(length)));
+        } else if (length <= 0xFFFF) {
+            f.append(static_cast<char>(mask | 126));
+            f.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF));
+        } else {
+            f.append(static_cast<char>(mask | 127));
+            for (int shift = 56; shift >= 0; shift -= 8) f.append(static_cast<char>((length >> shift) & 0xFF));
+        }
+        if (masked) f.append("\x11\x22\x33\x44", 4);
+        // A payload full of bytes that would read as headers.
+        return f.append(QByteArray(static_cast<qsizetype>(length), '\x01'));
+    };
+    for (int run = 0; run < 500; ++run) {
+        QByteArray stream;
+        const int frames = 1 + static_cast<int>(random() % 6);
+        const int unmaskedAt = static_cast<int>(random() % 8);  // past the end: none
+        qsizetype toldBy = -1;                                // the unmasked frame's length byte
+        for (int i = 0; i < frames; ++i) {
+            const std::size_t lengths[] = {0, 5, 125, 126, 300, 65536};
+            const std::size_t length = lengths[random() % std::size(lengths)];
+            if (i == unmaskedAt) toldBy = stream.size() + 1;
+            stream.append(frame(i != unmaskedAt, length));
+        }
+        ClientFrameCheck check;
+        qsizetype at = 0;
+        bool passed = true;
+        while (at < stream.size() && passed) {
+            const qsizetype chunk = std::min<qsizetype>(1 + random() % 400, stream.size() - at);
+            passed = check.Feed(QByteArrayView(stream).sliced(at, chunk));
+            if (!passed) {
+                ASSERT_GE(toldBy, 0) << "run " << run;
+                ASSERT_TRUE(toldBy >= at && toldBy < at + chunk) << "run " << run;
+            }
+            at += chunk;
+        }
+        EXPECT_EQ(passed, toldBy < 0) << "run " << run;
     }
 }
 
