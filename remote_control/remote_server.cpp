@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUrlQuery>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -191,7 +193,7 @@ void RemoteServer::Accept() {
         socket->setMaxAllowedIncomingFrameSize(kMaxRemoteFrameBytes);
         auto client = std::make_unique<Client>();
         client->socket = std::move(socket);
-        client->id = nextClient_++;
+        client->id = PhoneOf(*client->socket);
         Client* c = client.get();
         QWebSocket* s = c->socket.get();
         connect(s, &QWebSocket::textMessageReceived, this,
@@ -229,6 +231,21 @@ void RemoteServer::Receive(Client* client, const QByteArray& message) {
     } else if (const auto* action = std::get_if<StampedAction>(&parsed)) {
         Run(client, *action);
     }
+}
+
+// The same page, connected again (after a dropout, or a stall that ended
+// its connection), is the same phone: it names itself with ?phone=ID, a
+// random word it chose when it was opened. Without one, each connection is
+// a phone of its own.
+SilenceWatch::Phone RemoteServer::PhoneOf(const QWebSocket& socket) {
+    const QString name = QUrlQuery(socket.requestUrl()).queryItemValue(QStringLiteral("phone"));
+    static const QRegularExpression kName(QStringLiteral("^[A-Za-z0-9-]{8,64}$"));
+    if (!kName.match(name).hasMatch()) return nextClient_++;
+    const auto known = phoneNames_.find(name);
+    if (known != phoneNames_.end()) return known->second;
+    // Names of pages long gone are not kept for ever.
+    if (phoneNames_.size() >= 4 * static_cast<std::size_t>(kMaxRemoteClients)) phoneNames_.clear();
+    return phoneNames_[name] = nextClient_++;
 }
 
 // An action without the time it left its page may have waited out a stall

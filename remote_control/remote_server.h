@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,7 @@ private:
     void StopSilentThrottles();
     void Drop(QWebSocket* socket);
     bool RanSteadily(qint64 nowMs) const;
+    SilenceWatch::Phone PhoneOf(const QWebSocket& socket);
     bool FromOwnPage(const QWebSocket& socket) const;
     void Push();    // after every operation: what changed, to every phone
     void Update();  // the same, also with no phone connected
@@ -80,6 +82,7 @@ private:
     bool stopOnSilence_ = true;
     QTimer* heartbeat_ = nullptr;
     quint64 nextClient_ = 1;
+    std::map<QString, SilenceWatch::Phone> phoneNames_;  // ?phone=ID of pages seen
     qint64 lastBeat_ = -1;
     qint64 stoodStillUntil_ = -1;  // when the panel last ran again after standing still
     QString error_;

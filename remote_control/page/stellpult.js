@@ -51,9 +51,13 @@ function send(message, always = false) {
 
 // ---- connection ------------------------------------------------------------
 
+// A name for this page, the same on every connection it opens: the panel
+// takes a reconnected page for the same phone, not for a silent one.
+const PHONE_NAME = Array.from(crypto.getRandomValues(new Uint8Array(12)), (b) => b.toString(16).padStart(2, "0")).join("");
+
 function socketUrl() {
   const path = location.pathname.endsWith("/") ? location.pathname : location.pathname + "/";
-  return (location.protocol === "https:" ? "wss://" : "ws://") + location.host + path + "ws";
+  return (location.protocol === "https:" ? "wss://" : "ws://") + location.host + path + "ws?phone=" + PHONE_NAME;
 }
 
 function setOnline(online, text) {

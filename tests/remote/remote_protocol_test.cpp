@@ -803,6 +803,36 @@ private slots:
         }
     }
 
+    // A page that connects again under its name is the phone it was: the
+    // throttle it drives runs on; under another name it is another phone,
+    // and the throttle of the one gone silent stops.
+    void reconnectedPageIsTheSamePhone() {
+        Open();
+        remote_->SetStopOnSilence(true);  // kept per user: a test before may have switched it off
+        const auto named = [&](const char* name) { return QUrl(SocketUrl().toString() + QLatin1String(name)); };
+        auto first = std::make_unique<Phone>(named("?phone=seite-1234abcd"));
+        QVERIFY(first->WaitReady());
+        first->Send(DirectionMessage(0, "forward"));
+        first->Send(Step(0, 10));
+        QVERIFY(first->WaitState([](const QJsonObject& s) {
+            return s.value("throttles").toArray().at(0).toObject().value("step").toInt() == 10;
+        }));
+        for (const char* name : {"?phone=seite-1234abcd", "?phone=seite-5678efgh"}) {
+            first->socket.abort();
+            first = std::make_unique<Phone>(named(name));
+            QVERIFY(first->WaitReady());
+            QTimer beat;
+            connect(&beat, &QTimer::timeout, first.get(), [&] { first->Send("{\"action\":\"heartbeat\"}"); });
+            beat.start(kRemoteHeartbeatMs);
+            if (QLatin1String(name) == QLatin1String("?phone=seite-1234abcd")) {
+                QTest::qWait(kStopThrottleAfterSilenceMs + 1000);
+                QCOMPARE(State().throttles[0].step, 10);
+            } else {
+                QVERIFY(QTest::qWaitFor([&] { return State().throttles[0].step == 0; }, 2 * kStopThrottleAfterSilenceMs));
+            }
+        }
+    }
+
     // When the panel itself stands still, no phone could be heard: a phone
     // that beats is not taken for silent once the panel runs again.
     void panelStallIsNoPhoneSilence() {
