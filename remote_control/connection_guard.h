@@ -3,7 +3,8 @@
 // has not got past the code; a request's line and headers at most
 // kMaxRequestBytes; a connection that has had no answer for
 // kConnectionIdleMs, such as an unfinished request or a silent socket, is
-// closed. A WebSocket let in with the code is left to its own limits.
+// closed. A WebSocket let in with the code is left to its own limits, but
+// for one: a frame from it without a mask closes it with 1002 unread.
 #pragma once
 
 #include <QPointer>

@@ -87,7 +87,13 @@ QJsonObject StateJson(const PanelState& s) {
                                      {QStringLiteral("readout"), QString::fromStdString(t.readout)}});
     }
     for (int i = 0; i < s.layout.sectionCount; ++i) {
-        sections.append(QJsonObject{{QStringLiteral("state"), SectionStateOnWire(s.Section(i).feed)},
+        const SectionFeed feed = s.Section(i).feed;
+        // "throttle" numbers as the window does; "state" stays for older pages.
+        const QJsonValue throttle = feed == SectionFeed::Throttle0   ? QJsonValue(0)
+                                    : feed == SectionFeed::Throttle1 ? QJsonValue(1)
+                                                                     : QJsonValue(QJsonValue::Null);
+        sections.append(QJsonObject{{QStringLiteral("state"), SectionStateOnWire(feed)},
+                                    {QStringLiteral("throttle"), throttle},
                                     {QStringLiteral("colour"), Hex(s.SectionColour(i))}});
     }
     for (int i = 0; i < s.layout.turnoutCount; ++i) {

@@ -61,9 +61,19 @@ ParsedMessage ElementAction(const QJsonObject& message, const PanelExtent& exten
     if (*index < 0 || *index >= (section ? extent.sections : extent.turnouts))
         return Refusal{RefusalReason::UnknownElement};
     const QJsonValue target = message.value(QLatin1String(section ? "feed" : "leg"));
-    if (target.isUndefined()) {
+    if (target.isUndefined() && (!section || message.value(QLatin1String("throttle")).isUndefined())) {
         if (section) return StampedAction{CycleSection{*index}, {}};
         return StampedAction{ThrowTurnout{*index}, {}};
+    }
+    // A section's feed named by its throttle, 0, 1 or null for off, as the
+    // window numbers them; "feed" (0 off, 1 and 2 the throttles) as before.
+    const QJsonValue throttle = message.value(QLatin1String("throttle"));
+    if (section && !throttle.isUndefined()) {
+        if (!target.isUndefined()) return Refusal{RefusalReason::Malformed};
+        if (throttle.isNull()) return StampedAction{SetSectionFeed{*index, SectionFeed::Off}, {}};
+        const std::optional<int> t = WholeNumber(throttle);
+        if (!t || *t < 0 || *t > 1) return Refusal{RefusalReason::Malformed};
+        return StampedAction{SetSectionFeed{*index, *t == 0 ? SectionFeed::Throttle0 : SectionFeed::Throttle1}, {}};
     }
     const std::optional<int> value = WholeNumber(target);
     if (section) {
@@ -124,8 +134,9 @@ constexpr RefusalWords kRefusalWords[] = {
     {"stale", u"Zu sp\u00E4t angekommen oder auf altem Stand: nicht ausgef\u00FChrt, bitte nochmal"},
     {"wrong-origin", u"Verbindung nur von der Seite des Stellpults"},
     {"wrong-path", u"Zugangscode stimmt, aber die Adresse nicht: bitte die Seite neu laden"},
+    {"direction-first", u"Erst eine Richtung w\u00E4hlen"},
 };
-static_assert(std::size(kRefusalWords) == static_cast<std::size_t>(RefusalReason::WrongPath) + 1);
+static_assert(std::size(kRefusalWords) == static_cast<std::size_t>(RefusalReason::DirectionFirst) + 1);
 
 const char* ReasonName(RefusalReason reason) { return kRefusalWords[static_cast<std::size_t>(reason)].name; }
 
@@ -152,6 +163,20 @@ QByteArray HelloMessage(qint64 panelTimeMs) {
                               {QStringLiteral("maxActionAgeMs"), kMaxActionAgeMs},
                               {QStringLiteral("time"), static_cast<double>(panelTimeMs)}};
     return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+QByteArray AckMessage(const char* action, qint64 revision) {
+    const QJsonObject message{{QStringLiteral("type"), QStringLiteral("ack")},
+                              {QStringLiteral("action"), QLatin1String(action)},
+                              {QStringLiteral("revision"), static_cast<double>(revision)}};
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+const char* ActionName(const RemoteAction& action) {
+    constexpr const char* kNames[] = {"direction", "step",    "section",        "turnout",
+                                      "all-off",   "reset-turnouts", "section", "turnout"};
+    static_assert(std::size(kNames) == std::variant_size_v<RemoteAction>);
+    return kNames[action.index()];
 }
 
 QByteArray HeartbeatMessage(qint64 panelTimeMs) {

@@ -77,6 +77,7 @@ enum class RefusalReason {
     Stale,
     WrongOrigin,
     WrongPath,
+    DirectionFirst,  // a step while the throttle is on "s"
 };
 
 struct Refusal {
@@ -104,5 +105,10 @@ QString ReasonText(RefusalReason reason);
 QByteArray HelloMessage(qint64 panelTimeMs);
 // {"type":"heartbeat","time":T}: the panel's clock, for the page's action stamps.
 QByteArray HeartbeatMessage(qint64 panelTimeMs);
+// {"type":"ack","action":"...","revision":N}: a valid action ran and changed
+// nothing, so no state follows it.
+QByteArray AckMessage(const char* action, qint64 revision);
+// The action's name on the wire.
+const char* ActionName(const RemoteAction& action);
 
 }  // namespace stellpult

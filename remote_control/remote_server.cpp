@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUrlQuery>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -28,16 +30,29 @@ qint64 NowMs() {
 
 void SendText(QWebSocket& socket, const QByteArray& message) { socket.sendTextMessage(QString::fromUtf8(message)); }
 
+}  // namespace
+
 // The page's own origin: what a browser sends for the page it got from this
-// port. Other programs send none.
-bool FromOwnPage(const QWebSocket& socket) {
+// port, under one of the addresses the panel listens on. Compared with those,
+// not with the request's own Host, which a page from elsewhere can make name
+// any host it likes (a name rebound to this computer). Other programs send none.
+bool RemoteServer::FromOwnPage(const QWebSocket& socket) const {
     const QString origin = socket.origin();
     if (origin.isEmpty()) return true;
     const QUrl url(origin);
-    const QUrl request = socket.requestUrl();
-    return url.scheme() == QLatin1String("http") && url.port(80) == request.port(80) &&
-           url.host().compare(request.host(), Qt::CaseInsensitive) == 0 && url.path().isEmpty();
+    if (url.scheme() != QLatin1String("http") || !url.path().isEmpty() || url.port(80) != port()) return false;
+    const QHostAddress host(url.host());
+    for (const GuardedTcpServer* server : tcp_) {
+        const QHostAddress listening = server->serverAddress();
+        if (!host.isNull() && host.isEqual(listening)) return true;
+        // The one name no one can point elsewhere.
+        if (listening.isLoopback() && url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
+
+namespace {
 
 SilenceWatch::Settings ThrottleSettings(const PanelState& s) {
     SilenceWatch::Settings settings;
@@ -98,6 +113,7 @@ bool RemoteServer::Start(const QList<QHostAddress>& addresses, quint16 port) {
     http_ = std::move(http);
     tcp_ = std::move(tcp);
     error_ = left.join(QStringLiteral("; "));
+    lastBeat_ = NowMs();
     heartbeat_->start();
     return true;
 }
@@ -177,7 +193,7 @@ void RemoteServer::Accept() {
         socket->setMaxAllowedIncomingFrameSize(kMaxRemoteFrameBytes);
         auto client = std::make_unique<Client>();
         client->socket = std::move(socket);
-        client->id = nextClient_++;
+        client->id = PhoneOf(*client->socket);
         Client* c = client.get();
         QWebSocket* s = c->socket.get();
         connect(s, &QWebSocket::textMessageReceived, this,
@@ -217,17 +233,53 @@ void RemoteServer::Receive(Client* client, const QByteArray& message) {
     }
 }
 
+// The same page, connected again (after a dropout, or a stall that ended
+// its connection), is the same phone: it names itself with ?phone=ID, a
+// random word it chose when it was opened. Without one, each connection is
+// a phone of its own.
+SilenceWatch::Phone RemoteServer::PhoneOf(const QWebSocket& socket) {
+    const QString name = QUrlQuery(socket.requestUrl()).queryItemValue(QStringLiteral("phone"));
+    static const QRegularExpression kName(QStringLiteral("^[A-Za-z0-9-]{8,64}$"));
+    if (!kName.match(name).hasMatch()) return nextClient_++;
+    const auto known = phoneNames_.find(name);
+    if (known != phoneNames_.end()) return known->second;
+    // Names of pages long gone are not kept for ever.
+    if (phoneNames_.size() >= 4 * static_cast<std::size_t>(kMaxRemoteClients)) phoneNames_.clear();
+    return phoneNames_[name] = nextClient_++;
+}
+
+// An action without the time it left its page may have waited out a stall
+// in the socket: it runs only while the panel has run steadily for the last
+// kMaxActionAgeMs, so that the state it acts on is that young at most.
+bool RemoteServer::RanSteadily(qint64 nowMs) const {
+    const bool beatOnTime = lastBeat_ >= 0 && nowMs - lastBeat_ <= 2 * kRemoteHeartbeatMs;
+    return beatOnTime && (stoodStillUntil_ < 0 || nowMs - stoodStillUntil_ > kMaxActionAgeMs);
+}
+
 void RemoteServer::Run(Client* client, const StampedAction& stamped) {
+    const qint64 now = NowMs();
     // "Alles aus" is never too late.
     const bool allOff = std::holds_alternative<AllOff>(stamped.action);
-    if (!allOff && !history_.Accepts(stamped.stamp, NowMs())) {
+    if (!allOff && (!history_.Accepts(stamped.stamp, now) || (!stamped.stamp.at && !RanSteadily(now)))) {
         Refuse(client, RefusalReason::Stale);
         return;
     }
+    // A step on "s" would only snap back: the page is told why instead.
+    if (const auto* step = std::get_if<SetStep>(&stamped.action)) {
+        if (session_.state().throttles[static_cast<std::size_t>(step->throttle)].chosen == Direction::Stop &&
+            step->step > 0) {
+            Refuse(client, RefusalReason::DirectionFirst);
+            return;
+        }
+    }
+    const qint64 revision = history_.current();
     if (!session_.RunRemote(OperationFor(stamped.action), KindOf(stamped.action))) {
         Refuse(client, RefusalReason::Busy);
         return;
     }
+    // Every valid action is answered: by the state it made, or by this.
+    if (history_.current() == revision)
+        SendText(*client->socket, AckMessage(ActionName(stamped.action), history_.current()));
     const int throttle = ThrottleOf(stamped.action);
     if (throttle >= 0)
         silence_.Moved(throttle, client->id, ThrottleSettings(session_.state())[static_cast<std::size_t>(throttle)]);
@@ -266,7 +318,8 @@ void RemoteServer::Beat() {
     // A beat this late means the panel itself stood still: no phone could be
     // heard meanwhile, so none counts as silent for it.
     if (lastBeat_ >= 0 && now - lastBeat_ > 2 * kRemoteHeartbeatMs) {
-        for (const auto& client : clients_) silence_.Heard(client->id, now);
+        silence_.PanelStoodStill(now);
+        stoodStillUntil_ = now;
     }
     lastBeat_ = now;
     const QByteArray beat = HeartbeatMessage(now);

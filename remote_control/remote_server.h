@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,9 @@ private:
     void Beat();  // every heartbeat interval
     void StopSilentThrottles();
     void Drop(QWebSocket* socket);
+    bool RanSteadily(qint64 nowMs) const;
+    SilenceWatch::Phone PhoneOf(const QWebSocket& socket);
+    bool FromOwnPage(const QWebSocket& socket) const;
     void Push();    // after every operation: what changed, to every phone
     void Update();  // the same, also with no phone connected
     void SendAway(std::unique_ptr<QWebSocket> socket, RefusalReason reason);
@@ -78,7 +82,9 @@ private:
     bool stopOnSilence_ = true;
     QTimer* heartbeat_ = nullptr;
     quint64 nextClient_ = 1;
+    std::map<QString, SilenceWatch::Phone> phoneNames_;  // ?phone=ID of pages seen
     qint64 lastBeat_ = -1;
+    qint64 stoodStillUntil_ = -1;  // when the panel last ran again after standing still
     QString error_;
 };
 

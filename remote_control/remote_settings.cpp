@@ -1,6 +1,8 @@
 #include "remote_settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include "user_settings.h"
@@ -11,6 +13,20 @@ namespace {
 // The file holds the access code: for its user's eyes only.
 void MakePrivate(const QSettings& settings) {
     QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Before the code is written: the file exists and is private already. Its
+// writer keeps an existing file's permissions for the file that replaces it,
+// so the code never lies in a file others may read, not even for a moment.
+void MakePrivateBeforeWriting(const QSettings& settings) {
+    const QString name = settings.fileName();
+    QDir().mkpath(QFileInfo(name).path());
+    QFile file(name);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.close();
+        return;
+    }
+    MakePrivate(settings);
 }
 
 }  // namespace
@@ -30,6 +46,7 @@ RemoteSettings LoadRemoteSettings() {
 
 void StoreRemoteSettings(const RemoteSettings& remote) {
     const auto settings = OpenUserSettings();
+    MakePrivateBeforeWriting(*settings);
     settings->setValue(QStringLiteral("Fernbedienung/an"), remote.on);
     settings->setValue(QStringLiteral("Fernbedienung/port"), remote.port);
     settings->setValue(QStringLiteral("Fernbedienung/code"), remote.code);

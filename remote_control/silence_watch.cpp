@@ -16,6 +16,10 @@ void SilenceWatch::Gone(Phone phone) {
     ForgetIdle();
 }
 
+void SilenceWatch::PanelStoodStill(qint64 nowMs) {
+    for (auto& [phone, heard] : phones_) heard.lastMs = nowMs;
+}
+
 std::vector<int> SilenceWatch::Due(const Settings& now, qint64 nowMs) {
     std::vector<int> due;
     for (std::size_t t = 0; t < watched_.size(); ++t) {

@@ -33,6 +33,9 @@ public:
     void Moved(int throttle, Phone phone, Setting left);
     // The phone's connection ended; its throttles stay watched.
     void Gone(Phone phone);
+    // The panel itself stood still until now: no phone could be heard
+    // meanwhile, so every one, connected or gone, counts as heard now.
+    void PanelStoodStill(qint64 nowMs);
     // The throttles to stop now; each is named once.
     std::vector<int> Due(const Settings& now, qint64 nowMs);
 

@@ -51,9 +51,13 @@ function send(message, always = false) {
 
 // ---- connection ------------------------------------------------------------
 
+// A name for this page, the same on every connection it opens: the panel
+// takes a reconnected page for the same phone, not for a silent one.
+const PHONE_NAME = Array.from(crypto.getRandomValues(new Uint8Array(12)), (b) => b.toString(16).padStart(2, "0")).join("");
+
 function socketUrl() {
   const path = location.pathname.endsWith("/") ? location.pathname : location.pathname + "/";
-  return (location.protocol === "https:" ? "wss://" : "ws://") + location.host + path + "ws";
+  return (location.protocol === "https:" ? "wss://" : "ws://") + location.host + path + "ws?phone=" + PHONE_NAME;
 }
 
 function setOnline(online, text) {
@@ -108,8 +112,10 @@ function connect() {
 
 // Both sides beat: the panel hears this page, and this page notices within
 // SILENT_MS when the panel has gone quiet (stalled, or the Wi-Fi dropped).
+// While it is quiet the page does not beat either: beats queued behind a
+// stall would reach the panel all at once, as a flood.
 setInterval(() => {
-  if (!page.socket || page.socket.readyState !== WebSocket.OPEN) return;
+  if (!page.socket || page.socket.readyState !== WebSocket.OPEN || page.silent) return;
   page.socket.send('{"action":"heartbeat"}');
 }, HEARTBEAT_MS);
 setInterval(() => {
@@ -144,6 +150,10 @@ function receive(message) {
     page.state = message;
     page.pendingStep = [null, null];
     showState();
+  } else if (message.type === "ack") {
+    // An action that changed nothing: the step shown is the panel's again.
+    page.pendingStep = [null, null];
+    if (page.state) showThrottles();
   } else if (message.type === "refused") {
     page.refusal = message.reason;
     // Too many phones: said until a place is free, not for a moment.
@@ -165,7 +175,7 @@ function notify(text, lasting = false) {
 
 const DIRECTIONS = ["forward", "stop", "reverse"];
 
-const CHOOSE_DIRECTION = "Erst eine Richtung wählen (v oder r)";
+const CHOOSE_DIRECTION = "Erst eine Richtung wählen";
 
 // Whether throttle t may be given a speed; says why not.
 function mayDrive(t) {
@@ -235,6 +245,10 @@ function setUpSlider(card, t) {
   };
   box.addEventListener("pointerup", (event) => end(event, false));
   box.addEventListener("pointercancel", (event) => end(event, true));
+  // The pointer events above do the work; a click listener makes the box a
+  // tap target of its own, so that the browser's touch adjustment never
+  // moves a tap on its edge to the "v/s/r" below.
+  box.addEventListener("click", (event) => event.preventDefault());
 
   // The keyboard moves it one step (or a page) at a time, as in the window.
   slider.addEventListener("input", () => (shown.textContent = slider.value));
@@ -255,6 +269,8 @@ function setUpThrottles() {
   for (const throttle of [0, 1]) {
     const card = template.content.firstElementChild.cloneNode(true);
     card.dataset.throttle = String(throttle);
+    $(".caption", card).textContent = `Fahrregler ${throttle}`;
+    card.setAttribute("aria-label", `Fahrregler ${throttle}`);
     if (throttle === 1) for (const button of $$(".directions button", card)) button.textContent = button.textContent.toUpperCase();
     template.before(card);
     for (const button of $$(".directions button", card)) {
@@ -341,7 +357,7 @@ function drawPlan() {
   page.elements.tracks = plan.tracks.map((l) => svg("line", { ...lineAttributes(l), "stroke-width": wide }, lines));
   page.elements.sections = plan.sections.map((s, i) => {
     const line = svg("line", { ...lineAttributes(s.line), "stroke-width": wide }, lines);
-    const act = () => send({ action: "section", index: i });
+    const act = () => { remember(s.button); send({ action: "section", index: i }); };
     svg("line", { ...lineAttributes(s.line), class: "hit", "stroke-width": hitWidth }, hits).addEventListener("click", act);
     const button = makeButton(buttons, s.button, s.key, plan.sectionButton, `Abschnitt ${s.key}`, act);
     button.dataset.section = i;
@@ -352,7 +368,7 @@ function drawPlan() {
   page.elements.turnouts = plan.turnouts.map((t, i) => {
     const group = svg("g", {}, lines);
     const legs = [svg("line", lineAttributes(t.leg1), group), svg("line", lineAttributes(t.leg2), group)];
-    const act = () => send({ action: "turnout", index: i });
+    const act = () => { remember(t.button); send({ action: "turnout", index: i }); };
     for (const leg of [t.leg1, t.leg2]) {
       svg("line", { ...lineAttributes(leg), class: "hit", "stroke-width": hitWidth }, hits).addEventListener("click", act);
     }
@@ -360,9 +376,25 @@ function drawPlan() {
     button.dataset.turnout = i;
     return { group, legs, button };
   });
-  page.planCentred = false;
+  page.planOpened = false;
   sizePlan();
   if (page.state) showState();
+}
+
+// The middle of the element used last on the plan, in twips, kept in the
+// browser per layout: the plan opens around it.
+const FOCUS_KEY = "stellpult-plan-focus";
+function remember(rect) {
+  try {
+    localStorage.setItem(FOCUS_KEY, JSON.stringify({ title: page.plan.title, x: rect[0] + rect[2] / 2, y: rect[1] + rect[3] / 2 }));
+  } catch (error) { /* private mode: the plan opens at its middle */ }
+}
+function rememberedFocus() {
+  try {
+    const focus = JSON.parse(localStorage.getItem(FOCUS_KEY));
+    if (focus && focus.title === page.plan.title && Number.isFinite(focus.x) && Number.isFinite(focus.y)) return focus;
+  } catch (error) { /* nothing kept */ }
+  return null;
 }
 
 function makeButton(parent, rect, key, fill, label, act) {
@@ -380,19 +412,52 @@ function makeButton(parent, rect, key, fill, label, act) {
   return g;
 }
 
-// Fits the plan into its box, but never so small that a finger misses
-// (then the box scrolls); the buttons grow to a finger's size where the plan leaves room.
-function sizePlan() {
-  const plan = page.plan;
-  if (!plan) return;
+// The scales the plan may take, in CSS pixels per twip: "fit" shows all of
+// it in its box, "finger" draws a grid unit, and so a track's touch strip and
+// a button, at a finger's size.
+function planScales() {
   const drawing = $("#plan-drawing");
   const box = $("#plan-box");
   const width = Number(drawing.dataset.width), height = Number(drawing.dataset.height);
   const fit = Math.min((box.clientWidth - 2) / width, (box.clientHeight - 2) / height);
-  const scale = Math.max(fit, MIN_UNIT / plan.gridUnit);
+  const finger = MIN_UNIT / page.plan.gridUnit;
+  return { fit, finger, most: Math.max(fit, 3 * finger) };
+}
+
+// Opens the plan: fitted when every target is a finger's size so, else at
+// finger size around the element used last (or the middle).
+function openPlan() {
+  const { fit, finger } = planScales();
+  if (fit >= finger) {
+    setPlanScale(fit);
+    return;
+  }
+  const drawing = $("#plan-drawing");
+  const [left, top, width, height] = drawing.getAttribute("viewBox").split(" ").map(Number);
+  const focus = rememberedFocus() || { x: left + width / 2, y: top + height / 2 };
+  setPlanScale(finger);
+  const box = $("#plan-box");
+  box.scrollLeft = (focus.x - left) * finger - box.clientWidth / 2;
+  box.scrollTop = (focus.y - top) * finger - box.clientHeight / 2;
+}
+
+// Draws the plan at this scale; the point of the box at (keepX, keepY), if
+// given, stays where it is on the screen.
+function setPlanScale(scale, keepX, keepY) {
+  const plan = page.plan;
+  const drawing = $("#plan-drawing");
+  const box = $("#plan-box");
+  const { fit, most } = planScales();
+  scale = Math.max(fit, Math.min(most, scale));
+  const before = page.scale || scale;
+  const anchor = keepX === undefined ? null
+    : { x: (box.scrollLeft + keepX) / before, y: (box.scrollTop + keepY) / before };
   page.scale = scale;
-  drawing.setAttribute("width", Math.floor(width * scale));
-  drawing.setAttribute("height", Math.floor(height * scale));
+  const width = Number(drawing.dataset.width), height = Number(drawing.dataset.height);
+  // Rounded up: a strip of one grid unit is never drawn under a finger's size.
+  drawing.setAttribute("width", Math.ceil(width * scale));
+  drawing.setAttribute("height", Math.ceil(height * scale));
+  drawing.dataset.scale = scale;
   const side = Math.max(375, Math.min(1.8 * plan.gridUnit, FINGER / scale));
   for (const g of $$(".button", drawing)) {
     const cx = Number(g.dataset.cx), cy = Number(g.dataset.cy);
@@ -413,19 +478,75 @@ function sizePlan() {
       state.setAttribute("font-size", side * 0.32);
     }
   }
-  // A plan larger than the screen opens at its middle; the finger pans from there.
-  if (!page.planCentred && box.clientWidth > 0) {
-    box.scrollLeft = (box.scrollWidth - box.clientWidth) / 2;
-    box.scrollTop = (box.scrollHeight - box.clientHeight) / 2;
-    page.planCentred = true;
+  if (anchor) {
+    box.scrollLeft = anchor.x * scale - keepX;
+    box.scrollTop = anchor.y * scale - keepY;
   }
   if (page.state) showPlanState();
 }
-window.addEventListener("resize", sizePlan);
 
-// Off, throttle 1, throttle 2, as the button says it, and in full for screen readers.
-const SECTION_WORDS = ["aus", "1", "2"];
-const SECTION_LABELS = ["aus", "an Regler 1", "an Regler 2"];
+function sizePlan() {
+  if (!page.plan || $("#plan-box").clientWidth === 0) return;
+  if (!page.planOpened) {
+    openPlan();
+    page.planOpened = true;
+  } else {
+    setPlanScale(page.scale);
+  }
+}
+window.addEventListener("resize", () => {
+  page.planOpened = false;
+  sizePlan();
+});
+
+// One finger pans the plan, two zoom it. A tap still reaches the button or
+// track under it as a click.
+function setUpPlanGestures() {
+  const box = $("#plan-box");
+  const fingers = new Map();
+  let pinch = null;
+  const spread = () => {
+    const [a, b] = [...fingers.values()];
+    return { d: Math.hypot(a.x - b.x, a.y - b.y), x: (a.x + b.x) / 2, y: (a.y + b.y) / 2 };
+  };
+  box.addEventListener("pointerdown", (event) => {
+    if (event.pointerType === "mouse") return;  // the mouse scrolls the box as usual
+    fingers.set(event.pointerId, { x: event.clientX, y: event.clientY });
+    if (fingers.size === 2) pinch = { ...spread(), scale: page.scale };
+  });
+  box.addEventListener("pointermove", (event) => {
+    const finger = fingers.get(event.pointerId);
+    if (!finger) return;
+    const dx = event.clientX - finger.x, dy = event.clientY - finger.y;
+    finger.x = event.clientX;
+    finger.y = event.clientY;
+    if (pinch && fingers.size === 2) {
+      const now = spread();
+      const r = box.getBoundingClientRect();
+      setPlanScale(pinch.scale * (now.d / Math.max(pinch.d, 1)), now.x - r.left, now.y - r.top);
+    } else if (fingers.size === 1) {
+      box.scrollLeft -= dx;
+      box.scrollTop -= dy;
+    }
+  });
+  const lift = (event) => {
+    fingers.delete(event.pointerId);
+    if (fingers.size < 2) pinch = null;
+  };
+  box.addEventListener("pointerup", lift);
+  box.addEventListener("pointercancel", lift);
+  // The box takes pointer input, so it takes a click too: the browser's
+  // touch adjustment then never moves a tap in an empty part of the plan
+  // onto "Ganzer Plan" or "Weichen nochmal stellen" below.
+  box.addEventListener("click", () => {});
+}
+
+// The throttle feeding a section: "throttle" (0, 1 or null), or from the
+// older "state" (0 off, 1 and 2 the throttles 0 and 1).
+function feedingThrottle(section) {
+  if (section.throttle !== undefined) return section.throttle;
+  return section.state === 0 ? null : section.state - 1;
+}
 
 function showPlanState() {
   const state = page.state;
@@ -433,11 +554,14 @@ function showPlanState() {
   page.elements.sections.forEach((s, i) => {
     const section = state.sections[i];
     if (!section) return;
+    const throttle = feedingThrottle(section);
     s.line.setAttribute("stroke", section.colour);
-    s.button.dataset.state = section.state;
-    s.button.querySelector("rect").setAttribute("fill", section.state === 0 ? "#ffffff" : section.colour);
-    s.button.querySelector(".state").textContent = SECTION_WORDS[section.state];
-    s.button.setAttribute("aria-label", `Abschnitt ${page.plan.sections[i].key}: ${SECTION_LABELS[section.state]}`);
+    s.button.dataset.throttle = throttle === null ? "" : throttle;
+    s.button.querySelector("rect").setAttribute("fill", throttle === null ? "#ffffff" : section.colour);
+    // What feeds it in words, as the window numbers the throttles.
+    s.button.querySelector(".state").textContent = throttle === null ? "aus" : String(throttle);
+    s.button.setAttribute("aria-label",
+      `Abschnitt ${page.plan.sections[i].key}: ${throttle === null ? "aus" : `an Fahrregler ${throttle}`}`);
   });
   page.elements.turnouts.forEach((t, i) => {
     const turnout = state.turnouts[i];
@@ -458,6 +582,7 @@ function showState() {
   showThrottles();
   if (page.plan) showPlanState();
   $("#port-warning").hidden = page.state.portOpen;
+  document.body.classList.toggle("port-closed", !page.state.portOpen);
 }
 
 // ---- views and commands ----------------------------------------------------
@@ -475,6 +600,8 @@ document.addEventListener("DOMContentLoaded", () => {
     if (!send({ action: "all-off" }, true)) notify("Keine Verbindung: bitte „Alles aus“ am Stellpult drücken");
   });
   $("#reset-turnouts").addEventListener("click", () => send({ action: "reset-turnouts" }));
+  $("#fit-plan").addEventListener("click", () => page.plan && setPlanScale(planScales().fit));
+  setUpPlanGestures();
   setUpThrottles();
   connect();
 });

@@ -9,30 +9,11 @@
 "use strict";
 const path = require("node:path");
 const assert = require("node:assert/strict");
-const puppeteer = require("puppeteer-core");
 const { PanelProcess, latched, sleep, waitFor } = require("./panel_process.js");
+const { UPRIGHT, SIDEWAYS, launch, phone } = require("./phone_browser.js");
 
-const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
-const UPRIGHT = { width: 360, height: 740 };
-const SIDEWAYS = { width: 844, height: 390 };
 const FINGER = 44;
 const throttle0 = '.throttle[data-throttle="0"]';
-
-async function phone(browser, size, url, problems) {
-  const page = await browser.newPage();
-  await page.setViewport({ ...size, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-  // Everything the page needs comes from the panel itself.
-  page.on("request", (request) => {
-    if (!request.url().startsWith(url)) problems.push(`fetched ${request.url()}`);
-  });
-  page.on("pageerror", (error) => problems.push(String(error)));
-  page.on("console", (message) => message.type() === "error" && problems.push(message.text()));
-  const response = await page.goto(url);
-  assert.equal(response.status(), 200);
-  await page.waitForSelector("#connection.online");
-  await page.waitForSelector(`${throttle0}:not([hidden])`);
-  return page;
-}
 
 const text = (page, selector) => page.$eval(selector, (e) => e.textContent);
 const readout = (page) => text(page, `${throttle0} .readout`);
@@ -131,11 +112,7 @@ async function main() {
   try {
     const url = await panel.start();
     const code = panel.code;
-    browser = await puppeteer.launch({
-      executablePath: chromium,
-      headless: true,
-      args: ["--no-sandbox", "--disable-gpu", "--no-proxy-server", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"],
-    });
+    browser = await launch();
     const problems = [];
     const page = await phone(browser, UPRIGHT, url, problems);
     assert.equal(await text(page, "#title"), "Bahnhof Norvalde mit Nebenbahn");
@@ -167,18 +144,19 @@ async function main() {
     }
 
     // The plan: a tap on section a feeds it from throttle 0 (bit 17) and the
-    // button says so in words; a tap on turnout q throws it to leg 2 (bit 33).
+    // button says so, as the window numbers the throttles; a tap on turnout q
+    // throws it to leg 2 (bit 33).
     await page.tap('#views button[data-view="plan"]');
     await page.waitForSelector('#plan-drawing g[data-section="0"]', { visible: true });
     assert.equal(await text(page, '#plan-drawing g[data-section="0"] .state'), "aus");
     await page.tap('#plan-drawing g[data-section="0"]');
     image = await waitFor("section a on throttle 0", () => latched(panel.trace).at(-1)[16] === "1" && latched(panel.trace).at(-1));
     assert.equal(image[17], "0");
-    await waitFor("section a labelled 1", async () => (await text(page, '#plan-drawing g[data-section="0"] .state')) === "1");
-    // Off, throttle 1 and throttle 2 each say so on the button, at 3:1 contrast at least.
+    await waitFor("section a labelled 0", async () => (await text(page, '#plan-drawing g[data-section="0"] .state')) === "0");
+    // Off, throttle 0 and throttle 1 each say so on the button, at 3:1 contrast at least.
     await page.tap('#plan-drawing g[data-section="1"]');
     await page.tap('#plan-drawing g[data-section="1"]');
-    await waitFor("section b labelled 2", async () => (await text(page, '#plan-drawing g[data-section="1"] .state')) === "2");
+    await waitFor("section b labelled 1", async () => (await text(page, '#plan-drawing g[data-section="1"] .state')) === "1");
     const labels = await page.$$eval("#plan-drawing g[data-section]", (buttons) => buttons.map((g) => {
       const luminance = (colour) => {
         const [r, g2, b] = colour.match(/\d+/g).slice(0, 3).map((v) => {
@@ -191,7 +169,7 @@ async function main() {
       const ink = luminance(getComputedStyle(g.querySelector(".state")).fill);
       return { word: g.querySelector(".state").textContent, contrast: (Math.max(fill, ink) + 0.05) / (Math.min(fill, ink) + 0.05) };
     }));
-    assert.deepEqual([...new Set(labels.map((l) => l.word))].sort(), ["1", "2", "aus"]);
+    assert.deepEqual([...new Set(labels.map((l) => l.word))].sort(), ["0", "1", "aus"]);
     assert.ok(labels.every((l) => l.contrast >= 3), JSON.stringify(labels));
     await page.tap('#plan-drawing g[data-turnout="0"]');
     image = await waitFor("turnout q's coil for leg 2", () => latched(panel.trace).at(-1)[32] === "1" && latched(panel.trace).at(-1));

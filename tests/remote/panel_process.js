@@ -49,6 +49,7 @@ class PanelProcess {
     for (const name of ["norvalde.txt", "paramet.txt"]) fs.copyFileSync(path.join(layoutDir, name), path.join(this.scratch, name));
     this.trace = path.join(this.scratch, "spur.log");
     this.printed = "";
+    this.warnings = "";  // the panel's standard error, passed on and kept
   }
 
   async start(port) {
@@ -64,9 +65,13 @@ class PanelProcess {
         XDG_CONFIG_HOME: path.join(this.scratch, "config"),
         XDG_RUNTIME_DIR: this.scratch,
       },
-      stdio: ["ignore", "pipe", "inherit"],
+      stdio: ["ignore", "pipe", "pipe"],
     });
     this.child.stdout.on("data", (data) => (this.printed += data));
+    this.child.stderr.on("data", (data) => {
+      this.warnings += data;
+      process.stderr.write(data);
+    });
     // The one line the panel prints once it listens.
     const address = await waitFor("the address on stdout", () => this.printed.match(/^http:\/\/[^/]+:(\d+)\/([A-Z0-9]+)\/$/m), 20000);
     if (Number(address[1]) !== this.port) throw new Error(`listening on ${address[1]}, not ${this.port}`);

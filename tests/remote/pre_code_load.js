@@ -169,6 +169,10 @@ async function main() {
     assert.ok(flood.closedAt, "a WebSocket that keeps breaking the limits is closed");
     assert.ok(pulseMs >= 400 && pulseMs <= 800, "the pulse keeps its length");
     assert.ok(!phone.closedAt, "the phone with the code stays connected");
+    // The load is the panel's business, not its standard error's.
+    const warnings = panel.warnings.split("\n").filter((line) => /QIODevice|QTcpSocket|QWebSocket/.test(line));
+    console.log(`Qt warnings on standard error under the load: ${warnings.length}`);
+    assert.deepEqual(warnings.slice(0, 5), [], "Qt warnings under the load");
     for (const r of [...unfinished, ...silent, ...endless, flood, phone]) r.socket.destroy();
     console.log("pre-code load test passed");
   } finally {

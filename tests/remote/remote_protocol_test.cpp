@@ -139,6 +139,35 @@ QByteArray Stamped(const QByteArray& message, qint64 seen, qint64 at) {
     return Json(o);
 }
 
+// A WebSocket opening written by hand, with any Host and Origin, and what
+// comes back until the panel closes the connection or, without `then`, sends
+// a state (or 2 s pass); `then` is sent once the panel has answered the opening.
+QByteArray RawOpening(quint16 port, const QString& path, const QString& host, const QString& origin,
+                      const QByteArray& then = {}) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(2000)) return {};
+    socket.write(QStringLiteral("GET %1 HTTP/1.1\r\nHost: %2\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+                                "Origin: %3\r\n\r\n")
+                     .arg(path, host, origin)
+                     .toLatin1());
+    QByteArray received;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+    if (!QTest::qWaitFor([&] { return received.contains("\r\n\r\n"); }, 2000)) return received;
+    if (!then.isEmpty()) socket.write(then);
+    // Until the panel closes it, or, with nothing more to send, has sent a
+    // state: either answers the opening.
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            return socket.state() == QAbstractSocket::UnconnectedState ||
+                   (then.isEmpty() && received.contains("\"type\":\"state\""));
+        },
+        2000);
+    Q_UNUSED(answered);
+    return received;
+}
+
 }  // namespace
 
 class RemoteProtocolTest : public QObject {
@@ -272,6 +301,7 @@ private slots:
         }
         QCOMPARE(state.value("sections").toArray().at(0).toObject().value("colour").toString(),
                  QStringLiteral("#e0e0e0"));
+        QVERIFY(state.value("sections").toArray().at(0).toObject().value("throttle").isNull());
         const QJsonObject leg = state.value("turnouts").toArray().at(0).toObject();
         QCOMPARE(leg.value("leg").toInt(), 1);
         QCOMPARE(leg.value("colours").toArray(), (QJsonArray{"#000000", "#e0e0e0"}));
@@ -305,9 +335,6 @@ private slots:
                  for (int i = 0; i < 4; ++i) QTest::keyClick(f.Find<QSlider>(widget_names::Slider(1)), Qt::Key_PageUp);
              },
              {DirectionMessage(1, "reverse"), Step(1, 7), Step(1, 14), Step(1, 21), Step(1, 28)}},
-            {"a step while on stop snaps back",
-             [&](RemoteProtocolTest& f) { f.Find<QSlider>(widget_names::Slider(0))->setValue(5); },
-             {Step(0, 5)}},
             {"section b three times",
              [&](RemoteProtocolTest& f) {
                  for (int i = 0; i < 3; ++i) click(widget_names::SectionButton(0))(f);
@@ -421,6 +448,104 @@ private slots:
         QCOMPARE(Find<QLabel>(widget_names::SpeedReadout(0))->text(), QStringLiteral("14 / 64"));
     }
 
+    // A client's frame without a mask ends the connection with 1002 and is
+    // never read; the same frame masked runs.
+    void unmaskedFramesCloseTheConnection() {
+        Open();
+        const QByteArray message = Element("section", 0);
+        const auto frame = [&](bool masked) {
+            const char key[4] = {0x11, 0x22, 0x33, 0x44};
+            QByteArray f;
+            f.append('\x81');
+            f.append(static_cast<char>((masked ? 0x80 : 0) | message.size()));
+            if (masked) f.append(key, 4);
+            for (qsizetype i = 0; i < message.size(); ++i)
+                f.append(masked ? static_cast<char>(message[i] ^ key[i % 4]) : message[i]);
+            return f;
+        };
+        const quint16 port = remote_->server().port();
+        const QString own = QStringLiteral("127.0.0.1:%1").arg(port);
+        const QString path = QStringLiteral("/%1/ws").arg(remote_->server().code().text());
+        latched_.clear();
+        const QByteArray answer = RawOpening(port, path, own, QStringLiteral("http://") + own, frame(false));
+        QVERIFY(answer.contains(QByteArray("\x88\x02\x03\xEA", 4)));  // close, 1002
+        QTest::qWait(200);
+        QCOMPARE(State().Section(0).feed, SectionFeed::Off);
+        QVERIFY(latched_.empty());
+        QVERIFY(QTest::qWaitFor([&] { return remote_->server().clientCount() == 0; }, 2000));
+        RawOpening(port, path, own, QStringLiteral("http://") + own, frame(true));
+        QVERIFY(QTest::qWaitFor([&] { return State().Section(0).feed == SectionFeed::Throttle0; }, 2000));
+    }
+
+    // Every valid action is answered: by the state it made, or, when it
+    // changed nothing, by an acknowledgement naming it. A section's feed
+    // names its throttle as the window numbers them, 0 and 1.
+    void everyValidActionIsAnswered() {
+        Open();
+        Phone phone(SocketUrl());
+        QVERIFY(phone.WaitReady());
+        const auto feed = [](const QJsonValue& throttle) {
+            return Json({{"action", "section"}, {"index", 0}, {"throttle", throttle}});
+        };
+        const struct {
+            QByteArray message;
+            const char* ack;  // nullptr: answered by a state
+        } rows[] = {
+            {Step(0, 0), "step"},
+            {DirectionMessage(0, "stop"), "direction"},
+            {"{\"action\":\"all-off\"}", "all-off"},
+            {SetTo("turnout", 0, 1), "turnout"},
+            {SetTo("section", 0, 0), "section"},
+            {feed(QJsonValue::Null), "section"},
+            {DirectionMessage(0, "forward"), nullptr},
+            {Step(0, 3), nullptr},
+            {Step(0, 3), "step"},
+            {feed(1), nullptr},
+            {feed(1), "section"},
+            {SetTo("section", 0, 2), "section"},
+        };
+        for (const auto& row : rows) {
+            const int states = phone.Count("state"), acks = phone.Count("ack");
+            phone.Send(row.message);
+            QVERIFY2(QTest::qWaitFor([&] { return phone.Count("state") > states || phone.Count("ack") > acks; }, 5000),
+                     row.message.constData());
+            QTest::qWait(50);
+            QVERIFY2((phone.Count("ack") > acks) == (row.ack != nullptr), row.message.constData());
+            QVERIFY2((phone.Count("state") > states) == (row.ack == nullptr), row.message.constData());
+            if (row.ack) QCOMPARE(phone.Last("ack").value("action").toString(), QLatin1String(row.ack));
+        }
+        QCOMPARE(phone.Count("refused"), 0);
+        const QJsonObject section = phone.Last("state").value("sections").toArray().at(0).toObject();
+        QCOMPARE(section.value("throttle").toInt(-1), 1);
+        QCOMPARE(section.value("state").toInt(), 2);  // as older pages read it
+        QCOMPARE(State().Section(0).feed, SectionFeed::Throttle1);
+    }
+
+    // An action without the time it left its page, queued behind a panel
+    // that stood still, does not run once the panel goes on; sent while the
+    // panel runs steadily, it does.
+    void unstampedActionBehindAStallIsStale() {
+        Open();
+        Phone phone(SocketUrl());
+        QVERIFY(phone.WaitReady());
+        phone.Send(DirectionMessage(0, "forward"));
+        QVERIFY(phone.WaitState([](const QJsonObject& s) {
+            return s.value("throttles").toArray().at(0).toObject().value("direction").toString() == "forward";
+        }));
+        latched_.clear();
+        phone.Send(Step(0, 4));
+        phone.socket.flush();
+        QThread::msleep(3000);  // the panel's thread stands still
+        QVERIFY(QTest::qWaitFor([&] { return phone.Last("refused").value("reason").toString() == "stale"; }, 5000));
+        QCOMPARE(State().throttles[0].step, 0);
+        QVERIFY(latched_.empty());
+        QTest::qWait(kMaxActionAgeMs + 2 * kRemoteHeartbeatMs);
+        phone.Send(Step(0, 4));
+        QVERIFY(phone.WaitState([](const QJsonObject& s) {
+            return s.value("throttles").toArray().at(0).toObject().value("step").toInt() == 4;
+        }));
+    }
+
     // Each refused message gets its reason, and nothing reaches the layout.
     // A phone of its own for each: only the first few refusals are answered.
     void refusals() {
@@ -450,6 +575,11 @@ private slots:
             {"{\"action\":\"step\",\"throttle\":0,\"step\":3,\"at\":1}", "stale"},
             {"{\"action\":\"direction\",\"throttle\":0,\"direction\":\"up\"}", "malformed"},
             {"{\"action\":\"direction\",\"throttle\":-1,\"direction\":\"forward\"}", "unknown-element"},
+            // A step needs a direction first: said, not dropped.
+            {"{\"action\":\"step\",\"throttle\":0,\"step\":5}", "direction-first"},
+            {"{\"action\":\"section\",\"index\":0,\"throttle\":2}", "malformed"},
+            {"{\"action\":\"section\",\"index\":0,\"throttle\":\"0\"}", "malformed"},
+            {"{\"action\":\"section\",\"index\":0,\"throttle\":0,\"feed\":1}", "malformed"},
             {"{\"action\":\"all-off\",\"pad\":\"" + QByteArray(kMaxRemoteMessageBytes, 'x') + "\"}", "too-large"},
         };
         const OutputImage before = State().outputs;
@@ -462,6 +592,7 @@ private slots:
             QCOMPARE(phone.Last("refused").value("reason").toString(), QLatin1String(row.reason));
             QVERIFY(!phone.Last("refused").value("text").toString().isEmpty());
         }
+        QCOMPARE(ReasonText(RefusalReason::DirectionFirst), QStringLiteral("Erst eine Richtung w\u00E4hlen"));
         Phone phone(SocketUrl());
         QVERIFY(phone.WaitReady());
         // Binary frames are no messages of this protocol.
@@ -615,6 +746,26 @@ private slots:
             QCOMPARE(phone.Count("state"), 0);
             QCOMPARE(phone.Last("refused").value("reason").toString(), QLatin1String(row.refusal));
         }
+        // A page under a name rebound to this computer names that name in
+        // both Host and Origin: compared with the addresses the panel
+        // listens on, not with the request's own Host.
+        const quint16 port = remote_->server().port();
+        const struct {
+            QString host;
+            bool letIn;
+        } hosts[] = {
+            {QStringLiteral("127.0.0.1:%1").arg(port), true},
+            {QStringLiteral("localhost:%1").arg(port), true},
+            {QStringLiteral("rebound.example:%1").arg(port), false},
+            {QStringLiteral("192.0.2.7:%1").arg(port), false},
+        };
+        for (const auto& row : hosts) {
+            const QByteArray answer = RawOpening(port, QStringLiteral("/%1/ws").arg(code), row.host,
+                                                 QStringLiteral("http://") + row.host);
+            QVERIFY2(answer.startsWith("HTTP/1.1 101"), qPrintable(row.host));
+            QVERIFY2(answer.contains("\"type\":\"state\"") == row.letIn, qPrintable(row.host));
+            QVERIFY2(answer.contains("wrong-origin") != row.letIn, qPrintable(row.host));
+        }
     }
 
     // Both sides beat; with "Regler anhalten, wenn das Telefon schweigt" the
@@ -649,6 +800,36 @@ private slots:
             QVERIFY(talking.Count("heartbeat") >= 8);
             QCOMPARE(Find<QCheckBox>(QStringLiteral("FernbedienungReglerAnhalten"))->isChecked(), option);
             Close();
+        }
+    }
+
+    // A page that connects again under its name is the phone it was: the
+    // throttle it drives runs on; under another name it is another phone,
+    // and the throttle of the one gone silent stops.
+    void reconnectedPageIsTheSamePhone() {
+        Open();
+        remote_->SetStopOnSilence(true);  // kept per user: a test before may have switched it off
+        const auto named = [&](const char* name) { return QUrl(SocketUrl().toString() + QLatin1String(name)); };
+        auto first = std::make_unique<Phone>(named("?phone=seite-1234abcd"));
+        QVERIFY(first->WaitReady());
+        first->Send(DirectionMessage(0, "forward"));
+        first->Send(Step(0, 10));
+        QVERIFY(first->WaitState([](const QJsonObject& s) {
+            return s.value("throttles").toArray().at(0).toObject().value("step").toInt() == 10;
+        }));
+        for (const char* name : {"?phone=seite-1234abcd", "?phone=seite-5678efgh"}) {
+            first->socket.abort();
+            first = std::make_unique<Phone>(named(name));
+            QVERIFY(first->WaitReady());
+            QTimer beat;
+            connect(&beat, &QTimer::timeout, first.get(), [&] { first->Send("{\"action\":\"heartbeat\"}"); });
+            beat.start(kRemoteHeartbeatMs);
+            if (QLatin1String(name) == QLatin1String("?phone=seite-1234abcd")) {
+                QTest::qWait(kStopThrottleAfterSilenceMs + 1000);
+                QCOMPARE(State().throttles[0].step, 10);
+            } else {
+                QVERIFY(QTest::qWaitFor([&] { return State().throttles[0].step == 0; }, 2 * kStopThrottleAfterSilenceMs));
+            }
         }
     }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "client_frames.h"
 #include "flood_gate.h"
 #include "local_address.h"
 #include "remote_limits.h"
@@ -31,6 +32,10 @@ TEST(RemoteMessages, SetToActionsBesideTheToggles) {
         {R"({"action":"section","index":1})", CycleSection{1}},
         {R"({"action":"section","index":1,"feed":0})", SetSectionFeed{1, SectionFeed::Off}},
         {R"({"action":"section","index":1,"feed":2})", SetSectionFeed{1, SectionFeed::Throttle1}},
+        // The same by the throttle's own number, as the window shows it.
+        {R"({"action":"section","index":1,"throttle":0})", SetSectionFeed{1, SectionFeed::Throttle0}},
+        {R"({"action":"section","index":1,"throttle":1})", SetSectionFeed{1, SectionFeed::Throttle1}},
+        {R"({"action":"section","index":1,"throttle":null})", SetSectionFeed{1, SectionFeed::Off}},
         {R"({"action":"step","throttle":1,"step":28,"seen":7,"at":123456})", SetStep{1, 28}},
     };
     for (const auto& row : rows) {
@@ -66,6 +71,10 @@ TEST(RemoteMessages, BadTargetsAndStampsAreRefused) {
         {R"({"action":"section","index":0,"feed":-1})", RefusalReason::Malformed},
         {R"({"action":"section","index":0,"feed":1.5})", RefusalReason::Malformed},
         {R"({"action":"section","index":2,"feed":1})", RefusalReason::UnknownElement},
+        {R"({"action":"section","index":0,"throttle":2})", RefusalReason::Malformed},
+        {R"({"action":"section","index":0,"throttle":-1})", RefusalReason::Malformed},
+        {R"({"action":"section","index":0,"throttle":true})", RefusalReason::Malformed},
+        {R"({"action":"section","index":0,"throttle":1,"feed":2})", RefusalReason::Malformed},
         {R"({"action":"all-off","seen":"7"})", RefusalReason::Malformed},
         {R"({"action":"all-off","seen":-1})", RefusalReason::Malformed},
         {R"({"action":"all-off","at":1e300})", RefusalReason::Malformed},
@@ -117,7 +126,8 @@ TEST(StateHistoryRule, HoldsForEveryTiming) {
 
 // The rule of SilenceWatch, against a model that remembers everything,
 // over many short random sequences of phones talking, moving throttles,
-// going away, and the window moving a throttle, checked every 250 ms.
+// going away, the window moving a throttle and the panel standing still,
+// checked every 250 ms.
 TEST(SilenceWatchRule, HoldsForEveryOrderAndTiming) {
     std::mt19937 random(3121);
     for (int run = 0; run < 2000; ++run) {
@@ -154,7 +164,10 @@ TEST(SilenceWatchRule, HoldsForEveryOrderAndTiming) {
                 case 4:
                     watch.Gone(phone);
                     break;
-                default:
+                default:  // now and then the panel stood still: every phone, gone or not, counts as heard now
+                    if (random() % 4 != 0) break;
+                    watch.PanelStoodStill(now);
+                    for (auto& [p, when] : heard) when = now;
                     break;
             }
             std::vector<int> expected;
@@ -175,6 +188,55 @@ TEST(SilenceWatchRule, HoldsForEveryOrderAndTiming) {
             ASSERT_EQ(due, expected) << "run " << run << " event " << event;
             for (int stopped : due) throttles[static_cast<std::size_t>(stopped)] = {Direction::Stop, 0};
         }
+    }
+}
+
+// The frames of a connection in chunks of any size, as the system hands
+// them over: masked ones pass, the first unmasked one is told as soon as
+// its length byte is there, whatever its place and the chunks' borders.
+TEST(ClientFrameRule, AnUnmaskedFrameIsToldWhereverTheChunksEnd) {
+    std::mt19937 random(1002);
+    const auto frame = [&](bool masked, std::size_t length) {
+        QByteArray f;
+        f.append('\x81');
+        const char mask = masked ? '\x80' : '\0';
+        if (length < 126) {
+            f.append(static_cast<char>(mask | static_cast<char>(length)));
+        } else if (length <= 0xFFFF) {
+            f.append(static_cast<char>(mask | 126));
+            f.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF));
+        } else {
+            f.append(static_cast<char>(mask | 127));
+            for (int shift = 56; shift >= 0; shift -= 8) f.append(static_cast<char>((length >> shift) & 0xFF));
+        }
+        if (masked) f.append("\x11\x22\x33\x44", 4);
+        // A payload full of bytes that would read as headers.
+        return f.append(QByteArray(static_cast<qsizetype>(length), '\x01'));
+    };
+    for (int run = 0; run < 500; ++run) {
+        QByteArray stream;
+        const int frames = 1 + static_cast<int>(random() % 6);
+        const int unmaskedAt = static_cast<int>(random() % 8);  // past the end: none
+        qsizetype toldBy = -1;                                // the unmasked frame's length byte
+        for (int i = 0; i < frames; ++i) {
+            const std::size_t lengths[] = {0, 5, 125, 126, 300, 65536};
+            const std::size_t length = lengths[random() % std::size(lengths)];
+            if (i == unmaskedAt) toldBy = stream.size() + 1;
+            stream.append(frame(i != unmaskedAt, length));
+        }
+        ClientFrameCheck check;
+        qsizetype at = 0;
+        bool passed = true;
+        while (at < stream.size() && passed) {
+            const qsizetype chunk = std::min<qsizetype>(1 + random() % 400, stream.size() - at);
+            passed = check.Feed(QByteArrayView(stream).sliced(at, chunk));
+            if (!passed) {
+                ASSERT_GE(toldBy, 0) << "run " << run;
+                ASSERT_TRUE(toldBy >= at && toldBy < at + chunk) << "run " << run;
+            }
+            at += chunk;
+        }
+        EXPECT_EQ(passed, toldBy < 0) << "run " << run;
     }
 }
 
