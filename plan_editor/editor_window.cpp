@@ -16,6 +16,7 @@
 #include <QUndoStack>
 #include <cmath>
 
+#include "connected_ends.h"
 #include "document_file.h"
 #include "edit_command.h"
 #include "element_names.h"
@@ -25,6 +26,8 @@ namespace stellpult {
 namespace {
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr int kRightDockWidth = 320;  // pixels
 
 QString FileName(const std::filesystem::path& path) { return QFile::decodeName(path.filename().string().c_str()); }
 
@@ -36,7 +39,12 @@ std::uint8_t Bit(const std::vector<int>& bits, std::size_t i) {
 
 std::unique_ptr<EditorWindow> EditorWindow::Open(const std::filesystem::path& path, std::string* reason) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return std::make_unique<EditorWindow>(LayoutDocument(), path);
+    if (!std::filesystem::exists(path, error)) {
+        // A new layout is titled after its file, not the design's station.
+        LayoutDocument fresh;
+        fresh.SetTitle(QFile::decodeName(path.stem().string().c_str()).toStdString());
+        return std::make_unique<EditorWindow>(std::move(fresh), path);
+    }
     std::optional<LayoutDocument> document = OpenLayoutDocument(path, reason);
     if (!document) return nullptr;
     return std::make_unique<EditorWindow>(std::move(*document), path);
@@ -45,8 +53,9 @@ std::unique_ptr<EditorWindow> EditorWindow::Open(const std::filesystem::path& pa
 EditorWindow::EditorWindow(LayoutDocument document, std::filesystem::path path, QWidget* parent)
     : QMainWindow(parent), model_(std::make_unique<EditorModel>(std::move(document), std::move(path))) {
     setObjectName(QStringLiteral("planEditor"));
-    setWindowTitle(FileName(model_->path()) + QStringLiteral(" \u2013 Gleisplan bearbeiten"));
+    setWindowTitle(FileName(model_->path()) + QStringLiteral("[*] \u2013 Gleisplan bearbeiten"));
     undoStack_ = new QUndoStack(this);
+    connect(undoStack_, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
     canvas_ = new PlanCanvas(*model_);
     canvas_->setObjectName(QStringLiteral("planCanvas"));
     scroll_ = new QScrollArea;
@@ -61,6 +70,10 @@ EditorWindow::EditorWindow(LayoutDocument document, std::filesystem::path path, 
     connect(canvas_, &PlanCanvas::Drawn, this, &EditorWindow::Draw);
     connect(canvas_, &PlanCanvas::MoveRequested, this, &EditorWindow::MoveSelection);
     connect(canvas_, &PlanCanvas::DeleteRequested, this, &EditorWindow::DeleteSelection);
+    connect(canvas_, &PlanCanvas::RotateRequested, this, [this] { TurnSelection(false); });
+    connect(canvas_, &PlanCanvas::MirrorRequested, this, [this] { TurnSelection(true); });
+    connect(canvas_, &PlanCanvas::ContextMenuRequested, this, &EditorWindow::ShowContextMenu);
+    connect(canvas_, &PlanCanvas::ZoomedAt, this, &EditorWindow::ScrollTo);
     BuildActions();
     BuildDocks();
     connect(model_.get(), &EditorModel::Changed, this, [this] {
@@ -105,6 +118,7 @@ void EditorWindow::BuildActions() {
     QAction* zoomOut =
         viewMenu->addAction(QStringLiteral("Verkleinern"), this, [this] { canvas_->SetZoom(canvas_->zoom() * 0.8); });
     zoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    BuildDrawingActions(editMenu, viewMenu);
 
     QToolBar* tools = addToolBar(QStringLiteral("Werkzeuge"));
     tools->setObjectName(QStringLiteral("tools"));
@@ -176,6 +190,10 @@ void EditorWindow::BuildDocks() {
     outputDock->setObjectName(QStringLiteral("outputDock"));
     outputDock->setWidget(outputs_);
     addDockWidget(Qt::RightDockWidgetArea, outputDock);
+    // Docks of a steady size: the findings a few lines high under the
+    // canvas, the right column as wide as the property panel needs.
+    resizeDocks({findingDock}, {findings_->fontMetrics().lineSpacing() * 5}, Qt::Vertical);
+    resizeDocks({propertyDock}, {kRightDockWidth}, Qt::Horizontal);
 }
 
 bool EditorWindow::Perform(const QString& caption, const DocumentEdit& edit) {
@@ -246,7 +264,9 @@ void EditorWindow::Draw(EditorTool tool, const std::vector<GridPoint>& points) {
 
 void EditorWindow::MoveSelection(int dx, int dy, bool byArrow) {
     const std::vector<ElementRef> selection = canvas_->selection();
-    EditOutcome outcome = model_->Edit([&](LayoutDocument& d) { return d.Move(selection, dx, dy); });
+    // The tracks that meet a moving turnout or section go along.
+    const std::vector<ElementPoint> along = EndsMeeting(model_->layout(), selection);
+    EditOutcome outcome = model_->Edit([&](LayoutDocument& d) { return d.Move(selection, dx, dy, along); });
     if (!outcome) {
         statusBar()->showMessage(Utf8(outcome.refusal), 5000);
         return;
