@@ -170,7 +170,10 @@ void EditorWindow::BuildDocks() {
 
     findings_ = new QListWidget;
     findings_->setObjectName(QStringLiteral("findings"));
-    findings_->setWordWrap(true);
+    // One line per finding, all of one height: a list of hundreds is laid
+    // out at once after an edit that changes them; the tool tip has the rest.
+    findings_->setUniformItemSizes(true);
+    findings_->setTextElideMode(Qt::ElideRight);
     auto* findingDock = new QDockWidget(QStringLiteral("Pr\u00FCfung"), this);
     findingDock->setObjectName(QStringLiteral("findingDock"));
     findingDock->setWidget(findings_);
@@ -326,7 +329,7 @@ void EditorWindow::RefreshFindings() {
         auto* item = new QListWidgetItem(where + QStringLiteral(": ") + Utf8(f.reason), findings_);
         item->setData(Qt::UserRole, f.line);
         item->setForeground(f.severity == Severity::Warning ? QColor(170, 0, 0) : QColor(90, 90, 90));
-        item->setToolTip(Utf8(f.text));
+        item->setToolTip(Utf8(f.reason) + QStringLiteral("\n") + Utf8(f.text));
     }
 }
 
@@ -336,6 +339,9 @@ void EditorWindow::RefreshOutputs() {
     for (const BitRole& role : roles) shown.push_back(role.Text());
     if (shown == shownOutputs_ && outputs_->rowCount() == static_cast<int>(shown.size())) return;
     shownOutputs_ = std::move(shown);
+    // Measuring every cell again costs more than the rest of an edit: the
+    // columns are fitted when the chain's length changes, the last stretches.
+    const bool newRows = outputs_->rowCount() != static_cast<int>(roles.size());
     outputs_->setRowCount(static_cast<int>(roles.size()));
     for (std::size_t i = 0; i < roles.size(); ++i) {
         const BitRole& role = roles[i];
@@ -354,7 +360,7 @@ void EditorWindow::RefreshOutputs() {
         cell(2, role.Free() ? QStringLiteral("frei") : Utf8(role.what));
         cell(3, Utf8(role.name));
     }
-    outputs_->resizeColumnsToContents();
+    if (newRows) outputs_->resizeColumnsToContents();
 }
 
 }  // namespace stellpult
