@@ -112,11 +112,14 @@ void EditorWindow::BuildActions() {
     remove->setShortcutContext(Qt::WidgetShortcut);  // the canvas takes Del itself; the menu shows it
 
     QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&Ansicht"));
-    QAction* zoomIn = viewMenu->addAction(QStringLiteral("Vergr\u00F6\u00DFern"), this,
-                                          [this] { canvas_->SetZoom(canvas_->zoom() * 1.25); });
+    // The keys zoom round the middle of the view, the wheel round the mouse.
+    const auto zoomBy = [this](double factor) {
+        const QPoint middle = canvas_->mapFrom(scroll_->viewport(), scroll_->viewport()->rect().center());
+        canvas_->ZoomAt(canvas_->zoom() * factor, middle);
+    };
+    QAction* zoomIn = viewMenu->addAction(QStringLiteral("Vergr\u00F6\u00DFern"), this, [zoomBy] { zoomBy(1.25); });
     zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    QAction* zoomOut =
-        viewMenu->addAction(QStringLiteral("Verkleinern"), this, [this] { canvas_->SetZoom(canvas_->zoom() * 0.8); });
+    QAction* zoomOut = viewMenu->addAction(QStringLiteral("Verkleinern"), this, [zoomBy] { zoomBy(0.8); });
     zoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     BuildDrawingActions(editMenu, viewMenu);
 
