@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QUndoStack>
+#include <algorithm>
 #include <cmath>
 
 #include "connected_ends.h"
@@ -168,7 +169,12 @@ void EditorWindow::BuildDocks() {
                                     [this](const QString& caption, DocumentEdit edit) { Perform(caption, edit); });
     auto* propertyDock = new QDockWidget(QStringLiteral("Eigenschaften"), this);
     propertyDock->setObjectName(QStringLiteral("propertyDock"));
-    propertyDock->setWidget(properties_);
+    // Scrolled, so that a long panel never makes the window taller.
+    auto* propertyScroll = new QScrollArea;
+    propertyScroll->setWidget(properties_);
+    propertyScroll->setWidgetResizable(true);
+    propertyScroll->setFrameShape(QFrame::NoFrame);
+    propertyDock->setWidget(propertyScroll);
     addDockWidget(Qt::RightDockWidgetArea, propertyDock);
 
     findings_ = new QListWidget;
@@ -343,8 +349,12 @@ void EditorWindow::RefreshOutputs() {
     if (shown == shownOutputs_ && outputs_->rowCount() == static_cast<int>(shown.size())) return;
     shownOutputs_ = std::move(shown);
     // Measuring every cell again costs more than the rest of an edit: the
-    // columns are fitted when the chain's length changes, the last stretches.
-    const bool newRows = outputs_->rowCount() != static_cast<int>(roles.size());
+    // columns are fitted when the chain's length or the longest text
+    // changes; the last stretches.
+    std::size_t longest = 0;
+    for (const BitRole& role : roles) longest = std::max(longest, role.what.size());
+    const bool newRows = outputs_->rowCount() != static_cast<int>(roles.size()) || longest != longestOutput_;
+    longestOutput_ = longest;
     outputs_->setRowCount(static_cast<int>(roles.size()));
     for (std::size_t i = 0; i < roles.size(); ++i) {
         const BitRole& role = roles[i];

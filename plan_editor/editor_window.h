@@ -78,6 +78,7 @@ private:
     // What the docks show now: most edits (a move) leave both as they are.
     std::vector<std::pair<int, std::string>> shownFindings_;
     std::vector<std::string> shownOutputs_;
+    std::size_t longestOutput_ = 0;  // bytes of the longest "treibt" text shown
 };
 
 }  // namespace stellpult

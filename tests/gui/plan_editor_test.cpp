@@ -456,10 +456,11 @@ private slots:
         auto* findingDock = window.findChild<QDockWidget*>(QStringLiteral("findingDock"));
         auto* propertyDock = window.findChild<QDockWidget*>(QStringLiteral("propertyDock"));
         QVERIFY(findingDock->height() * 5 < window.centralWidget()->height() + findingDock->height());
-        const int width = propertyDock->width();
+        const int width = propertyDock->width(), height = window.height();
         editor.canvas().Select({{ElementKind::Section, 1}});
         QCoreApplication::processEvents();
         QCOMPARE(propertyDock->width(), width);
+        QCOMPARE(window.height(), height);  // the panel's many rows scroll
     }
 
     // A finding outlines its element and selects it when clicked.
