@@ -174,6 +174,7 @@ void EditorWindow::BuildDocks() {
     propertyScroll->setWidget(properties_);
     propertyScroll->setWidgetResizable(true);
     propertyScroll->setFrameShape(QFrame::NoFrame);
+    propertyScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // notes wrap instead
     propertyDock->setWidget(propertyScroll);
     addDockWidget(Qt::RightDockWidgetArea, propertyDock);
 
