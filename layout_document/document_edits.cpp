@@ -87,37 +87,97 @@ constexpr const char* kNoSuchElement = "Dieses Element gibt es nicht (mehr)";
 
 }  // namespace
 
-EditOutcome LayoutDocument::Move(std::span<const ElementRef> elements, int dx, int dy) {
-    std::vector<Rewrite> rewrites;
-    std::vector<ElementLine> insertions;
-    std::set<std::size_t> seen;
-    std::set<ElementKind> newButtons;
+std::optional<std::pair<std::optional<std::size_t>, ElementLine>> LayoutDocument::PlacingLine(
+    ElementRef element) const {
+    if (const auto line = LineOf(element)) return std::pair{line, std::get<ElementLine>(lines_[*line].parsed)};
+    if (element.kind != ElementKind::AllOffButton && element.kind != ElementKind::ResetButton) return std::nullopt;
+    // A button no line places stands at its design place.
+    const TwipPoint design = element.kind == ElementKind::AllOffButton ? kDesignAllOffButton : kDesignResetButton;
+    const auto grid = [&](int twips) {
+        return static_cast<int>(std::lround(static_cast<double>(twips) / records_.scale));
+    };
+    return std::pair{std::optional<std::size_t>{}, NewLine(element.kind, {grid(design.x), grid(design.y)})};
+}
+
+EditOutcome LayoutDocument::Move(std::span<const ElementRef> elements, int dx, int dy,
+                                 std::span<const ElementPoint> along) {
+    return MovePoints(elements, dx, dy, {}, along);
+}
+
+EditOutcome LayoutDocument::Place(std::span<const PointPlace> places) { return MovePoints({}, 0, 0, places, {}); }
+
+// Whole elements first, then single points along with them, then points
+// put in place; every line is written once, with all its changes.
+EditOutcome LayoutDocument::MovePoints(std::span<const ElementRef> elements, int dx, int dy,
+                                       std::span<const PointPlace> places, std::span<const ElementPoint> along) {
+    constexpr const char* kNotMovable =
+        "Nur Gleise, Abschnitte, Weichen, Fahrregler und Kn\u00F6pfe lassen sich verschieben";
+    struct Changed {
+        ElementRef element;
+        std::optional<std::size_t> line;  // none: a button's new line
+        ElementLine text;
+    };
+    std::vector<Changed> changed;
+    // Two references may name one line (a button's): it changes once.
+    const auto changing = [&](ElementRef element) -> std::optional<std::size_t> {
+        const auto line = LineOf(element);
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            if (line ? changed[i].line == line : !changed[i].line && changed[i].element.kind == element.kind) return i;
+        }
+        auto placing = PlacingLine(element);
+        if (!placing) return std::nullopt;
+        changed.push_back({element, placing->first, std::move(placing->second)});
+        return changed.size() - 1;
+    };
+    std::vector<std::size_t> whole;  // of `changed`
     for (const ElementRef& ref : elements) {
         const auto fields = PointFieldsOf(ref.kind);
-        if (!fields)
-            return Refused("Nur Gleise, Abschnitte, Weichen, Fahrregler und Kn\u00F6pfe lassen sich verschieben");
-        const auto line = LineOf(ref);
-        ElementLine moved;
-        if (line) {
-            if (!seen.insert(*line).second) continue;
-            moved = std::get<ElementLine>(lines_[*line].parsed);
-        } else if (ref.kind == ElementKind::AllOffButton || ref.kind == ElementKind::ResetButton) {
-            // A button no line places stands at its design place.
-            if (!newButtons.insert(ref.kind).second) continue;
-            const TwipPoint design = ref.kind == ElementKind::AllOffButton ? kDesignAllOffButton : kDesignResetButton;
-            const auto grid = [&](int twips) {
-                return static_cast<int>(std::lround(static_cast<double>(twips) / records_.scale));
-            };
-            moved = NewLine(ref.kind, {grid(design.x), grid(design.y)});
-        } else {
-            return Refused(kNoSuchElement);
-        }
+        if (!fields) return Refused(kNotMovable);
+        const auto at = changing(ref);
+        if (!at) return Refused(kNoSuchElement);
+        if (std::find(whole.begin(), whole.end(), *at) != whole.end()) continue;
+        whole.push_back(*at);
+        ElementLine& moved = changed[*at].text;
         for (std::size_t f : fields->x) SetNumber(moved, f, moved.numbers[f] + dx);
         for (std::size_t f : fields->y) SetNumber(moved, f, moved.numbers[f] + dy);
-        if (line) {
-            rewrites.push_back({*line, std::move(moved)});
+    }
+    // A point of a wholly moved element has moved with it.
+    const auto point = [&](const ElementPoint& p, bool skipMoved, auto&& set) -> std::string {
+        const auto fields = PointFieldsOf(p.element.kind);
+        if (!fields) return kNotMovable;
+        if (p.point < 0 || static_cast<std::size_t>(p.point) >= fields->x.size()) return kNoSuchElement;
+        const auto at = changing(p.element);
+        if (!at) return kNoSuchElement;
+        if (skipMoved && std::find(whole.begin(), whole.end(), *at) != whole.end()) return {};
+        ElementLine& line = changed[*at].text;
+        const std::size_t i = static_cast<std::size_t>(p.point);
+        set(line, fields->x[i], fields->y[i]);
+        return {};
+    };
+    std::vector<ElementPoint> shifted;
+    for (const ElementPoint& p : along) {
+        if (std::find(shifted.begin(), shifted.end(), p) != shifted.end()) continue;
+        shifted.push_back(p);
+        std::string refusal = point(p, true, [&](ElementLine& line, std::size_t x, std::size_t y) {
+            SetNumber(line, x, line.numbers[x] + dx);
+            SetNumber(line, y, line.numbers[y] + dy);
+        });
+        if (!refusal.empty()) return Refused(std::move(refusal));
+    }
+    for (const PointPlace& place : places) {
+        std::string refusal = point(place.point, false, [&](ElementLine& line, std::size_t x, std::size_t y) {
+            SetNumber(line, x, place.x);
+            SetNumber(line, y, place.y);
+        });
+        if (!refusal.empty()) return Refused(std::move(refusal));
+    }
+    std::vector<Rewrite> rewrites;
+    std::vector<ElementLine> insertions;
+    for (Changed& c : changed) {
+        if (c.line) {
+            rewrites.push_back({*c.line, std::move(c.text)});
         } else {
-            insertions.push_back(std::move(moved));
+            insertions.push_back(std::move(c.text));
         }
     }
     return Commit(std::move(rewrites), {}, std::move(insertions));
@@ -218,30 +278,41 @@ EditOutcome LayoutDocument::SetTitle(std::string_view title) {
 }
 
 EditOutcome LayoutDocument::Add(const NewElement& element, std::string_view name) {
-    ElementLine line = std::visit(
-        [](const auto& r) {
-            using R = std::decay_t<decltype(r)>;
-            if constexpr (std::is_same_v<R, TrackRecord>) {
-                return NewLine(ElementKind::Track, {r.from.x, r.from.y, r.to.x, r.to.y, r.feedingSection});
-            } else if constexpr (std::is_same_v<R, SectionRecord>) {
-                return NewLine(ElementKind::Section,
-                               {r.throttle0Bit, r.throttle1Bit, r.from.x, r.from.y, r.to.x, r.to.y}, r.key);
-            } else if constexpr (std::is_same_v<R, TurnoutRecord>) {
-                return NewLine(
-                    ElementKind::Turnout,
-                    {r.leg2Bit, r.leg1Bit, r.tip.x, r.tip.y, r.leg1End.x, r.leg1End.y, r.leg2End.x, r.leg2End.y},
-                    r.key);
-            } else {
-                return NewLine(ElementKind::Throttle, {r.baseBit, r.frame.x, r.frame.y});
-            }
-        },
-        element);
-    const KeywordSyntax& syntax = SyntaxOf(line.kind);
-    if (Count(line.kind) >= syntax.capacity) return Refused(FullTableReason(syntax));
-    if (std::string refusal = KeyRefusal(line.key); !refusal.empty()) return Refused(std::move(refusal));
-    std::u32string comment = FromUtf8(name);
-    SetComment(line, comment);
-    return Commit({}, {}, {std::move(line)});
+    const std::string named(name);
+    return Add(std::span(&element, 1), std::span(&named, 1));
+}
+
+EditOutcome LayoutDocument::Add(std::span<const NewElement> elements, std::span<const std::string> names) {
+    std::vector<ElementLine> insertions;
+    std::array<int, kElementKindCount> added{};
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        ElementLine line = std::visit(
+            [](const auto& r) {
+                using R = std::decay_t<decltype(r)>;
+                if constexpr (std::is_same_v<R, TrackRecord>) {
+                    return NewLine(ElementKind::Track, {r.from.x, r.from.y, r.to.x, r.to.y, r.feedingSection});
+                } else if constexpr (std::is_same_v<R, SectionRecord>) {
+                    return NewLine(ElementKind::Section,
+                                   {r.throttle0Bit, r.throttle1Bit, r.from.x, r.from.y, r.to.x, r.to.y}, r.key);
+                } else if constexpr (std::is_same_v<R, TurnoutRecord>) {
+                    return NewLine(
+                        ElementKind::Turnout,
+                        {r.leg2Bit, r.leg1Bit, r.tip.x, r.tip.y, r.leg1End.x, r.leg1End.y, r.leg2End.x, r.leg2End.y},
+                        r.key);
+                } else {
+                    return NewLine(ElementKind::Throttle, {r.baseBit, r.frame.x, r.frame.y});
+                }
+            },
+            elements[i]);
+        const KeywordSyntax& syntax = SyntaxOf(line.kind);
+        if (Count(line.kind) + added[static_cast<std::size_t>(line.kind)]++ >= syntax.capacity) {
+            return Refused(FullTableReason(syntax));
+        }
+        if (std::string refusal = KeyRefusal(line.key); !refusal.empty()) return Refused(std::move(refusal));
+        if (i < names.size()) SetComment(line, FromUtf8(names[i]));
+        insertions.push_back(std::move(line));
+    }
+    return Commit({}, {}, std::move(insertions));
 }
 
 EditOutcome LayoutDocument::Delete(std::span<const ElementRef> elements) {

@@ -74,6 +74,22 @@ struct ElementBits {
 
 using NewElement = std::variant<TrackRecord, SectionRecord, TurnoutRecord, ThrottleRecord>;
 
+// One point of an element, counted in the order its line writes them: a
+// track's or section's start 0 and end 1; a turnout's tip 0, the end of
+// leg 1 1 and of leg 2 2; a throttle's frame or a button's corner 0.
+struct ElementPoint {
+    ElementRef element;
+    int point = 0;
+    bool operator==(const ElementPoint&) const = default;
+};
+
+// A point put at a place of the grid.
+struct PointPlace {
+    ElementPoint point;
+    int x = 0;
+    int y = 0;
+};
+
 class LayoutDocument {
 public:
     // An empty layout: UTF-8, LF line ends.
@@ -108,8 +124,12 @@ public:
     // cannot (a value out of range, a character the file's encoding lacks,
     // a line break) is refused with its reason and changes nothing. An edit
     // that leaves every line as it was returns an empty change.
-    // Moves every point of the elements by whole grid units; all or none.
-    EditOutcome Move(std::span<const ElementRef> elements, int dx, int dy);
+    // Moves every point of the elements by whole grid units, and the single
+    // points `along` with them (the end of a track that meets a moved
+    // turnout); all or none.
+    EditOutcome Move(std::span<const ElementRef> elements, int dx, int dy, std::span<const ElementPoint> along = {});
+    // Puts points at places of the grid; all or none.
+    EditOutcome Place(std::span<const PointPlace> places);
     EditOutcome SetBits(ElementRef element, ElementBits bits);
     EditOutcome SetKey(ElementRef element, char32_t key);  // a blank means no key
     // `section` counted from 1 as in the file; 0 = none.
@@ -126,6 +146,9 @@ public:
     // A new element goes after the last line of its kind; its index is the
     // count of its kind before. Adding a section shifts no track's feed.
     EditOutcome Add(const NewElement& element, std::string_view name = {});
+    // Several new elements in one change, each as Add places it; `names`
+    // beside them (may be shorter). All or none.
+    EditOutcome Add(std::span<const NewElement> elements, std::span<const std::string> names);
     // Deleting sections renumbers the tracks' feeds after them, and a track
     // fed by a deleted section is fed by none; all in one change.
     EditOutcome Delete(std::span<const ElementRef> elements);
@@ -141,6 +164,11 @@ private:
     };
 
     std::size_t InsertPosition(ElementKind kind) const;
+    // The line that places the element, or a new line for a button that
+    // stands at its design place; nullopt for an element that is not there.
+    std::optional<std::pair<std::optional<std::size_t>, ElementLine>> PlacingLine(ElementRef element) const;
+    EditOutcome MovePoints(std::span<const ElementRef> elements, int dx, int dy, std::span<const PointPlace> places,
+                           std::span<const ElementPoint> along);
     EditOutcome Commit(std::vector<Rewrite> rewrites, std::vector<std::size_t> deletions,
                        std::vector<ElementLine> insertions);
     EditOutcome SetSetting(ElementKind kind, int value);

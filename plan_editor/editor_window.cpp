@@ -14,8 +14,10 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QUndoStack>
+#include <algorithm>
 #include <cmath>
 
+#include "connected_ends.h"
 #include "document_file.h"
 #include "edit_command.h"
 #include "element_names.h"
@@ -25,6 +27,8 @@ namespace stellpult {
 namespace {
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr int kRightDockWidth = 320;  // pixels
 
 QString FileName(const std::filesystem::path& path) { return QFile::decodeName(path.filename().string().c_str()); }
 
@@ -36,7 +40,12 @@ std::uint8_t Bit(const std::vector<int>& bits, std::size_t i) {
 
 std::unique_ptr<EditorWindow> EditorWindow::Open(const std::filesystem::path& path, std::string* reason) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return std::make_unique<EditorWindow>(LayoutDocument(), path);
+    if (!std::filesystem::exists(path, error)) {
+        // A new layout is titled after its file, not the design's station.
+        LayoutDocument fresh;
+        fresh.SetTitle(QFile::decodeName(path.stem().string().c_str()).toStdString());
+        return std::make_unique<EditorWindow>(std::move(fresh), path);
+    }
     std::optional<LayoutDocument> document = OpenLayoutDocument(path, reason);
     if (!document) return nullptr;
     return std::make_unique<EditorWindow>(std::move(*document), path);
@@ -45,8 +54,9 @@ std::unique_ptr<EditorWindow> EditorWindow::Open(const std::filesystem::path& pa
 EditorWindow::EditorWindow(LayoutDocument document, std::filesystem::path path, QWidget* parent)
     : QMainWindow(parent), model_(std::make_unique<EditorModel>(std::move(document), std::move(path))) {
     setObjectName(QStringLiteral("planEditor"));
-    setWindowTitle(FileName(model_->path()) + QStringLiteral(" \u2013 Gleisplan bearbeiten"));
+    setWindowTitle(FileName(model_->path()) + QStringLiteral("[*] \u2013 Gleisplan bearbeiten"));
     undoStack_ = new QUndoStack(this);
+    connect(undoStack_, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
     canvas_ = new PlanCanvas(*model_);
     canvas_->setObjectName(QStringLiteral("planCanvas"));
     scroll_ = new QScrollArea;
@@ -61,6 +71,10 @@ EditorWindow::EditorWindow(LayoutDocument document, std::filesystem::path path, 
     connect(canvas_, &PlanCanvas::Drawn, this, &EditorWindow::Draw);
     connect(canvas_, &PlanCanvas::MoveRequested, this, &EditorWindow::MoveSelection);
     connect(canvas_, &PlanCanvas::DeleteRequested, this, &EditorWindow::DeleteSelection);
+    connect(canvas_, &PlanCanvas::RotateRequested, this, [this] { TurnSelection(false); });
+    connect(canvas_, &PlanCanvas::MirrorRequested, this, [this] { TurnSelection(true); });
+    connect(canvas_, &PlanCanvas::ContextMenuRequested, this, &EditorWindow::ShowContextMenu);
+    connect(canvas_, &PlanCanvas::ZoomedAt, this, &EditorWindow::ScrollTo);
     BuildActions();
     BuildDocks();
     connect(model_.get(), &EditorModel::Changed, this, [this] {
@@ -99,12 +113,16 @@ void EditorWindow::BuildActions() {
     remove->setShortcutContext(Qt::WidgetShortcut);  // the canvas takes Del itself; the menu shows it
 
     QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&Ansicht"));
-    QAction* zoomIn = viewMenu->addAction(QStringLiteral("Vergr\u00F6\u00DFern"), this,
-                                          [this] { canvas_->SetZoom(canvas_->zoom() * 1.25); });
+    // The keys zoom round the middle of the view, the wheel round the mouse.
+    const auto zoomBy = [this](double factor) {
+        const QPoint middle = canvas_->mapFrom(scroll_->viewport(), scroll_->viewport()->rect().center());
+        canvas_->ZoomAt(canvas_->zoom() * factor, middle);
+    };
+    QAction* zoomIn = viewMenu->addAction(QStringLiteral("Vergr\u00F6\u00DFern"), this, [zoomBy] { zoomBy(1.25); });
     zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    QAction* zoomOut =
-        viewMenu->addAction(QStringLiteral("Verkleinern"), this, [this] { canvas_->SetZoom(canvas_->zoom() * 0.8); });
+    QAction* zoomOut = viewMenu->addAction(QStringLiteral("Verkleinern"), this, [zoomBy] { zoomBy(0.8); });
     zoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    BuildDrawingActions(editMenu, viewMenu);
 
     QToolBar* tools = addToolBar(QStringLiteral("Werkzeuge"));
     tools->setObjectName(QStringLiteral("tools"));
@@ -151,12 +169,21 @@ void EditorWindow::BuildDocks() {
                                     [this](const QString& caption, DocumentEdit edit) { Perform(caption, edit); });
     auto* propertyDock = new QDockWidget(QStringLiteral("Eigenschaften"), this);
     propertyDock->setObjectName(QStringLiteral("propertyDock"));
-    propertyDock->setWidget(properties_);
+    // Scrolled, so that a long panel never makes the window taller.
+    auto* propertyScroll = new QScrollArea;
+    propertyScroll->setWidget(properties_);
+    propertyScroll->setWidgetResizable(true);
+    propertyScroll->setFrameShape(QFrame::NoFrame);
+    propertyScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // notes wrap instead
+    propertyDock->setWidget(propertyScroll);
     addDockWidget(Qt::RightDockWidgetArea, propertyDock);
 
     findings_ = new QListWidget;
     findings_->setObjectName(QStringLiteral("findings"));
-    findings_->setWordWrap(true);
+    // One line per finding, all of one height: a list of hundreds is laid
+    // out at once after an edit that changes them; the tool tip has the rest.
+    findings_->setUniformItemSizes(true);
+    findings_->setTextElideMode(Qt::ElideRight);
     auto* findingDock = new QDockWidget(QStringLiteral("Pr\u00FCfung"), this);
     findingDock->setObjectName(QStringLiteral("findingDock"));
     findingDock->setWidget(findings_);
@@ -176,6 +203,10 @@ void EditorWindow::BuildDocks() {
     outputDock->setObjectName(QStringLiteral("outputDock"));
     outputDock->setWidget(outputs_);
     addDockWidget(Qt::RightDockWidgetArea, outputDock);
+    // Docks of a steady size: the findings a few lines high under the
+    // canvas, the right column as wide as the property panel needs.
+    resizeDocks({findingDock}, {findings_->fontMetrics().lineSpacing() * 5}, Qt::Vertical);
+    resizeDocks({propertyDock}, {kRightDockWidth}, Qt::Horizontal);
 }
 
 bool EditorWindow::Perform(const QString& caption, const DocumentEdit& edit) {
@@ -246,7 +277,9 @@ void EditorWindow::Draw(EditorTool tool, const std::vector<GridPoint>& points) {
 
 void EditorWindow::MoveSelection(int dx, int dy, bool byArrow) {
     const std::vector<ElementRef> selection = canvas_->selection();
-    EditOutcome outcome = model_->Edit([&](LayoutDocument& d) { return d.Move(selection, dx, dy); });
+    // The tracks that meet a moving turnout or section go along.
+    const std::vector<ElementPoint> along = EndsMeeting(model_->layout(), selection);
+    EditOutcome outcome = model_->Edit([&](LayoutDocument& d) { return d.Move(selection, dx, dy, along); });
     if (!outcome) {
         statusBar()->showMessage(Utf8(outcome.refusal), 5000);
         return;
@@ -306,7 +339,7 @@ void EditorWindow::RefreshFindings() {
         auto* item = new QListWidgetItem(where + QStringLiteral(": ") + Utf8(f.reason), findings_);
         item->setData(Qt::UserRole, f.line);
         item->setForeground(f.severity == Severity::Warning ? QColor(170, 0, 0) : QColor(90, 90, 90));
-        item->setToolTip(Utf8(f.text));
+        item->setToolTip(Utf8(f.reason) + QStringLiteral("\n") + Utf8(f.text));
     }
 }
 
@@ -316,6 +349,13 @@ void EditorWindow::RefreshOutputs() {
     for (const BitRole& role : roles) shown.push_back(role.Text());
     if (shown == shownOutputs_ && outputs_->rowCount() == static_cast<int>(shown.size())) return;
     shownOutputs_ = std::move(shown);
+    // Measuring every cell again costs more than the rest of an edit: the
+    // columns are fitted when the chain's length or the longest text
+    // changes; the last stretches.
+    std::size_t longest = 0;
+    for (const BitRole& role : roles) longest = std::max(longest, role.what.size());
+    const bool newRows = outputs_->rowCount() != static_cast<int>(roles.size()) || longest != longestOutput_;
+    longestOutput_ = longest;
     outputs_->setRowCount(static_cast<int>(roles.size()));
     for (std::size_t i = 0; i < roles.size(); ++i) {
         const BitRole& role = roles[i];
@@ -334,7 +374,7 @@ void EditorWindow::RefreshOutputs() {
         cell(2, role.Free() ? QStringLiteral("frei") : Utf8(role.what));
         cell(3, Utf8(role.name));
     }
-    outputs_->resizeColumnsToContents();
+    if (newRows) outputs_->resizeColumnsToContents();
 }
 
 }  // namespace stellpult

@@ -16,6 +16,7 @@
 #include "property_panel.h"
 
 class QLabel;
+class QMenu;
 class QListWidget;
 class QScrollArea;
 class QTableWidget;
@@ -46,6 +47,15 @@ protected:
 private:
     void BuildActions();
     void BuildDocks();
+    // Copy, paste, turn, fit and the context menu (editor_drawing.cpp).
+    void BuildDrawingActions(QMenu* editMenu, QMenu* viewMenu);
+    void CopySelection();
+    void Paste();
+    void DuplicateSelection();
+    void TurnSelection(bool mirror);
+    void ShowAll();
+    void ShowContextMenu(QPoint globalPosition);
+    void ScrollTo(QPoint before, QPoint after);
     // Makes `edit` an undo step under `caption`; a refused edit says why in the status bar.
     bool Perform(const QString& caption, const DocumentEdit& edit);
     void Draw(EditorTool tool, const std::vector<GridPoint>& points);
@@ -63,9 +73,12 @@ private:
     QTableWidget* outputs_ = nullptr;
     QLabel* mousePlace_ = nullptr;
     std::function<void(const std::filesystem::path&)> saved_;
+    QMenu* contextMenu_ = nullptr;
+    int pastes_ = 0;  // pastes of the clipboard's copies: each lands further off
     // What the docks show now: most edits (a move) leave both as they are.
     std::vector<std::pair<int, std::string>> shownFindings_;
     std::vector<std::string> shownOutputs_;
+    std::size_t longestOutput_ = 0;  // bytes of the longest "treibt" text shown
 };
 
 }  // namespace stellpult

@@ -1,6 +1,7 @@
 #include "plan_canvas.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "line_widths.h"
 #include "plan_painter.h"
 #include "twips.h"
 
@@ -23,6 +25,16 @@ constexpr int kCornerReach = 8;  // pixels around the window's corner that grab 
 const QColor kSelectionColour(0, 90, 220);
 const QColor kFindingColour(255, 140, 0);
 const QColor kButtonColour(212, 208, 200);
+const QColor kStraightLegMark(0, 130, 60);
+
+// Each section its own hue, spread round the colour circle; the tracks it
+// feeds in a paler tint of it.
+QColor SectionHue(int section) { return QColor::fromHsv((section * 137) % 360, 220, 200); }
+Rgb FedTint(int section) {
+    const QColor tint = QColor::fromHsv((section * 137) % 360, 110, 235);
+    return {static_cast<std::uint8_t>(tint.red()), static_cast<std::uint8_t>(tint.green()),
+            static_cast<std::uint8_t>(tint.blue())};
+}
 
 QString KeyText(char32_t key) { return key == U' ' ? QString() : QString::fromUcs4(&key, 1); }
 
@@ -41,6 +53,12 @@ PlanCanvas::PlanCanvas(const EditorModel& model, QWidget* parent) : QWidget(pare
 
 void PlanCanvas::ModelChanged() {
     shapes_ = ElementShapes(model_.layout(), model_.plan());
+    const Layout& layout = model_.layout();
+    const auto tracks = layout.tracks();
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const int section = tracks[i].FeedingSectionIndex();
+        look_.trackColours[i] = section >= 0 && section < layout.sectionCount ? FedTint(section) : kTrackColour;
+    }
     // An element that is gone (deleted, undone) leaves the selection.
     const auto gone = [this](const ElementRef& e) { return ShapeOf(shapes_, e) == nullptr; };
     const auto before = selection_.size();
@@ -52,6 +70,7 @@ void PlanCanvas::ModelChanged() {
 
 void PlanCanvas::SetTool(EditorTool tool) {
     drawnPoints_.clear();
+    drawPress_.reset();
     if (tool_ == tool) return;
     tool_ = tool;
     setCursor(tool == EditorTool::Select ? Qt::ArrowCursor : Qt::CrossCursor);
@@ -83,6 +102,20 @@ void PlanCanvas::SetZoom(double zoom) {
     zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
     UpdateSize();
     update();
+}
+
+void PlanCanvas::ZoomAt(double zoom, QPoint position) {
+    const QPointF twips = TwipsAt(position);
+    SetZoom(zoom);
+    const QPoint after(static_cast<int>(std::lround(twips.x() * zoom_ / kTwipsPerPixel)),
+                       static_cast<int>(std::lround(twips.y() * zoom_ / kTwipsPerPixel)));
+    emit ZoomedAt(position, after);
+}
+
+QRectF PlanCanvas::PlanBounds() const {
+    QRectF all(0, 0, model_.plan().windowWidth, model_.plan().windowHeight);
+    for (const ElementShape& shape : shapes_) all = all.united(shape.Bounds());
+    return all;
 }
 
 double PlanCanvas::Unit() const { return model_.layout().scale / kTwipsPerPixel * zoom_; }
@@ -165,6 +198,7 @@ void PlanCanvas::paintEvent(QPaintEvent* event) {
                             .toAlignedRect();
     PaintPlan(painter, plan, look_, dirty);
     painter.restore();
+    PaintEditorMarks(painter);
 
     // Buttons and frames, with their keys and captions.
     painter.setPen(Qt::black);
@@ -250,10 +284,45 @@ void PlanCanvas::paintEvent(QPaintEvent* event) {
     }
 }
 
+// Over the panel's look: each section in its own hue (its fed tracks have
+// the tint), and a dot on every turnout's straight leg 1.
+void PlanCanvas::PaintEditorMarks(QPainter& painter) const {
+    const PlanGeometry& plan = model_.plan();
+    const double f = zoom_ / kTwipsPerPixel;
+    const auto at = [f](double x, double y) { return QPointF(x * f, y * f); };
+    const double width = kActiveWidth * zoom_;
+    for (std::size_t i = 0; i < plan.sections.size(); ++i) {
+        const TwipLine& l = plan.sections[i];
+        painter.setPen(QPen(SectionHue(static_cast<int>(i)), width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(at(l.x1, l.y1), at(l.x2, l.y2));
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kStraightLegMark);
+    const double radius = std::max(2.0, 3 * zoom_);
+    for (const TwipLine& l : plan.legs1) {
+        painter.drawEllipse(at((l.x1 + l.x2) / 2, (l.y1 + l.y2) / 2), radius, radius);
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+void PlanCanvas::AddPoint(GridPoint point) {
+    drawnPoints_.push_back(point);
+    if (static_cast<int>(drawnPoints_.size()) == PointsNeeded()) {
+        std::vector<GridPoint> points;
+        points.swap(drawnPoints_);
+        drawPress_.reset();
+        emit Drawn(tool_, std::move(points));
+    }
+    update();
+}
+
 void PlanCanvas::mousePressEvent(QMouseEvent* event) {
     setFocus();
     if (event->button() != Qt::LeftButton) {
-        if (event->button() == Qt::RightButton) SetTool(EditorTool::Select);
+        if (event->button() == Qt::RightButton) {
+            cancelledTool_ = tool_ != EditorTool::Select;
+            SetTool(EditorTool::Select);
+        }
         return;
     }
     const QPoint position = event->position().toPoint();
@@ -263,13 +332,8 @@ void PlanCanvas::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (tool_ != EditorTool::Select) {
-        drawnPoints_.push_back(GridAt(position));
-        if (static_cast<int>(drawnPoints_.size()) == PointsNeeded()) {
-            std::vector<GridPoint> points;
-            points.swap(drawnPoints_);
-            emit Drawn(tool_, std::move(points));
-        }
-        update();
+        drawPress_ = GridAt(position);
+        AddPoint(*drawPress_);
         return;
     }
     pressedAt_ = position;
@@ -310,7 +374,14 @@ void PlanCanvas::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PlanCanvas::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !pressedAt_) return;
+    if (event->button() != Qt::LeftButton) return;
+    if (drawPress_) {
+        const GridPoint pressed = *drawPress_, released = GridAt(event->position().toPoint());
+        drawPress_.reset();
+        if (!drawnPoints_.empty() && released != pressed) AddPoint(released);
+        return;
+    }
+    if (!pressedAt_) return;
     mouse_ = event->position().toPoint();
     const QPoint pressed = *pressedAt_;
     pressedAt_.reset();
@@ -339,7 +410,7 @@ void PlanCanvas::wheelEvent(QWheelEvent* event) {
         event->ignore();  // the scroll area scrolls
         return;
     }
-    SetZoom(zoom_ * (event->angleDelta().y() > 0 ? 1.25 : 0.8));
+    ZoomAt(zoom_ * (event->angleDelta().y() > 0 ? 1.25 : 0.8), event->position().toPoint());
     event->accept();
 }
 
@@ -375,9 +446,22 @@ void PlanCanvas::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Delete:
             if (!selection_.empty()) emit DeleteRequested();
             return;
+        case Qt::Key_R:
+            if (!selection_.empty() && event->modifiers() == Qt::NoModifier) emit RotateRequested();
+            return;
+        case Qt::Key_M:
+            if (!selection_.empty() && event->modifiers() == Qt::NoModifier) emit MirrorRequested();
+            return;
         default:
             QWidget::keyPressEvent(event);
     }
+}
+
+void PlanCanvas::contextMenuEvent(QContextMenuEvent* event) {
+    if (std::exchange(cancelledTool_, false)) return;
+    const auto hit = ElementAt(shapes_, TwipsAt(event->pos()), kPickReach * kTwipsPerPixel / zoom_);
+    if (hit && std::find(selection_.begin(), selection_.end(), *hit) == selection_.end()) Select({*hit});
+    emit ContextMenuRequested(event->globalPos());
 }
 
 }  // namespace stellpult

@@ -41,6 +41,11 @@ public:
 
     double zoom() const { return zoom_; }
     void SetZoom(double zoom);
+    // Zooms so that the plan point under `position` stays under the mouse;
+    // ZoomedAt tells the scroll area where that point went.
+    void ZoomAt(double zoom, QPoint position);
+    // What there is to show, in twips: the window and every element.
+    QRectF PlanBounds() const;
 
     // Grid point under a widget position, and the widget position of a grid point.
     GridPoint GridAt(QPoint position) const;
@@ -54,6 +59,12 @@ signals:
     void Drawn(EditorTool tool, std::vector<GridPoint> points);
     void MoveRequested(int dx, int dy, bool byArrow);
     void DeleteRequested();
+    void RotateRequested();
+    void MirrorRequested();
+    // A right click: the element under it is selected first.
+    void ContextMenuRequested(QPoint globalPosition);
+    // The plan point that was at `before` (widget position) is now at `after`.
+    void ZoomedAt(QPoint before, QPoint after);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,10 +73,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }  // Tab walks the elements
 
 private:
     void ModelChanged();
+    void PaintEditorMarks(QPainter& painter) const;
+    void AddPoint(GridPoint point);
     void UpdateSize();
     double Unit() const;  // pixels per grid unit at this zoom
     QPointF TwipsAt(QPoint position) const;
@@ -80,6 +94,10 @@ private:
     double zoom_ = 1.0;
 
     std::vector<GridPoint> drawnPoints_;  // of the tool under way
+    // A drawing tool's press: a release at another grid point is the next
+    // point, so that press, drag and release draw as two clicks do.
+    std::optional<GridPoint> drawPress_;
+    bool cancelledTool_ = false;  // a right click that ends a tool opens no menu
     QPoint mouse_;
     // Select tool: a drag moves the selection; a press on empty ground starts a rubber band.
     std::optional<QPoint> pressedAt_;

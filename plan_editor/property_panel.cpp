@@ -9,10 +9,12 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "connected_ends.h"
 #include "editor_model.h"
 #include "element_names.h"
 #include "free_bits.h"
 #include "plan_canvas.h"
+#include "point_fields.h"
 
 namespace stellpult {
 namespace {
@@ -92,6 +94,10 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     key_->setMaxLength(1);
     keyNote_ = new QLabel;
     keyNote_->setWordWrap(true);
+    // A long note wraps instead of widening the dock.
+    for (QLabel* note : {heading_, firstNote_, secondNote_, keyNote_}) {
+        note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
     feed_ = new QComboBox;
     name_ = new QLineEdit;
     firstBit_->setObjectName(QStringLiteral("firstBit"));
@@ -109,6 +115,8 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     elementForm_->addRow(QString(), keyNote_);
     elementForm_->addRow(QStringLiteral("Gespeist von:"), feed_);
     elementForm_->addRow(QStringLiteral("Name:"), name_);
+    points_ = new PointFields;
+    elementForm_->addRow(QStringLiteral("Lage:"), points_);
     column->addWidget(elementPart_);
 
     layoutPart_ = new QWidget;
@@ -130,7 +138,9 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     const auto selected = [this] { return canvas_.selection().front(); };
     const auto setBits = [this, selected] {
         const ElementRef e = selected();
-        const ElementBits bits{firstBit_->value(), secondBit_->value()};
+        // A turnout shows leg 1's coil first; its line writes leg 2's first.
+        const ElementBits bits = e.kind == ElementKind::Turnout ? ElementBits{secondBit_->value(), firstBit_->value()}
+                                                                : ElementBits{firstBit_->value(), secondBit_->value()};
         perform_(QStringLiteral("Bits"), [e, bits](LayoutDocument& d) { return d.SetBits(e, bits); });
     };
     connect(firstBit_, &QSpinBox::valueChanged, this, setBits);
@@ -158,6 +168,11 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
         const ElementRef e = selected();
         const std::string name = name_->text().toStdString();
         perform_(QStringLiteral("Name"), [e, name](LayoutDocument& d) { return d.SetName(e, name); });
+    });
+    // A typed point takes along the tracks that meet it, as a move does.
+    connect(points_, &PointFields::Placed, this, [this](PointPlace place) {
+        perform_(QStringLiteral("Lage"),
+                 [place](LayoutDocument& d) { return d.Place(WithFollowingEnds(d.Records(), {place})); });
     });
     connect(title_, &QLineEdit::editingFinished, this, [this] {
         const std::string title = title_->text().toStdString();
@@ -208,7 +223,10 @@ void PropertyPanel::ShowElement(ElementRef e) {
     heading_->setText(Caption(layout, e));
     const bool hasBits = DriverKindOf(e.kind).has_value();
     const bool twoBits = hasBits && e.kind != ElementKind::Throttle;
-    const ElementBits bits = BitsOf(layout, e);
+    const bool turnout = e.kind == ElementKind::Turnout;
+    const ElementBits inLine = BitsOf(layout, e);
+    // Zweig 1 above Zweig 2, though the line writes leg 2's coil first.
+    const ElementBits bits = turnout ? ElementBits{inLine.second, inLine.first} : inLine;
     {
         const QSignalBlocker a(firstBit_), b(secondBit_);
         firstBit_->setValue(bits.first);
@@ -220,15 +238,14 @@ void PropertyPanel::ShowElement(ElementRef e) {
     elementForm_->setRowVisible(secondNote_, twoBits);
     elementForm_->setRowVisible(freeBits_, hasBits);
     if (hasBits) {
-        // The fields in the line's order, named for what they drive.
-        const bool turnout = e.kind == ElementKind::Turnout;
+        // The fields named for what they drive.
         const auto label = [this](QWidget* field, const QString& text) {
             if (auto* l = qobject_cast<QLabel*>(elementForm_->labelForField(field))) l->setText(text);
         };
         label(firstBit_, e.kind == ElementKind::Throttle ? QStringLiteral("Grundbit:")
-                         : turnout                       ? QStringLiteral("Spule Zweig 2:")
+                         : turnout                       ? QStringLiteral("Spule Zweig 1:")
                                                          : QStringLiteral("an Fahrregler 0:"));
-        label(secondBit_, turnout ? QStringLiteral("Spule Zweig 1:") : QStringLiteral("an Fahrregler 1:"));
+        label(secondBit_, turnout ? QStringLiteral("Spule Zweig 2:") : QStringLiteral("an Fahrregler 1:"));
         firstNote_->setText(BitNote(e, bits.first));
         secondNote_->setText(BitNote(e, bits.second));
     }
@@ -259,6 +276,7 @@ void PropertyPanel::ShowElement(ElementRef e) {
         feed_->setCurrentIndex(layout.tracks()[static_cast<std::size_t>(e.index)].feedingSection);
     }
     name_->setText(Utf8(model_.document().Name(e)));
+    points_->Show(e, PointsOf(layout, e));
 }
 
 void PropertyPanel::ShowLayout() {

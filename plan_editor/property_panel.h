@@ -20,6 +20,7 @@ namespace stellpult {
 
 class EditorModel;
 class PlanCanvas;
+class PointFields;
 
 using DocumentEdit = std::function<EditOutcome(LayoutDocument&)>;
 
@@ -51,6 +52,7 @@ private:
     QLabel* keyNote_;
     QComboBox* feed_;
     QLineEdit* name_;
+    PointFields* points_;
     QWidget* layoutPart_;
     QLineEdit* title_;
     QSpinBox* scale_;

@@ -195,11 +195,21 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{
             "LegsEndAtOnePoint", "weiche 1 2 9 12 11 12 11 12 a\n", {{1, "Weiche 1: beide Zweige enden bei (11,12)"}}},
         // Said once at the bytes line, not once per element.
+        // A track that meets the plan at one end only leads into a gap.
+        WarningCase{"TrackLeadsNowhere",
+                    "agleis 1 2 5 12 8 12 a\ngleis 8 12 10 12 1\ngleis 4 10 5 12 1\n",
+                    {{2, "Gleis 1: lose Enden: das Ende (10,12) trifft auf kein Gleis"},
+                     {3, "Gleis 2: lose Enden: der Anfang (4,10)"}}},
+        WarningCase{"TrackRunsOffAtTheEdge", "agleis 1 2 5 12 8 12 a\ngleis 8 12 31 12 1\ngleis 1 12 5 12 1\n", {}},
+        WarningCase{"BufferStopNamedSo", "agleis 1 2 5 12 8 12 a\ngleis 8 12 10 12 1 ' Prellbock\n", {}},
+        WarningCase{"TrackEndsOnTheMiddleOfASection",
+                    "agleis 1 2 5 12 9 12 a\nweiche 3 4 7 14 9 14 9 16 b\ngleis 7 12 7 14 0\n",
+                    {}},
         WarningCase{"NoBytesOnce",
                     "bytes 0\nweiche 1 2 9 12 11 12 11 10 a\nagleis 3 4 5 12 8 12 b\nfreg 5 20 1\n",
                     {{1, "bytes 0: das Stellpult sendet kein einziges Bit"}}},
         // One rule for the right and the bottom edge: on the edge is cut off.
-        WarningCase{"InsideBothEdges", "gleis 0 23 31 23 0\ngleis 31 0 31 23 0\n", {}},
+        WarningCase{"InsideBothEdges", "gleis 0 23 31 23 0\ngleis 31 0 31 22 0\n", {}},
         WarningCase{"OnTheRightEdge",
                     "gleis 32 1 32 5 0\n",
                     {{1,

@@ -390,9 +390,12 @@ TEST(DocumentEdits, RandomEditSequencesStayReadableAndUndoToTheOriginal) {
             const ElementKind k = kind();
             const ElementRef ref{k, any(document.Count(k) + 1)};
             EditOutcome outcome;
-            switch (any(9)) {
+            switch (any(10)) {
                 case 0:
-                    outcome = document.Move(std::vector{ref, ElementRef{kind(), 0}}, any(5) - 2, any(5) - 2);
+                    // With single points along, some of them of the moved elements themselves.
+                    outcome =
+                        document.Move(std::vector{ref, ElementRef{kind(), 0}}, any(5) - 2, any(5) - 2,
+                                      std::vector{ElementPoint{{kind(), any(3)}, any(3)}, ElementPoint{ref, any(3)}});
                     break;
                 case 1:
                     outcome = document.SetBits(ref, {any(260), any(260)});
@@ -415,6 +418,10 @@ TEST(DocumentEdits, RandomEditSequencesStayReadableAndUndoToTheOriginal) {
                     break;
                 case 7:
                     outcome = document.Add(TrackRecord{{1, 1}, {2, static_cast<std::uint8_t>(any(30))}, 1, {}}, "neu");
+                    break;
+                case 8:
+                    outcome = document.Place(std::vector{PointPlace{{ref, any(3)}, any(40) - 5, any(30)},
+                                                         PointPlace{{ref, any(3)}, any(30), any(30)}});
                     break;
                 default:
                     if (!undos.empty()) {

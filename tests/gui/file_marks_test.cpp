@@ -49,7 +49,7 @@ private slots:
     void theListShowsWhatTheCheckerFinds() {
         QTemporaryDir work;
         const auto file = [&](const char* name) { return work.filePath(QString::fromUtf8(name)); };
-        WriteFile(file("sauber.txt"), "titel Sauber\nbytes 1\nagleis 1 2 2 2 8 2 a\ngleis 8 2 12 2 1\n");
+        WriteFile(file("sauber.txt"), "titel Sauber\nbytes 1\nagleis 1 2 2 2 8 2 a\ngleis 8 2 31 2 1\n");
         // Throttle 0's speed bits 1 and 2 are turnout 1's coils.
         WriteFile(file("doppelt.txt"), "titel Doppelt\nbytes 2\nweiche 2 3 10 5 14 5 14 7 w\nfreg 1 1 16\n");
         WriteFile(file("eingerueckt.txt"), "titel Eingerueckt\nbytes 1\n agleis 1 2 2 2 8 2 a\n");

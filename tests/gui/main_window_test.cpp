@@ -256,7 +256,9 @@ private slots:
         QTest::addColumn<QString>("line");  // empty: no line
         QTest::addColumn<bool>("turnoutRinged");
         QTest::addColumn<bool>("sectionRinged");
-        QTest::newRow("clean") << QByteArray(kTestLayout) << QString() << false << false;
+        // The test layout's track ends at nothing: named a buffer stop, it may.
+        QTest::newRow("clean") << QByteArray(kTestLayout).replace("gleis 8 2 12 2 1", "gleis 8 2 12 2 1 ' Prellbock")
+                               << QString() << false << false;
         QTest::newRow("turnout beyond the chain")
             << QByteArray("bytes 1\nweiche 9 10 10 5 14 5 14 7 a\nagleis 3 4 2 2 8 2 b\n")
             << QStringLiteral("1 Warnung \u2013 Details") << true << false;

@@ -1,9 +1,14 @@
 // The real plan editor window, driven with keys and clicks; what it did is
 // read from the saved file's bytes.
+#include <QClipboard>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +55,21 @@ struct Editor {
         QTest::keyClick(&canvas(), key, modifiers);
     }
     void Click(GridPoint point) { QTest::mouseClick(&canvas(), Qt::LeftButton, {}, canvas().PositionOf(point)); }
+    // Press, drag and release, as a hand does it.
+    void Drag(GridPoint from, GridPoint to) {
+        QTest::mousePress(&canvas(), Qt::LeftButton, {}, canvas().PositionOf(from));
+        QTest::mouseMove(&canvas(), (canvas().PositionOf(from) + canvas().PositionOf(to)) / 2);
+        QTest::mouseMove(&canvas(), canvas().PositionOf(to));
+        QTest::mouseRelease(&canvas(), Qt::LeftButton, {}, canvas().PositionOf(to));
+    }
+    int Finds(const std::string& part) {
+        int found = 0;
+        for (const Finding& f : window->model().check().findings) found += f.reason.find(part) != std::string::npos;
+        return found;
+    }
+    void UndoAll() {
+        while (window->undoStack().canUndo()) window->undoStack().undo();
+    }
     std::string Saved() {
         Key(Qt::Key_S, Qt::ControlModifier);
         return ReadFile(file);
@@ -66,7 +86,17 @@ class PlanEditorTest : public QObject {
 private slots:
     void TitleNamesTheFile() {
         Editor editor(kBase);
-        QCOMPARE(editor.window->windowTitle(), QStringLiteral("plan.txt \u2013 Gleisplan bearbeiten"));
+        QCOMPARE(editor.window->windowTitle(), QStringLiteral("plan.txt[*] \u2013 Gleisplan bearbeiten"));
+        QVERIFY(!editor.window->isWindowModified());
+        editor.Key(Qt::Key_Tab);
+        editor.Key(Qt::Key_Down);
+        QVERIFY(editor.window->isWindowModified());
+        editor.Saved();
+        QVERIFY(!editor.window->isWindowModified());
+        // A new file is titled after its name.
+        QTemporaryDir dir;
+        auto fresh = EditorWindow::Open(std::filesystem::path(dir.path().toStdString()) / "Bahnhof Ost.txt", nullptr);
+        QCOMPARE(fresh->model().layout().title, std::optional<std::string>("Bahnhof Ost"));
     }
 
     // Tab walks the file's lines; arrow moves of one selection are one undo
@@ -255,6 +285,182 @@ private slots:
                                              "gleis 3 1 6 1 0 ' Rampe\r\n"));
         for (int i = 0; i < 4; ++i) window.undoStack().undo();
         QCOMPARE(editor.Saved(), std::string(kBase));
+    }
+
+    // Moving a turnout or a section takes along the ends of the tracks that
+    // meet it, by mouse and by arrow, in one undo step; a moved track takes
+    // nothing along; undo gives back the bytes.
+    void ConnectedMoves() {
+        const std::string base =
+            "' Bahnhof\r\n"
+            "weiche 1 2 10 5 12 5 12 3 q\r\n"
+            "agleis 3 4 2 9 6 9 a\r\n"
+            "gleis 6 5 10 5 0\r\n"
+            "gleis 12 5 16 5 0 ' zu\r\n"
+            "gleis 12 3 14 1 0\r\n"
+            "gleis 6 9 8 9 1\r\n"
+            "gleis 8 9 10 9 1\r\n";
+        Editor editor(base);
+        const int deadEnds = editor.Finds("lose Enden");  // the tracks that lead off the plan
+        editor.canvas().Select({{ElementKind::Turnout, 0}});
+        editor.Drag({11, 5}, {12, 6});  // from the middle of leg 1
+        QCOMPARE(editor.window->undoStack().count(), 1);
+        QCOMPARE(editor.Finds("lose Enden"), deadEnds);
+        editor.canvas().Select({{ElementKind::Section, 0}});
+        editor.Key(Qt::Key_Up);
+        editor.Key(Qt::Key_Up);
+        QCOMPARE(editor.window->undoStack().count(), 2);
+        editor.canvas().Select({{ElementKind::Track, 3}});
+        QCOMPARE(editor.Finds("lose Enden"), deadEnds);
+        editor.Key(Qt::Key_Right);
+        QCOMPARE(editor.Finds("Gleis 4: lose Enden: der Anfang (7,7)"), 1);
+        QCOMPARE(editor.Saved(), std::string("' Bahnhof\r\n"
+                                             "weiche 1 2 11 6 13 6 13 4 q\r\n"
+                                             "agleis 3 4 2 7 6 7 a\r\n"
+                                             "gleis 6 5 11 6 0\r\n"
+                                             "gleis 13 6 16 5 0 ' zu\r\n"
+                                             "gleis 13 4 14 1 0\r\n"
+                                             "gleis 7 7 9 9 1\r\n"
+                                             "gleis 8 9 10 9 1\r\n"));
+        editor.UndoAll();
+        QCOMPARE(editor.Saved(), base);
+    }
+
+    // Press, drag and release draws a track or a section as two clicks do;
+    // a turnout takes a drag for its tip and leg 1, then a click for leg 2.
+    void PressDragReleaseDraws() {
+        Editor editor(kBase);
+        editor.canvas().SetTool(EditorTool::Track);
+        editor.Drag({2, 4}, {6, 4});
+        editor.canvas().SetTool(EditorTool::Turnout);
+        editor.Drag({8, 6}, {10, 6});
+        editor.Click({10, 8});
+        editor.canvas().SetTool(EditorTool::Track);
+        editor.Click({1, 8});
+        editor.Click({4, 8});
+        const std::string saved = editor.Saved();
+        QVERIFY2(saved.find("gleis 2 4 6 4 0\r\ngleis 1 8 4 8 0\r\n") != std::string::npos, saved.c_str());
+        QVERIFY2(saved.find("weiche 3 4 8 6 10 6 10 8 \r\n") != std::string::npos, saved.c_str());
+        QCOMPARE(editor.window->undoStack().count(), 3);
+    }
+
+    // Copy and paste, duplicate, and lines from a text editor: the copies
+    // land beside the originals on free bits without keys, a copied track
+    // is fed by the copy of its section; each is one undo step and undo
+    // gives back the bytes.
+    void CopyPasteDuplicateUndo() {
+        Editor editor(kBase);
+        editor.canvas().Select({{ElementKind::Track, 0}, {ElementKind::Section, 0}});
+        editor.Key(Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("agleis 1 2 1 1 3 1 a ' West\n")));
+        editor.Key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(editor.canvas().selection(),
+                 (std::vector<ElementRef>{{ElementKind::Track, 1}, {ElementKind::Section, 1}}));
+        editor.Key(Qt::Key_D, Qt::ControlModifier);  // the pasted ones again
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("titel Fremd\ngleis 20 20 22 20 0 ' aus dem Texteditor\n"));
+        editor.Key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(editor.window->undoStack().count(), 3);
+        QCOMPARE(editor.Saved(), std::string("' Testanlage\r\nbytes 2\r\n\r\n"
+                                             "agleis 1 2 1 1 3 1 a  ' West\r\n"
+                                             "agleis 3 4 3 3 5 3  ' West\r\n"
+                                             "agleis 5 6 5 5 7 5  ' West\r\n"
+                                             "gleis 3 1 6 1 1 ' Rampe\r\n"
+                                             "gleis 5 3 8 3 2 ' Rampe\r\n"
+                                             "gleis 7 5 10 5 3 ' Rampe\r\n"
+                                             "gleis 22 22 24 22 0 ' aus dem Texteditor\r\n"));
+        editor.UndoAll();
+        QCOMPARE(editor.Saved(), std::string(kBase));
+    }
+
+    // Turning steps a turnout's legs round its tip by an eighth; a mirror
+    // flips leg 2 across leg 1; a track at a leg's end goes along.
+    void TurnAndMirrorATurnout() {
+        const std::string base = "weiche 1 2 4 4 6 4 6 2 q\ngleis 6 2 8 0 0\n";
+        Editor editor(base);
+        editor.canvas().Select({{ElementKind::Turnout, 0}});
+        editor.Key(Qt::Key_R);
+        QCOMPARE(editor.Saved(), std::string("weiche 1 2 4 4 6 6 6 4 q\ngleis 6 4 8 0 0\n"));
+        editor.Key(Qt::Key_M);
+        QCOMPARE(editor.Saved(), std::string("weiche 1 2 4 4 6 6 4 6 q\ngleis 4 6 8 0 0\n"));
+        for (int i = 0; i < 7; ++i) editor.Key(Qt::Key_R);  // round once more
+        editor.Key(Qt::Key_M);
+        QCOMPARE(editor.Saved(), base);
+        editor.UndoAll();
+        QCOMPARE(editor.Saved(), base);
+    }
+
+    // Points typed into the property panel, in grid units; the tracks that
+    // meet a typed turnout point go along.
+    void TypedPositions() {
+        Editor editor("weiche 1 2 4 4 6 4 6 2 q\ngleis 6 2 8 0 0\n");
+        EditorWindow& window = *editor.window;
+        editor.canvas().Select({{ElementKind::Turnout, 0}});
+        auto* legX = window.findChild<QSpinBox*>(QStringLiteral("point2x"));
+        QCOMPARE(legX->value(), 6);
+        legX->setValue(7);
+        editor.canvas().Select({{ElementKind::Track, 0}});
+        window.findChild<QSpinBox*>(QStringLiteral("point1y"))->setValue(3);
+        QCOMPARE(editor.Saved(), std::string("weiche 1 2 4 4 6 4 7 2 q\ngleis 7 2 8 3 0\n"));
+        // Zweig 1 above Zweig 2, each box its own coil.
+        editor.canvas().Select({{ElementKind::Turnout, 0}});
+        auto* first = window.findChild<QSpinBox*>(QStringLiteral("firstBit"));
+        QCOMPARE(first->value(), 2);
+        first->setValue(5);
+        QCOMPARE(window.model().layout().turnouts()[0].leg1Bit, std::uint8_t{5});
+    }
+
+    // Ctrl+wheel keeps the grid point under the mouse in its place on
+    // screen; "Alles zeigen" fits the whole plan into the view.
+    void ZoomAtTheMouseAndFit() {
+        Editor editor("breit 60\nhoch 40\ngleis 50 30 58 38 0\n");
+        PlanCanvas& canvas = editor.canvas();
+        auto* scroll = editor.window->findChild<QScrollArea*>();
+        const GridPoint target{20, 12};
+        const QPoint before = canvas.mapTo(scroll->viewport(), canvas.PositionOf(target));
+        QWheelEvent wheel(canvas.PositionOf(target), canvas.mapToGlobal(canvas.PositionOf(target)), {}, {0, 120},
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&canvas, &wheel);
+        QVERIFY(canvas.zoom() > 1.0);
+        const QPoint after = canvas.mapTo(scroll->viewport(), canvas.PositionOf(target));
+        QVERIFY2(
+            (after - before).manhattanLength() <= 2,
+            qPrintable(QStringLiteral("%1,%2 -> %3,%4").arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
+        editor.Key(Qt::Key_0, Qt::ControlModifier);
+        const QRect shown = scroll->viewport()->rect();
+        QVERIFY(shown.contains(canvas.mapTo(scroll->viewport(), canvas.PositionOf({58, 38}))));
+        QVERIFY(shown.contains(canvas.mapTo(scroll->viewport(), canvas.PositionOf({0, 0}))));
+    }
+
+    // Each section in its own hue, the tracks it feeds in a tint of it; a
+    // track fed by none stays grey.
+    void FedTracksShowTheirSection() {
+        Editor editor(
+            "agleis 1 2 2 2 6 2 a\nagleis 3 4 2 8 6 8 b\ngleis 8 2 14 2 1\ngleis 8 8 14 8 2\n"
+            "gleis 8 12 14 12 0\n");
+        const QImage image = editor.canvas().grab().toImage();
+        const auto colour = [&](GridPoint p) { return image.pixelColor(editor.canvas().PositionOf(p)); };
+        QCOMPARE(colour({11, 12}), QColor(128, 128, 128));
+        QVERIFY(colour({11, 2}) != colour({11, 8}));
+        QVERIFY(colour({11, 2}) != QColor(128, 128, 128));
+        QVERIFY(std::abs(colour({11, 2}).hue() - colour({5, 2}).hue()) <= 3);
+    }
+
+    // The findings take a few lines under the canvas; the right column
+    // keeps its width when a long note appears.
+    void DocksStayPut() {
+        Editor editor(
+            "bytes 1\nagleis 1 2 1 1 3 1 a ' Bahnhofsgleis mit einem recht langen Namen\n"
+            "agleis 1 5 1 3 3 3 b\n");
+        EditorWindow& window = *editor.window;
+        auto* findingDock = window.findChild<QDockWidget*>(QStringLiteral("findingDock"));
+        auto* propertyDock = window.findChild<QDockWidget*>(QStringLiteral("propertyDock"));
+        QVERIFY(findingDock->height() * 5 < window.centralWidget()->height() + findingDock->height());
+        const int width = propertyDock->width(), height = window.height();
+        editor.canvas().Select({{ElementKind::Section, 1}});
+        QCoreApplication::processEvents();
+        QCOMPARE(propertyDock->width(), width);
+        QCOMPARE(window.height(), height);  // the panel's many rows scroll
     }
 
     // A finding outlines its element and selects it when clicked.
