@@ -19,12 +19,14 @@ std::optional<LayoutDocument> OpenLayoutDocument(const std::filesystem::path& pa
 }
 
 std::string SaveLayoutDocument(const LayoutDocument& document, const std::filesystem::path& path) {
+    // Refused before anything is written: no backup of a file that stays as it is.
+    if (std::string refused = WriteRefusal(path); !refused.empty()) return refused;
     std::error_code error;
     if (std::filesystem::exists(path, error)) {
         std::string reason;
         const auto previous = ReadWholeFile(path, &reason);
         if (!previous) return "Die bisherige Fassung lie\u00DF sich nicht lesen: " + reason;
-        if (std::string failed = ReplaceFile(BackupPathOf(path), *previous); !failed.empty()) {
+        if (std::string failed = WriteCopyOf(path, BackupPathOf(path), *previous); !failed.empty()) {
             return "Die Sicherungskopie lie\u00DF sich nicht schreiben: " + failed;
         }
     }
