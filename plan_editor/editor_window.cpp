@@ -88,13 +88,29 @@ void EditorWindow::BuildActions() {
     fileMenu->addAction(QStringLiteral("S&chlie\u00DFen"), QKeySequence::Close, this, &QWidget::close);
 
     QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
-    QAction* undo = undoStack_->createUndoAction(this, QStringLiteral("R\u00FCckg\u00E4ngig"));
+    // Typing not yet committed is committed first: undo then takes it back.
+    const auto stackAction = [this, editMenu](const QString& caption, const char* name, void (QUndoStack::*step)(),
+                                              void (QUndoStack::*can)(bool), void (QUndoStack::*text)(const QString&)) {
+        QAction* action = editMenu->addAction(caption, this, [this, step] {
+            properties_->CommitPending();
+            (undoStack_->*step)();
+        });
+        action->setObjectName(QString::fromLatin1(name));
+        action->setEnabled(false);
+        connect(undoStack_, can, action, &QAction::setEnabled);
+        connect(undoStack_, text, action, [action, caption](const QString& what) {
+            action->setText(what.isEmpty() ? caption : caption + QLatin1Char(' ') + what);
+        });
+        return action;
+    };
+    QAction* undo = stackAction(QStringLiteral("R\u00FCckg\u00E4ngig"), "undo", &QUndoStack::undo,
+                                &QUndoStack::canUndoChanged, &QUndoStack::undoTextChanged);
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QAction* redo = undoStack_->createRedoAction(this, QStringLiteral("Wiederholen"));
+    QAction* redo = stackAction(QStringLiteral("Wiederholen"), "redo", &QUndoStack::redo, &QUndoStack::canRedoChanged,
+                                &QUndoStack::redoTextChanged);
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    editMenu->addAction(undo);
-    editMenu->addAction(redo);
     QAction* remove = editMenu->addAction(QStringLiteral("L\u00F6schen"), this, &EditorWindow::DeleteSelection);
+    remove->setObjectName(QStringLiteral("delete"));
     remove->setShortcut(QKeySequence::Delete);
     remove->setShortcutContext(Qt::WidgetShortcut);  // the canvas takes Del itself; the menu shows it
 
@@ -128,10 +144,12 @@ void EditorWindow::BuildActions() {
         QAction* action = tools->addAction(QString::fromUtf16(t.caption));
         action->setToolTip(QString::fromUtf16(t.tip));
         action->setCheckable(true);
+        action->setObjectName(QStringLiteral("tool ") + QString::fromUtf16(t.caption));
         group->addAction(action);
         actions[t.tool] = action;
         const EditorTool tool = t.tool;
         connect(action, &QAction::triggered, this, [this, tool] {
+            properties_->CommitPending();
             canvas_->SetTool(tool);
             canvas_->setFocus();
         });
@@ -140,15 +158,17 @@ void EditorWindow::BuildActions() {
     connect(canvas_, &PlanCanvas::ToolChanged, this,
             [actions](EditorTool tool) { actions.at(tool)->setChecked(true); });
     tools->addSeparator();
-    tools->addAction(QStringLiteral("Eigenschaften"), this, [this] {
+    QAction* layoutSettings = tools->addAction(QStringLiteral("Eigenschaften"), this, [this] {
+        properties_->CommitPending();
         canvas_->Select({});  // nothing selected: the panel shows titel, maßstab, bytes
         properties_->setFocus();
     });
+    layoutSettings->setObjectName(QStringLiteral("layoutSettings"));
 }
 
 void EditorWindow::BuildDocks() {
     properties_ = new PropertyPanel(*model_, *canvas_,
-                                    [this](const QString& caption, DocumentEdit edit) { Perform(caption, edit); });
+                                    [this](const QString& caption, DocumentEdit edit) { return Perform(caption, edit); });
     auto* propertyDock = new QDockWidget(QStringLiteral("Eigenschaften"), this);
     propertyDock->setObjectName(QStringLiteral("propertyDock"));
     propertyDock->setWidget(properties_);
@@ -260,6 +280,7 @@ void EditorWindow::MoveSelection(int dx, int dy, bool byArrow) {
 }
 
 void EditorWindow::DeleteSelection() {
+    properties_->CommitPending();
     const std::vector<ElementRef> selection = canvas_->selection();
     if (selection.empty()) return;
     if (Perform(QStringLiteral("L\u00F6schen"), [&](LayoutDocument& d) { return d.Delete(selection); })) {
@@ -268,6 +289,7 @@ void EditorWindow::DeleteSelection() {
 }
 
 bool EditorWindow::Save() {
+    properties_->CommitPending();
     const std::string reason = model_->Save();
     if (!reason.empty()) {
         QMessageBox::warning(this, windowTitle(), Utf8(reason));
@@ -280,6 +302,7 @@ bool EditorWindow::Save() {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
+    properties_->CommitPending();
     if (undoStack_->isClean()) {
         event->accept();
         return;
