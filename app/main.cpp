@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
     // pulses and closes the port.
     stellpult::OnQuitSignal(&app, [&panelWindow] {
         if (panelWindow) panelWindow->Quit();
+        stellpult::SaveEditorRecoveries();
         QCoreApplication::exit(0);
     });
     if (stellpult::QuitSignalArrived()) return 0;

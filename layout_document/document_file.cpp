@@ -12,6 +12,16 @@ std::filesystem::path BackupPathOf(const std::filesystem::path& layoutFile) {
     return backup;
 }
 
+std::filesystem::path RecoveryPathOf(const std::filesystem::path& layoutFile) {
+    std::filesystem::path recovery = layoutFile;
+    recovery += ".ungespeichert";
+    return recovery;
+}
+
+std::string SaveRecoveryFile(const LayoutDocument& document, const std::filesystem::path& path) {
+    return WriteCopyOf(path, RecoveryPathOf(path), document.Bytes());
+}
+
 std::optional<LayoutDocument> OpenLayoutDocument(const std::filesystem::path& path, std::string* reason) {
     const auto bytes = ReadWholeFile(path, reason);
     if (!bytes) return std::nullopt;

@@ -14,6 +14,14 @@ namespace stellpult {
 // offers it as a layout.
 std::filesystem::path BackupPathOf(const std::filesystem::path& layoutFile);
 
+// Where unsaved work goes when the editor is ended by a signal:
+// "norvalde.txt.ungespeichert", beside the layout, never over it.
+std::filesystem::path RecoveryPathOf(const std::filesystem::path& layoutFile);
+
+// Writes `document` as the recovery file of `path`, with the layout's mode
+// and group. Returns the reason on failure.
+std::string SaveRecoveryFile(const LayoutDocument& document, const std::filesystem::path& path);
+
 // nullopt with `reason` set (German) when the file cannot be read.
 std::optional<LayoutDocument> OpenLayoutDocument(const std::filesystem::path& path, std::string* reason = nullptr);
 
