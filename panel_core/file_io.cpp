@@ -161,9 +161,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 std::optional<std::string> RefusalToWrite(const fs::path& path, const struct stat& info) {
     if (S_ISDIR(info.st_mode)) return SystemReason(EISDIR);
     if (!S_ISREG(info.st_mode)) return std::string(kNotARegularFile);
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0) {
-        if (errno == EROFS) return SystemReason(EROFS);
-        return std::string("schreibgesch\u00FCtzt");
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return std::string("schreibgesch\u00FCtzt");
+    if (::access(path.c_str(), W_OK) != 0) {
+        return errno == EROFS ? SystemReason(EROFS) : std::string("schreibgesch\u00FCtzt");
     }
     return std::nullopt;
 }
@@ -273,9 +273,9 @@ std::optional<std::string> RefusalOfTarget(const fs::path& target, struct stat& 
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     struct stat folderInfo {};
     if (::stat(folder.c_str(), &folderInfo) != 0) return SystemReason(errno);
-    if ((folderInfo.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(folder.c_str(), W_OK | X_OK) != 0) {
-        if (errno == EROFS) return SystemReason(EROFS);
-        return ReadOnlyFolder(target);
+    if ((folderInfo.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return ReadOnlyFolder(target);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return errno == EROFS ? SystemReason(EROFS) : ReadOnlyFolder(target);
     }
     return std::nullopt;
 }

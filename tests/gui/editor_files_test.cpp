@@ -166,6 +166,16 @@ private slots:
         QVERIFY(!fs::exists(recovery));
     }
 
+    // What cannot be opened is named with its reason.
+    void AnUnreadableFileIsNamed() {
+        QTemporaryDir dir;
+        std::string reason;
+        const fs::path folder = fs::path(dir.path().toStdString()) / "ordner.txt";
+        fs::create_directory(folder);
+        QVERIFY(!EditorWindow::Open(folder, &reason));
+        QCOMPARE(reason, "\u201E" + folder.string() + "\u201C: ist ein Ordner");
+    }
+
     // "Bearbeiten…" twice on one file: one editor, the first.
     void ASecondEditorBringsTheFirstToTheFront() {
         QTemporaryDir folder, settings;
