@@ -184,6 +184,11 @@ private slots:
         first->setValue(256);
         QCOMPARE(first->value(), 32);
         QCOMPARE(window->model().layout().turnouts()[0].leg2Bit, 32);
+        // A refused key: the field shows the document's key again.
+        auto* key = testing::Find<QLineEdit>(*window, QStringLiteral("key"));
+        key->setText(QStringLiteral("'"));
+        emit key->editingFinished();
+        QCOMPARE(key->text(), QStringLiteral("a"));
         // The throttle's eight bits end within the chain.
         window->canvas().Select({{ElementKind::Throttle, 0}});
         QCOMPARE(first->maximum(), 25);
