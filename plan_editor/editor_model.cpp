@@ -17,6 +17,28 @@ void EditorModel::Know(std::string bytes) {
     knownBytes_ = std::move(bytes);
 }
 
+bool EditorModel::Exists(ElementRef element) const {
+    const Layout& l = layout();
+    const auto within = [&](std::size_t count) {
+        return element.index >= 0 && static_cast<std::size_t>(element.index) < count;
+    };
+    switch (element.kind) {
+        case ElementKind::Track:
+            return within(l.tracks().size());
+        case ElementKind::Section:
+            return within(l.sections().size());
+        case ElementKind::Turnout:
+            return within(l.turnouts().size());
+        case ElementKind::Throttle:
+            return within(l.throttles().size());
+        case ElementKind::AllOffButton:
+        case ElementKind::ResetButton:
+            return element.index == 0;  // always there, at the design place without a line
+        default:
+            return false;
+    }
+}
+
 std::optional<ElementRef> EditorModel::ElementOfLine(int line) const {
     const auto found = lineElements_.find(line);
     if (found == lineElements_.end()) return std::nullopt;

@@ -28,6 +28,8 @@ public:
     const LayoutCheck& check() const { return check_; }
     const PlanGeometry& plan() const { return plan_; }
 
+    // Whether `element` is in the layout now (an undo may have taken it away).
+    bool Exists(ElementRef element) const;
     // The element a file line (from 1) sets; nullopt for other lines.
     std::optional<ElementRef> ElementOfLine(int line) const;
     // The elements that a finding names by their line.

@@ -124,6 +124,12 @@ EditorWindow::EditorWindow(LayoutDocument document, std::filesystem::path path, 
     BuildActions();
     BuildDocks();
     connect(model_.get(), &EditorModel::Changed, this, [this] {
+        // An undo or redo may take selected elements away: they leave the selection.
+        std::vector<ElementRef> kept;
+        for (const ElementRef& e : canvas_->selection()) {
+            if (model_->Exists(e)) kept.push_back(e);
+        }
+        if (kept.size() != canvas_->selection().size()) canvas_->Select(std::move(kept));
         properties_->Refresh();
         RefreshFindings();
         RefreshOutputs();

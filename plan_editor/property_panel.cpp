@@ -91,12 +91,15 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     secondBit_ = NumberBox(0, kLastBit);
     firstNote_ = new QLabel;
     secondNote_ = new QLabel;
-    for (QLabel* note : {firstNote_, secondNote_}) note->setWordWrap(true);
+    // Not word-wrapped: QFormLayout (Qt 6.4) writes past its height-for-width
+    // table when rows are hidden among wrapped labels. A long note is cut
+    // instead of widening the dock; its tool tip holds it whole.
+    for (QLabel* note : {firstNote_, secondNote_}) note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     freeBits_ = new QPushButton(QStringLiteral("N\u00E4chste freie Bits"));
     key_ = new QLineEdit;
     key_->setMaxLength(1);
     keyNote_ = new QLabel;
-    keyNote_->setWordWrap(true);
+    keyNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     feed_ = new QComboBox;
     name_ = new QLineEdit;
     firstBit_->setObjectName(QStringLiteral("firstBit"));
@@ -196,7 +199,7 @@ QString PropertyPanel::BitNote(ElementRef element, int bit) const {
 }
 
 std::optional<ElementRef> PropertyPanel::Shown() const {
-    if (!shown_ || refreshing_ || shown_->index >= model_.document().Count(shown_->kind)) return std::nullopt;
+    if (!shown_ || refreshing_ || !model_.Exists(*shown_)) return std::nullopt;
     return shown_;
 }
 
@@ -250,7 +253,7 @@ void PropertyPanel::Refresh() {
     const bool outer = !refreshing_;
     refreshing_ = true;
     const auto& selection = canvas_.selection();
-    if (selection.size() == 1) {
+    if (selection.size() == 1 && model_.Exists(selection.front())) {
         shown_ = selection.front();
         ShowElement(selection.front());
     } else {
@@ -297,6 +300,7 @@ void PropertyPanel::ShowElement(ElementRef e) {
         label(secondBit_, turnout ? QStringLiteral("Spule Zweig 1:") : QStringLiteral("an Fahrregler 1:"));
         firstNote_->setText(BitNote(e, bits.first));
         secondNote_->setText(BitNote(e, bits.second));
+        for (QLabel* note : {firstNote_, secondNote_}) note->setToolTip(note->text());
     }
     const bool hasKey = HasKey(e.kind);
     elementForm_->setRowVisible(key_, hasKey);
@@ -312,6 +316,7 @@ void PropertyPanel::ShowElement(ElementRef e) {
             if (line && f.line == static_cast<int>(*line) + 1) notes << Utf8(f.reason);
         }
         keyNote_->setText(notes.join(QLatin1Char('\n')));
+        keyNote_->setToolTip(keyNote_->text());
     }
     const bool isTrack = e.kind == ElementKind::Track;
     elementForm_->setRowVisible(feed_, isTrack);

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <functional>
+#include <random>
 
 #include "editor_window.h"
 #include "file_io.h"
@@ -166,6 +167,84 @@ private slots:
                 [[fallthrough]];
             default:
                 QCOMPARE(f.value(model), std::string(f.typed));
+        }
+    }
+
+    // Seeded random short sequences of the same actions, in any order: no
+    // crash, and once focus is back on the plan the fields show what the
+    // document holds for the selection.
+    void AnyOrderOfActions() {
+        QTemporaryDir dir;
+        const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "plan.txt";
+        for (unsigned seed = 1; seed <= 60; ++seed) {
+            testing::WriteFile(file, kTestLayout);
+            std::unique_ptr<EditorWindow> window = EditorWindow::Open(file, nullptr);
+            window->show();
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+            std::mt19937 random(seed);
+            const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+            const EditorModel& model = window->model();
+            const auto action = [&](const char* name) {
+                testing::Find<QAction>(*window, QString::fromUtf8(name))->trigger();
+            };
+            for (int step = 0; step < 8; ++step) {
+                switch (pick(8)) {
+                    case 0: {  // select none, one or two elements
+                        std::vector<ElementRef> chosen;
+                        for (ElementKind kind : {ElementKind::Turnout, ElementKind::Section, ElementKind::Track}) {
+                            if (model.document().Count(kind) > 0 && pick(2)) chosen.push_back({kind, 0});
+                        }
+                        window->canvas().Select(chosen);
+                        break;
+                    }
+                    case 1: {  // type into a shown field, without leaving it
+                        QList<QWidget*> fields;
+                        for (const Field& f : kElementFields) fields << testing::Find<QWidget>(*window, QString::fromLatin1(f.name));
+                        for (const Field& f : kLayoutFields) fields << testing::Find<QWidget>(*window, QString::fromLatin1(f.name));
+                        fields.removeIf([](QWidget* w) { return !w->isVisible(); });
+                        if (fields.isEmpty()) break;
+                        QWidget* field = fields[pick(int(fields.size()))];
+                        field->setFocus();
+                        if (auto* box = qobject_cast<QSpinBox*>(field)) box->selectAll();
+                        if (auto* line = qobject_cast<QLineEdit*>(field)) line->selectAll();
+                        QTest::keyClicks(field, pick(2) ? QStringLiteral("5") : QStringLiteral("x"));
+                        if (pick(2)) QTest::keyClick(field, pick(2) ? Qt::Key_Return : Qt::Key_Tab);
+                        break;
+                    }
+                    case 2:
+                        action("delete");
+                        break;
+                    case 3:
+                        action("undo");
+                        break;
+                    case 4:
+                        action("redo");
+                        break;
+                    case 5:
+                        action("layoutSettings");
+                        break;
+                    case 6:
+                        action(pick(2) ? "tool gleis" : "tool Ausw\u00E4hlen");
+                        break;
+                    case 7:
+                        QTest::mouseClick(&window->canvas(), Qt::LeftButton, {},
+                                          window->canvas().PositionOf({static_cast<std::uint8_t>(pick(30)), 5}));
+                        break;
+                }
+                QCoreApplication::processEvents();
+            }
+            action("tool Ausw\u00E4hlen");
+            window->canvas().setFocus();
+            QCoreApplication::processEvents();
+            const auto& selection = window->canvas().selection();
+            if (selection.size() == 1 && selection.front().index < model.document().Count(selection.front().kind)) {
+                auto* name = testing::Find<QLineEdit>(*window, QStringLiteral("name"));
+                QVERIFY2(name->text().toStdString() == model.document().Name(selection.front()),
+                         qPrintable(QStringLiteral("seed %1").arg(seed)));
+            }
+            window->undoStack().clear();  // closes without asking
+            window.reset();
         }
     }
 
