@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <cstdio>
 
 #include "editor_window.h"
 #include "main_window.h"
 #include "panel_reload.h"
+#include "quit_signals.h"
 
 namespace stellpult {
 namespace {
@@ -16,7 +18,25 @@ namespace fs = std::filesystem;
 
 fs::path PathOf(const QString& name) { return fs::path(QFile::encodeName(name).toStdString()); }
 
+// The editor of this program already open on `file` (under any name), if any.
+EditorWindow* EditorOf(const fs::path& file) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* editor = qobject_cast<EditorWindow*>(widget);
+        if (!editor || !editor->isVisible()) continue;
+        std::error_code error;
+        if (editor->model().path() == file || fs::equivalent(editor->model().path(), file, error)) return editor;
+    }
+    return nullptr;
+}
+
 void ShowEditor(const fs::path& file, MainWindow& window) {
+    // One editor per file: a second would overwrite the first's saves.
+    if (EditorWindow* open = EditorOf(file)) {
+        open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
     std::string reason;
     std::unique_ptr<EditorWindow> editor = EditorWindow::Open(file, &reason);
     if (!editor) {
@@ -26,7 +46,9 @@ void ShowEditor(const fs::path& file, MainWindow& window) {
     PanelSession& session = window.session();
     editor->OnSaved([&session](const fs::path& saved) { ReloadIfShown(session, saved); });
     editor->setAttribute(Qt::WA_DeleteOnClose);
-    editor.release()->show();
+    EditorWindow* shown = editor.release();
+    shown->show();
+    shown->OfferRecovery();
 }
 
 }  // namespace
@@ -49,7 +71,21 @@ int RunEditorAlone(const fs::path& file) {
         return 1;
     }
     editor->show();
+    editor->OfferRecovery();
+    if (QuitSignalArrived()) return 0;  // ended the question's loop: no other is to run
     return QApplication::exec();
+}
+
+void SaveEditorRecoveries() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* editor = qobject_cast<EditorWindow*>(widget);
+        if (!editor) continue;
+        const std::string reason = editor->SaveRecovery();
+        if (!reason.empty()) {
+            std::fprintf(stderr, "stellpult: ungespeicherte \u00C4nderungen an %s nicht gesichert: %s\n",
+                         editor->model().path().c_str(), reason.c_str());
+        }
+    }
 }
 
 void ConnectEditorButtons(MainWindow& window) {

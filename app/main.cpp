@@ -27,6 +27,7 @@
 #include "port_devices.h"
 #include "port_devices_button.h"
 #include "port_line_library.h"
+#include "qt_translation.h"
 #include "quit_signals.h"
 #include "remote_box.h"
 #include "remote_control.h"
@@ -95,11 +96,13 @@ int main(int argc, char** argv) {
     stellpult::PlatformOpening opening;  // no display: one line and exit code 1
     QApplication app(argc, argv);
     opening.Opened();
+    stellpult::LoadQtTranslation(app);
     QPointer<stellpult::MainWindow> panelWindow;
     // Every event loop ends, modal ones included; the panel first ends its
     // pulses and closes the port.
     stellpult::OnQuitSignal(&app, [&panelWindow] {
         if (panelWindow) panelWindow->Quit();
+        stellpult::SaveEditorRecoveries();
         QCoreApplication::exit(0);
     });
     if (stellpult::QuitSignalArrived()) return 0;

@@ -8,7 +8,35 @@ namespace stellpult {
 
 EditorModel::EditorModel(LayoutDocument document, std::filesystem::path path, QObject* parent)
     : QObject(parent), document_(std::move(document)), path_(std::move(path)) {
+    if (StampOf(path_).exists) Know(document_.Bytes());
     Refresh();
+}
+
+void EditorModel::Know(std::string bytes) {
+    knownStamp_ = StampOf(path_);
+    knownBytes_ = std::move(bytes);
+}
+
+bool EditorModel::Exists(ElementRef element) const {
+    const Layout& l = layout();
+    const auto within = [&](std::size_t count) {
+        return element.index >= 0 && static_cast<std::size_t>(element.index) < count;
+    };
+    switch (element.kind) {
+        case ElementKind::Track:
+            return within(l.tracks().size());
+        case ElementKind::Section:
+            return within(l.sections().size());
+        case ElementKind::Turnout:
+            return within(l.turnouts().size());
+        case ElementKind::Throttle:
+            return within(l.throttles().size());
+        case ElementKind::AllOffButton:
+        case ElementKind::ResetButton:
+            return element.index == 0;  // always there, at the design place without a line
+        default:
+            return false;
+    }
 }
 
 std::optional<ElementRef> EditorModel::ElementOfLine(int line) const {
@@ -23,7 +51,48 @@ DocumentChange EditorModel::Apply(const DocumentChange& change) {
     return inverse;
 }
 
-std::string EditorModel::Save() { return SaveLayoutDocument(document_, path_); }
+std::string EditorModel::Save() {
+    std::string reason = SaveLayoutDocument(document_, path_);
+    if (reason.empty()) {
+        Know(document_.Bytes());
+        std::error_code ignored;
+        std::filesystem::remove(RecoveryPathOf(path_), ignored);
+    }
+    return reason;
+}
+
+std::string EditorModel::SaveAs(const std::filesystem::path& path) {
+    std::string reason = SaveLayoutDocument(document_, path);
+    if (!reason.empty()) return reason;
+    path_ = path;
+    Know(document_.Bytes());
+    return {};
+}
+
+void EditorModel::Reload(LayoutDocument document) {
+    document_ = std::move(document);
+    Know(document_.Bytes());
+    Refresh();
+}
+
+void EditorModel::ReplaceDocument(LayoutDocument document) {
+    document_ = std::move(document);
+    Refresh();
+}
+
+EditorModel::Disk EditorModel::CheckDisk() {
+    const FileStamp now = StampOf(path_);
+    if (now == knownStamp_) return Disk::AsKnown;
+    if (!now.exists) return knownBytes_ ? Disk::Gone : Disk::AsKnown;
+    const std::optional<std::string> bytes = ReadWholeFile(path_);
+    if (bytes && bytes == knownBytes_) {
+        knownStamp_ = now;  // touched, or written back as it was
+        return Disk::AsKnown;
+    }
+    return Disk::Changed;
+}
+
+std::string EditorModel::SaveRecovery() const { return SaveRecoveryFile(document_, path_); }
 
 void EditorModel::Refresh() {
     // The checker reads the bytes as stellpult-check and the file list do.

@@ -4,6 +4,12 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -32,6 +38,25 @@ constexpr int kRightDockWidth = 320;  // pixels
 
 QString FileName(const std::filesystem::path& path) { return QFile::decodeName(path.filename().string().c_str()); }
 
+// A path as the messages name it: „/home/…/anlage.txt“.
+QString Quoted(const std::filesystem::path& path) {
+    return QStringLiteral("\u201E") + QFile::decodeName(path.string().c_str()) + QStringLiteral("\u201C");
+}
+
+// Asks with the given buttons (object names for tests); the name of the one clicked.
+QString Ask(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+            const std::vector<std::pair<QString, QString>>& buttons, const QString& cancelName) {
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
+    for (const auto& [name, caption] : buttons) {
+        QPushButton* button = name == cancelName ? box.addButton(caption, QMessageBox::RejectRole)
+                                                 : box.addButton(caption, QMessageBox::AcceptRole);
+        button->setObjectName(name);
+        if (name == cancelName) box.setEscapeButton(button);
+    }
+    box.exec();
+    return box.clickedButton() ? box.clickedButton()->objectName() : cancelName;
+}
+
 std::uint8_t Bit(const std::vector<int>& bits, std::size_t i) {
     return i < bits.size() ? static_cast<std::uint8_t>(bits[i]) : std::uint8_t{0};
 }
@@ -46,15 +71,19 @@ std::unique_ptr<EditorWindow> EditorWindow::Open(const std::filesystem::path& pa
         fresh.SetTitle(QFile::decodeName(path.stem().string().c_str()).toStdString());
         return std::make_unique<EditorWindow>(std::move(fresh), path);
     }
-    std::optional<LayoutDocument> document = OpenLayoutDocument(path, reason);
-    if (!document) return nullptr;
+    std::string why;
+    std::optional<LayoutDocument> document = OpenLayoutDocument(path, &why);
+    if (!document) {
+        if (reason) *reason = "\u201E" + path.string() + "\u201C: " + why;
+        return nullptr;
+    }
     return std::make_unique<EditorWindow>(std::move(*document), path);
 }
 
 EditorWindow::EditorWindow(LayoutDocument document, std::filesystem::path path, QWidget* parent)
     : QMainWindow(parent), model_(std::make_unique<EditorModel>(std::move(document), std::move(path))) {
     setObjectName(QStringLiteral("planEditor"));
-    setWindowTitle(FileName(model_->path()) + QStringLiteral("[*] \u2013 Gleisplan bearbeiten"));
+    ShowTitle();
     undoStack_ = new QUndoStack(this);
     connect(undoStack_, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
     canvas_ = new PlanCanvas(*model_);
@@ -62,7 +91,38 @@ EditorWindow::EditorWindow(LayoutDocument document, std::filesystem::path path, 
     scroll_ = new QScrollArea;
     scroll_->setWidget(canvas_);
     scroll_->setBackgroundRole(QPalette::Base);
-    setCentralWidget(scroll_);
+    // Above the canvas: what another program did to the file, and the choice.
+    diskBar_ = new QFrame;
+    diskBar_->setObjectName(QStringLiteral("diskBar"));
+    diskBar_->setStyleSheet(QStringLiteral("#diskBar { background: #fff4c0; }"));
+    auto* barRow = new QHBoxLayout(diskBar_);
+    diskNote_ = new QLabel;
+    diskNote_->setWordWrap(true);
+    barRow->addWidget(diskNote_, 1);
+    auto* reload = new QPushButton(QStringLiteral("Neu laden"));
+    reload->setObjectName(QStringLiteral("reloadFromDisk"));
+    reloadButton_ = reload;
+    auto* keep = new QPushButton(QStringLiteral("Eigene Fassung behalten"));
+    keep->setObjectName(QStringLiteral("keepOwnVersion"));
+    barRow->addWidget(reload);
+    barRow->addWidget(keep);
+    diskBar_->hide();
+    connect(reload, &QPushButton::clicked, this, &EditorWindow::ReloadFromDisk);
+    connect(keep, &QPushButton::clicked, this, [this] {
+        replacing_ = model_->DiskStamp();
+        diskBar_->hide();
+        statusBar()->showMessage(QStringLiteral("Speichern ersetzt die \u00C4nderung des anderen Programms."));
+    });
+    auto* centre = new QWidget;
+    auto* column = new QVBoxLayout(centre);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(diskBar_);
+    column->addWidget(scroll_, 1);
+    setCentralWidget(centre);
+    auto* diskTimer = new QTimer(this);
+    connect(diskTimer, &QTimer::timeout, this, &EditorWindow::CheckDisk);
+    diskTimer->start(500);
     mousePlace_ = new QLabel;
     mousePlace_->setObjectName(QStringLiteral("mousePlace"));
     statusBar()->addPermanentWidget(mousePlace_);
@@ -78,6 +138,12 @@ EditorWindow::EditorWindow(LayoutDocument document, std::filesystem::path path, 
     BuildActions();
     BuildDocks();
     connect(model_.get(), &EditorModel::Changed, this, [this] {
+        // An undo or redo may take selected elements away: they leave the selection.
+        std::vector<ElementRef> kept;
+        for (const ElementRef& e : canvas_->selection()) {
+            if (model_->Exists(e)) kept.push_back(e);
+        }
+        if (kept.size() != canvas_->selection().size()) canvas_->Select(std::move(kept));
         properties_->Refresh();
         RefreshFindings();
         RefreshOutputs();
@@ -99,16 +165,34 @@ void EditorWindow::BuildActions() {
     QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&Datei"));
     QAction* save = fileMenu->addAction(QStringLiteral("&Speichern"), this, &EditorWindow::Save);
     save->setShortcut(QKeySequence::Save);
+    QAction* saveAs = fileMenu->addAction(QStringLiteral("Speichern &unter\u2026"), this, &EditorWindow::SaveAsAsked);
+    saveAs->setShortcut(QKeySequence::SaveAs);
     fileMenu->addAction(QStringLiteral("S&chlie\u00DFen"), QKeySequence::Close, this, &QWidget::close);
 
     QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
-    QAction* undo = undoStack_->createUndoAction(this, QStringLiteral("R\u00FCckg\u00E4ngig"));
+    // Typing not yet committed is committed first: undo then takes it back.
+    const auto stackAction = [this, editMenu](const QString& caption, const char* name, void (QUndoStack::*step)(),
+                                              void (QUndoStack::*can)(bool), void (QUndoStack::*text)(const QString&)) {
+        QAction* action = editMenu->addAction(caption, this, [this, step] {
+            properties_->CommitPending();
+            (undoStack_->*step)();
+        });
+        action->setObjectName(QString::fromLatin1(name));
+        action->setEnabled(false);
+        connect(undoStack_, can, action, &QAction::setEnabled);
+        connect(undoStack_, text, action, [action, caption](const QString& what) {
+            action->setText(what.isEmpty() ? caption : caption + QLatin1Char(' ') + what);
+        });
+        return action;
+    };
+    QAction* undo = stackAction(QStringLiteral("R\u00FCckg\u00E4ngig"), "undo", &QUndoStack::undo,
+                                &QUndoStack::canUndoChanged, &QUndoStack::undoTextChanged);
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QAction* redo = undoStack_->createRedoAction(this, QStringLiteral("Wiederholen"));
+    QAction* redo = stackAction(QStringLiteral("Wiederholen"), "redo", &QUndoStack::redo, &QUndoStack::canRedoChanged,
+                                &QUndoStack::redoTextChanged);
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    editMenu->addAction(undo);
-    editMenu->addAction(redo);
     QAction* remove = editMenu->addAction(QStringLiteral("L\u00F6schen"), this, &EditorWindow::DeleteSelection);
+    remove->setObjectName(QStringLiteral("delete"));
     remove->setShortcut(QKeySequence::Delete);
     remove->setShortcutContext(Qt::WidgetShortcut);  // the canvas takes Del itself; the menu shows it
 
@@ -146,10 +230,12 @@ void EditorWindow::BuildActions() {
         QAction* action = tools->addAction(QString::fromUtf16(t.caption));
         action->setToolTip(QString::fromUtf16(t.tip));
         action->setCheckable(true);
+        action->setObjectName(QStringLiteral("tool ") + QString::fromUtf16(t.caption));
         group->addAction(action);
         actions[t.tool] = action;
         const EditorTool tool = t.tool;
         connect(action, &QAction::triggered, this, [this, tool] {
+            properties_->CommitPending();
             canvas_->SetTool(tool);
             canvas_->setFocus();
         });
@@ -158,15 +244,17 @@ void EditorWindow::BuildActions() {
     connect(canvas_, &PlanCanvas::ToolChanged, this,
             [actions](EditorTool tool) { actions.at(tool)->setChecked(true); });
     tools->addSeparator();
-    tools->addAction(QStringLiteral("Eigenschaften"), this, [this] {
+    QAction* layoutSettings = tools->addAction(QStringLiteral("Eigenschaften"), this, [this] {
+        properties_->CommitPending();
         canvas_->Select({});  // nothing selected: the panel shows titel, maßstab, bytes
         properties_->setFocus();
     });
+    layoutSettings->setObjectName(QStringLiteral("layoutSettings"));
 }
 
 void EditorWindow::BuildDocks() {
     properties_ = new PropertyPanel(*model_, *canvas_,
-                                    [this](const QString& caption, DocumentEdit edit) { Perform(caption, edit); });
+                                    [this](const QString& caption, DocumentEdit edit) { return Perform(caption, edit); });
     auto* propertyDock = new QDockWidget(QStringLiteral("Eigenschaften"), this);
     propertyDock->setObjectName(QStringLiteral("propertyDock"));
     // Scrolled, so that a long panel never makes the window taller.
@@ -293,6 +381,7 @@ void EditorWindow::MoveSelection(int dx, int dy, bool byArrow) {
 }
 
 void EditorWindow::DeleteSelection() {
+    properties_->CommitPending();
     const std::vector<ElementRef> selection = canvas_->selection();
     if (selection.empty()) return;
     if (Perform(QStringLiteral("L\u00F6schen"), [&](LayoutDocument& d) { return d.Delete(selection); })) {
@@ -300,19 +389,163 @@ void EditorWindow::DeleteSelection() {
     }
 }
 
+void EditorWindow::ShowTitle() {
+    // [*]: Qt shows the unsaved mark there while the window is modified.
+    setWindowTitle(FileName(model_->path()) + QStringLiteral("[*] \u2013 Gleisplan bearbeiten"));
+}
+
 bool EditorWindow::Save() {
+    properties_->CommitPending();
+    const EditorModel::Disk disk = model_->CheckDisk();
+    if (disk != EditorModel::Disk::AsKnown && replacing_ != model_->DiskStamp()) {
+        const QString text =
+            disk == EditorModel::Disk::Gone
+                ? QStringLiteral("%1 wurde von einem anderen Programm gel\u00F6scht oder umbenannt. Neu anlegen?")
+                      .arg(Quoted(model_->path()))
+                : QStringLiteral("%1 wurde von einem anderen Programm ge\u00E4ndert, seit sie hier ge\u00F6ffnet oder "
+                                 "gespeichert wurde. Speichern ersetzt diese \u00C4nderung (sie bleibt nur in %2).")
+                      .arg(Quoted(model_->path()), Quoted(BackupPathOf(model_->path())));
+        const QString answer = Ask(this, QMessageBox::Warning, windowTitle(), text,
+                                   {{QStringLiteral("overwrite"), QStringLiteral("Trotzdem speichern")},
+                                    {QStringLiteral("cancel"), QStringLiteral("Abbrechen")}},
+                                   QStringLiteral("cancel"));
+        if (answer != QStringLiteral("overwrite")) return false;
+    }
     const std::string reason = model_->Save();
     if (!reason.empty()) {
-        QMessageBox::warning(this, windowTitle(), Utf8(reason));
-        return false;
+        // Refused: the work stays here, and may go elsewhere.
+        const QString answer =
+            Ask(this, QMessageBox::Warning, windowTitle(),
+                QStringLiteral("%1 lie\u00DF sich nicht speichern: %2.").arg(Quoted(model_->path()), Utf8(reason)),
+                {{QStringLiteral("saveAs"), QStringLiteral("Speichern unter\u2026")},
+                 {QStringLiteral("cancel"), QStringLiteral("Abbrechen")}},
+                QStringLiteral("cancel"));
+        return answer == QStringLiteral("saveAs") && SaveAsAsked();
     }
+    replacing_.reset();
+    announced_.reset();
+    diskBar_->hide();
     undoStack_->setClean();
     statusBar()->showMessage(QStringLiteral("Gespeichert: ") + FileName(model_->path()), 5000);
     if (saved_) saved_(model_->path());
     return true;
 }
 
+bool EditorWindow::SaveAsAsked() {
+    properties_->CommitPending();
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Speichern unter"), QFile::decodeName(model_->path().string().c_str()),
+        QStringLiteral("Gleispl\u00E4ne (*.txt);;Alle Dateien (*)"));
+    if (chosen.isEmpty()) return false;
+    return SaveAs(std::filesystem::path(QFile::encodeName(chosen).toStdString()));
+}
+
+bool EditorWindow::SaveAs(const std::filesystem::path& path) {
+    properties_->CommitPending();
+    const std::string reason = model_->SaveAs(path);
+    if (!reason.empty()) {
+        const QString answer =
+            Ask(this, QMessageBox::Warning, windowTitle(),
+                QStringLiteral("%1 lie\u00DF sich nicht speichern: %2.").arg(Quoted(path), Utf8(reason)),
+                {{QStringLiteral("saveAs"), QStringLiteral("Anderer Name\u2026")},
+                 {QStringLiteral("cancel"), QStringLiteral("Abbrechen")}},
+                QStringLiteral("cancel"));
+        return answer == QStringLiteral("saveAs") && SaveAsAsked();
+    }
+    replacing_.reset();
+    announced_.reset();
+    diskBar_->hide();
+    ShowTitle();
+    undoStack_->setClean();
+    statusBar()->showMessage(QStringLiteral("Gespeichert: ") + FileName(model_->path()), 5000);
+    if (saved_) saved_(model_->path());
+    return true;
+}
+
+void EditorWindow::CheckDisk() {
+    const EditorModel::Disk disk = model_->CheckDisk();
+    if (disk == EditorModel::Disk::AsKnown) {
+        diskBar_->hide();
+        return;
+    }
+    const FileStamp now = model_->DiskStamp();
+    if (now == announced_ || now == replacing_) return;
+    announced_ = now;
+    replacing_.reset();
+    if (disk == EditorModel::Disk::Gone) {
+        ShowDiskBar(QStringLiteral("%1 wurde von einem anderen Programm gel\u00F6scht oder umbenannt. Speichern legt "
+                                   "sie mit der Fassung hier neu an.")
+                        .arg(Quoted(model_->path())),
+                    false);
+    } else {
+        ShowDiskBar(QStringLiteral("%1 wurde von einem anderen Programm ge\u00E4ndert. Neu laden verwirft die "
+                                   "Fassung hier; behalten Sie sie, ersetzt Speichern die andere \u00C4nderung.")
+                        .arg(Quoted(model_->path())),
+                    true);
+    }
+}
+
+void EditorWindow::ShowDiskBar(const QString& text, bool canReload) {
+    diskNote_->setText(text);
+    reloadButton_->setVisible(canReload);
+    diskBar_->show();
+}
+
+void EditorWindow::ReloadFromDisk() {
+    properties_->CommitPending();
+    std::string reason;
+    std::optional<LayoutDocument> document = OpenLayoutDocument(model_->path(), &reason);
+    if (!document) {
+        QMessageBox::warning(this, windowTitle(), Quoted(model_->path()) + QStringLiteral(": ") + Utf8(reason));
+        return;
+    }
+    canvas_->Select({});
+    undoStack_->clear();  // the steps were made on the other text
+    model_->Reload(std::move(*document));
+    replacing_.reset();
+    announced_.reset();
+    diskBar_->hide();
+    statusBar()->showMessage(QStringLiteral("Neu geladen: ") + FileName(model_->path()), 5000);
+}
+
+std::string EditorWindow::SaveRecovery() {
+    properties_->CommitPending();
+    if (undoStack_->isClean()) return {};
+    return model_->SaveRecovery();
+}
+
+void EditorWindow::OfferRecovery() {
+    const std::filesystem::path recovery = RecoveryPathOf(model_->path());
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(recovery, error)) return;
+    const QString answer = Ask(
+        this, QMessageBox::Question, windowTitle(),
+        QStringLiteral("Zu %1 gibt es ungespeicherte \u00C4nderungen in %2: der Editor wurde beendet, bevor sie "
+                       "gespeichert waren. Wiederherstellen?")
+            .arg(Quoted(model_->path()), Quoted(recovery)),
+        {{QStringLiteral("restore"), QStringLiteral("Wiederherstellen")},
+         {QStringLiteral("discard"), QStringLiteral("Verwerfen")},
+         {QStringLiteral("later"), QStringLiteral("Sp\u00E4ter")}},
+        QStringLiteral("later"));
+    if (answer == QStringLiteral("discard")) {
+        std::filesystem::remove(recovery, error);
+        return;
+    }
+    if (answer != QStringLiteral("restore")) return;
+    std::string reason;
+    std::optional<LayoutDocument> restored = OpenLayoutDocument(recovery, &reason);
+    if (!restored) {
+        QMessageBox::warning(this, windowTitle(), Quoted(recovery) + QStringLiteral(": ") + Utf8(reason));
+        return;
+    }
+    canvas_->Select({});
+    undoStack_->clear();
+    model_->ReplaceDocument(std::move(*restored));
+    undoStack_->resetClean();  // unsaved until saved: the layout file still holds the old text
+}
+
 void EditorWindow::closeEvent(QCloseEvent* event) {
+    properties_->CommitPending();
     if (undoStack_->isClean()) {
         event->accept();
         return;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor_model.h"
@@ -39,7 +40,20 @@ public:
     EditorModel& model() { return *model_; }
     PlanCanvas& canvas() { return *canvas_; }
     QUndoStack& undoStack() { return *undoStack_; }
+    // Saves to the file; after a change by another program since it was
+    // opened or saved here, asks first. A refused save offers "Speichern unter…".
     bool Save();
+    // Saves under another name ("Speichern unter…"): from then on the editor works on it.
+    bool SaveAs(const std::filesystem::path& path);
+    // Asks for the name, then SaveAs.
+    bool SaveAsAsked();
+    // Unsaved edits go to the recovery file beside the layout (a quit
+    // signal); nothing when there are none. Returns the reason on failure.
+    std::string SaveRecovery();
+    // A recovery file from an editor that was ended: offers to restore it.
+    void OfferRecovery();
+    // Looks whether another program changed the file; a timer does so twice a second.
+    void CheckDisk();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -63,6 +77,9 @@ private:
     void DeleteSelection();
     void RefreshFindings();
     void RefreshOutputs();
+    void ReloadFromDisk();
+    void ShowDiskBar(const QString& text, bool canReload);
+    void ShowTitle();
 
     std::unique_ptr<EditorModel> model_;
     PlanCanvas* canvas_ = nullptr;
@@ -72,6 +89,13 @@ private:
     QListWidget* findings_ = nullptr;
     QTableWidget* outputs_ = nullptr;
     QLabel* mousePlace_ = nullptr;
+    QWidget* diskBar_ = nullptr;
+    QLabel* diskNote_ = nullptr;
+    QWidget* reloadButton_ = nullptr;
+    // The other program's version the user chose to replace ("keep mine"),
+    // and the one the bar was shown for.
+    std::optional<FileStamp> replacing_;
+    std::optional<FileStamp> announced_;
     std::function<void(const std::filesystem::path&)> saved_;
     QMenu* contextMenu_ = nullptr;
     int pastes_ = 0;  // pastes of the clipboard's copies: each lands further off

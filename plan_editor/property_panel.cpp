@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "connected_ends.h"
 #include "editor_model.h"
@@ -61,6 +62,11 @@ ElementBits BitsOf(const Layout& layout, ElementRef e) {
     }
 }
 
+// What a line can hold: a bit is one byte, and a throttle's eight bits
+// must end by bit 255.
+constexpr int kLastBit = 255;
+constexpr int kLastThrottleBaseBit = 249;
+
 QSpinBox* NumberBox(int low, int high) {
     auto* box = new QSpinBox;
     box->setRange(low, high);
@@ -70,8 +76,7 @@ QSpinBox* NumberBox(int low, int high) {
 
 }  // namespace
 
-PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
-                             std::function<void(const QString&, DocumentEdit)> perform, QWidget* parent)
+PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas, Perform perform, QWidget* parent)
     : QWidget(parent), model_(model), canvas_(canvas), perform_(std::move(perform)) {
     auto* column = new QVBoxLayout(this);
     heading_ = new QLabel;
@@ -84,20 +89,20 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     elementPart_ = new QWidget;
     elementForm_ = new QFormLayout(elementPart_);
     elementForm_->setContentsMargins(0, 0, 0, 0);
-    firstBit_ = NumberBox(0, 256);
-    secondBit_ = NumberBox(0, 256);
+    firstBit_ = NumberBox(0, kLastBit);
+    secondBit_ = NumberBox(0, kLastBit);
     firstNote_ = new QLabel;
     secondNote_ = new QLabel;
-    for (QLabel* note : {firstNote_, secondNote_}) note->setWordWrap(true);
+    // Not word-wrapped: QFormLayout (Qt 6.4) writes past its height-for-width
+    // table when rows are hidden among wrapped labels. A long note is cut
+    // instead of widening the dock; its tool tip holds it whole.
+    for (QLabel* note : {firstNote_, secondNote_}) note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     freeBits_ = new QPushButton(QStringLiteral("N\u00E4chste freie Bits"));
     key_ = new QLineEdit;
     key_->setMaxLength(1);
     keyNote_ = new QLabel;
-    keyNote_->setWordWrap(true);
-    // A long note wraps instead of widening the dock.
-    for (QLabel* note : {heading_, firstNote_, secondNote_, keyNote_}) {
-        note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
+    // Neither widens the dock (the notes above say why they are not wrapped).
+    for (QLabel* label : {heading_, keyNote_}) label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     feed_ = new QComboBox;
     name_ = new QLineEdit;
     firstBit_->setObjectName(QStringLiteral("firstBit"));
@@ -127,6 +132,11 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     bytes_ = NumberBox(1, 32);
     gridWidth_ = NumberBox(1, 255);
     gridHeight_ = NumberBox(1, 255);
+    title_->setObjectName(QStringLiteral("title"));
+    scale_->setObjectName(QStringLiteral("scale"));
+    bytes_->setObjectName(QStringLiteral("bytes"));
+    gridWidth_->setObjectName(QStringLiteral("gridWidth"));
+    gridHeight_->setObjectName(QStringLiteral("gridHeight"));
     layoutForm->addRow(QStringLiteral("titel:"), title_);
     layoutForm->addRow(QStringLiteral("ma\u00DFstab:"), scale_);
     layoutForm->addRow(QStringLiteral("bytes:"), bytes_);
@@ -135,58 +145,56 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     column->addWidget(layoutPart_);
     column->addStretch();
 
-    const auto selected = [this] { return canvas_.selection().front(); };
-    const auto setBits = [this, selected] {
-        const ElementRef e = selected();
+    const auto setBits = [this] {
+        const auto e = Shown();
+        if (!e) return;
         // A turnout shows leg 1's coil first; its line writes leg 2's first.
-        const ElementBits bits = e.kind == ElementKind::Turnout ? ElementBits{secondBit_->value(), firstBit_->value()}
-                                                                : ElementBits{firstBit_->value(), secondBit_->value()};
-        perform_(QStringLiteral("Bits"), [e, bits](LayoutDocument& d) { return d.SetBits(e, bits); });
+        const ElementBits bits = e->kind == ElementKind::Turnout
+                                     ? ElementBits{secondBit_->value(), firstBit_->value()}
+                                     : ElementBits{firstBit_->value(), secondBit_->value()};
+        Edit(QStringLiteral("Bits"), [e = *e, bits](LayoutDocument& d) { return d.SetBits(e, bits); });
     };
     connect(firstBit_, &QSpinBox::valueChanged, this, setBits);
     connect(secondBit_, &QSpinBox::valueChanged, this, setBits);
-    connect(freeBits_, &QPushButton::clicked, this, [this, selected] {
-        const ElementRef e = selected();
-        const bool throttle = e.kind == ElementKind::Throttle;
+    connect(freeBits_, &QPushButton::clicked, this, [this] {
+        const auto e = Shown();
+        if (!e) return;
+        const bool throttle = e->kind == ElementKind::Throttle;
         const std::vector<int> free = NextFreeBits(model_.check().outputs, throttle ? 8 : 2, throttle);
         if (free.empty()) return;
         const ElementBits bits{free[0], throttle ? 0 : free[1]};
-        perform_(QStringLiteral("Freie Bits"), [e, bits](LayoutDocument& d) { return d.SetBits(e, bits); });
+        Edit(QStringLiteral("Freie Bits"), [e = *e, bits](LayoutDocument& d) { return d.SetBits(e, bits); });
     });
-    connect(key_, &QLineEdit::editingFinished, this, [this, selected] {
-        const ElementRef e = selected();
-        const QList<uint> text = key_->text().toUcs4();
-        const char32_t key = text.isEmpty() ? U' ' : static_cast<char32_t>(text.front());
-        perform_(QStringLiteral("Taste"), [e, key](LayoutDocument& d) { return d.SetKey(e, key); });
+    connect(key_, &QLineEdit::editingFinished, this, &PropertyPanel::CommitKey);
+    connect(feed_, &QComboBox::activated, this, [this](int section) {
+        const auto e = Shown();
+        if (!e || e->kind != ElementKind::Track) return;
+        const int track = e->index;
+        Edit(QStringLiteral("Speisung"),
+             [track, section](LayoutDocument& d) { return d.SetFeedingSection(track, section); });
     });
-    connect(feed_, &QComboBox::activated, this, [this, selected](int section) {
-        const int track = selected().index;
-        perform_(QStringLiteral("Speisung"),
-                 [track, section](LayoutDocument& d) { return d.SetFeedingSection(track, section); });
-    });
-    connect(name_, &QLineEdit::editingFinished, this, [this, selected] {
-        const ElementRef e = selected();
-        const std::string name = name_->text().toStdString();
-        perform_(QStringLiteral("Name"), [e, name](LayoutDocument& d) { return d.SetName(e, name); });
-    });
-    // A typed point takes along the tracks that meet it, as a move does.
+    // A typed point takes along the tracks that meet it, as a move does; only
+    // for the element the panel shows, never for one deleted meanwhile.
     connect(points_, &PointFields::Placed, this, [this](PointPlace place) {
-        perform_(QStringLiteral("Lage"),
-                 [place](LayoutDocument& d) { return d.Place(WithFollowingEnds(d.Records(), {place})); });
+        const auto e = Shown();
+        if (!e || !(*e == place.point.element)) return;
+        Edit(QStringLiteral("Lage"),
+             [place](LayoutDocument& d) { return d.Place(WithFollowingEnds(d.Records(), {place})); });
     });
-    connect(title_, &QLineEdit::editingFinished, this, [this] {
-        const std::string title = title_->text().toStdString();
-        perform_(QStringLiteral("Titel"), [title](LayoutDocument& d) { return d.SetTitle(title); });
-    });
+    connect(name_, &QLineEdit::editingFinished, this, &PropertyPanel::CommitName);
+    connect(title_, &QLineEdit::editingFinished, this, &PropertyPanel::CommitTitle);
     connect(scale_, &QSpinBox::valueChanged, this, [this](int value) {
-        perform_(QStringLiteral("Ma\u00DFstab"), [value](LayoutDocument& d) { return d.SetScale(value); });
+        if (shown_) return;
+        Edit(QStringLiteral("Ma\u00DFstab"), [value](LayoutDocument& d) { return d.SetScale(value); });
     });
     connect(bytes_, &QSpinBox::valueChanged, this, [this](int value) {
-        perform_(QStringLiteral("Bytes"), [value](LayoutDocument& d) { return d.SetChainBytes(value); });
+        if (shown_) return;
+        Edit(QStringLiteral("Bytes"), [value](LayoutDocument& d) { return d.SetChainBytes(value); });
     });
     const auto setSize = [this] {
+        if (shown_) return;
         const int w = gridWidth_->value(), h = gridHeight_->value();
-        perform_(QStringLiteral("Fenstergr\u00F6\u00DFe"), [w, h](LayoutDocument& d) { return d.SetWindowSize(w, h); });
+        Edit(QStringLiteral("Fenstergr\u00F6\u00DFe"), [w, h](LayoutDocument& d) { return d.SetWindowSize(w, h); });
     };
     connect(gridWidth_, &QSpinBox::valueChanged, this, setSize);
     connect(gridHeight_, &QSpinBox::valueChanged, this, setSize);
@@ -206,14 +214,70 @@ QString PropertyPanel::BitNote(ElementRef element, int bit) const {
                             : QStringLiteral("auch: ") + others.join(QStringLiteral("; "));
 }
 
+std::optional<ElementRef> PropertyPanel::Shown() const {
+    if (!shown_ || refreshing_ || !model_.Exists(*shown_)) return std::nullopt;
+    return shown_;
+}
+
+void PropertyPanel::Edit(const QString& caption, DocumentEdit edit) {
+    if (refreshing_) return;
+    if (!perform_(caption, std::move(edit))) Refresh();
+}
+
+void PropertyPanel::CommitKey() {
+    const auto e = Shown();
+    if (!e || !HasKey(e->kind)) return;
+    const QList<uint> text = key_->text().toUcs4();
+    const char32_t key = text.isEmpty() ? U' ' : static_cast<char32_t>(text.front());
+    const auto i = static_cast<std::size_t>(e->index);
+    const Layout& layout = model_.layout();
+    if (key == (e->kind == ElementKind::Section ? layout.sections()[i].key : layout.turnouts()[i].key)) return;
+    Edit(QStringLiteral("Taste"), [e = *e, key](LayoutDocument& d) { return d.SetKey(e, key); });
+}
+
+void PropertyPanel::CommitName() {
+    const auto e = Shown();
+    if (!e) return;
+    const std::string name = name_->text().trimmed().toStdString();
+    if (name == model_.document().Name(*e)) return;
+    Edit(QStringLiteral("Name"), [e = *e, name](LayoutDocument& d) { return d.SetName(e, name); });
+}
+
+void PropertyPanel::CommitTitle() {
+    if (shown_ || refreshing_) return;
+    const std::string title = title_->text().toStdString();
+    if (title == model_.layout().title.value_or(kDesignTitle)) return;
+    Edit(QStringLiteral("Titel"), [title](LayoutDocument& d) { return d.SetTitle(title); });
+}
+
+void PropertyPanel::CommitPending() {
+    // A spin box takes its typed text as its value (and so as an edit) here.
+    if (shown_) {
+        for (QSpinBox* box : {firstBit_, secondBit_}) {
+            if (box->isVisibleTo(this)) box->interpretText();
+        }
+        if (key_->isVisibleTo(this)) CommitKey();
+        CommitName();
+    } else {
+        CommitTitle();
+        for (QSpinBox* box : {scale_, bytes_, gridWidth_, gridHeight_}) box->interpretText();
+    }
+}
+
 void PropertyPanel::Refresh() {
+    // Setting the fields' texts must not count as typing into them.
+    const bool outer = !refreshing_;
+    refreshing_ = true;
     const auto& selection = canvas_.selection();
-    if (selection.size() == 1) {
+    if (selection.size() == 1 && model_.Exists(selection.front())) {
+        shown_ = selection.front();
         ShowElement(selection.front());
     } else {
+        shown_.reset();
         ShowLayout();
         if (selection.size() > 1) heading_->setText(QStringLiteral("%1 Elemente gew\u00E4hlt").arg(selection.size()));
     }
+    if (outer) refreshing_ = false;
 }
 
 void PropertyPanel::ShowElement(ElementRef e) {
@@ -228,7 +292,13 @@ void PropertyPanel::ShowElement(ElementRef e) {
     // Zweig 1 above Zweig 2, though the line writes leg 2's coil first.
     const ElementBits bits = turnout ? ElementBits{inLine.second, inLine.first} : inLine;
     {
+        // The chain's bits; a bit the file holds beyond them stays shown as it is.
         const QSignalBlocker a(firstBit_), b(secondBit_);
+        const bool throttle = e.kind == ElementKind::Throttle;
+        const int last = throttle ? kLastThrottleBaseBit : kLastBit;
+        const int chain = throttle ? layout.bitCount - 7 : layout.bitCount;
+        firstBit_->setRange(0, std::min(last, std::max({chain, bits.first, 0})));
+        secondBit_->setRange(0, std::min(last, std::max({chain, bits.second, 0})));
         firstBit_->setValue(bits.first);
         secondBit_->setValue(bits.second);
     }
@@ -248,6 +318,7 @@ void PropertyPanel::ShowElement(ElementRef e) {
         label(secondBit_, turnout ? QStringLiteral("Spule Zweig 2:") : QStringLiteral("an Fahrregler 1:"));
         firstNote_->setText(BitNote(e, bits.first));
         secondNote_->setText(BitNote(e, bits.second));
+        for (QLabel* note : {firstNote_, secondNote_}) note->setToolTip(note->text());
     }
     const bool hasKey = HasKey(e.kind);
     elementForm_->setRowVisible(key_, hasKey);
@@ -263,6 +334,7 @@ void PropertyPanel::ShowElement(ElementRef e) {
             if (line && f.line == static_cast<int>(*line) + 1) notes << Utf8(f.reason);
         }
         keyNote_->setText(notes.join(QLatin1Char('\n')));
+        keyNote_->setToolTip(keyNote_->text());
     }
     const bool isTrack = e.kind == ElementKind::Track;
     elementForm_->setRowVisible(feed_, isTrack);

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "layout_document.h"
@@ -27,20 +28,38 @@ using DocumentEdit = std::function<EditOutcome(LayoutDocument&)>;
 class PropertyPanel : public QWidget {
     Q_OBJECT
 public:
-    // `perform` makes an edit an undo step, under its caption.
-    PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
-                  std::function<void(const QString&, DocumentEdit)> perform, QWidget* parent = nullptr);
+    // `perform` makes an edit an undo step, under its caption; false when
+    // the edit was refused.
+    using Perform = std::function<bool(const QString&, DocumentEdit)>;
+    PropertyPanel(const EditorModel& model, const PlanCanvas& canvas, Perform perform, QWidget* parent = nullptr);
 
+    // Shows the selection's values as the document holds them now; what was
+    // typed and not yet committed is dropped.
     void Refresh();
+    // Commits what was typed into a field and not yet committed (no Enter,
+    // focus still there). Called before anything else changes the document
+    // or the selection, so that the typing goes to the element it was meant for.
+    void CommitPending();
 
 private:
+    // The element the fields show, while it still exists; nullopt while
+    // they show the layout's settings. Every field's edit goes here, never
+    // to the canvas's selection of the moment, which may have changed since.
+    std::optional<ElementRef> Shown() const;
+    // Makes the edit; a refused one puts the document's values back.
+    void Edit(const QString& caption, DocumentEdit edit);
+    void CommitKey();
+    void CommitName();
+    void CommitTitle();
     void ShowElement(ElementRef element);
     void ShowLayout();
     QString BitNote(ElementRef element, int bit) const;
 
     const EditorModel& model_;
     const PlanCanvas& canvas_;
-    std::function<void(const QString&, DocumentEdit)> perform_;
+    Perform perform_;
+    std::optional<ElementRef> shown_;
+    bool refreshing_ = false;
     QLabel* heading_;
     QWidget* elementPart_;
     QSpinBox* firstBit_;

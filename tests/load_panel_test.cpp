@@ -217,13 +217,13 @@ TEST_F(SaveSettings, WritesTheFileAndShowsThePlan) {
 
 TEST_F(SaveSettings, AFailedSaveIsShownAndKeepsTheOldFile) {
     directory.Write("paramet.txt", "alt");
-    // A directory where the temporary file would go makes the write fail.
-    std::filesystem::create_directory(directory.path() / "paramet.txt.neu");
+    // A read-only file is refused, not replaced.
+    std::filesystem::permissions(directory.path() / "paramet.txt", std::filesystem::perms::owner_read);
     host.events.clear();
     EXPECT_FALSE(panel.SaveSettings());
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].text.find("paramet.txt"), std::string::npos);
-    EXPECT_NE(host.messages[0].text.find("ist ein Ordner"), std::string::npos);
+    EXPECT_NE(host.messages[0].text.find("schreibgesch\u00FCtzt"), std::string::npos);
     EXPECT_EQ(directory.Read("paramet.txt"), "alt");
     EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "ShowPage 1"), 0);
 }

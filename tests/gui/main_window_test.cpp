@@ -613,7 +613,9 @@ private slots:
 
     void failedSaveIsShownAndStaysOnConfig() {
         Open();
-        QDir(dir_.path()).mkdir(QStringLiteral("paramet.txt.neu"));
+        // A read-only settings file is refused, not replaced.
+        const QString settings = dir_.filePath(QStringLiteral("paramet.txt"));
+        QFile::setPermissions(settings, QFileDevice::ReadOwner);
         Tabs()->setCurrentIndex(0);
         MessageBox::SetNextAnswer();
         QTest::mouseClick(SaveButton(), Qt::LeftButton);
@@ -622,7 +624,7 @@ private slots:
         QCOMPARE(message->icon, QMessageBox::Warning);
         QVERIFY(message->text.contains(QStringLiteral("paramet.txt")));
         QCOMPARE(Tabs()->currentIndex(), 0);
-        QDir(dir_.path()).rmdir(QStringLiteral("paramet.txt.neu"));
+        QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     // The lamp and the read-out's colour say whether the port works.
