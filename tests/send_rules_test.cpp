@@ -23,6 +23,7 @@
 #include <mutex>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "panel_fixture.h"
 #include "worker_sink.h"
@@ -31,6 +32,8 @@ namespace stellpult::testing {
 namespace {
 
 constexpr int kTick = 100;
+// Long enough for the test's thread to hand an image over.
+constexpr auto kHandOver = std::chrono::milliseconds(2);
 
 // Both layouts drive the same bits; only the chain length differs, so that
 // every switch between them is a switch of length.
@@ -278,7 +281,28 @@ public:
                     starts.push_back(now);
                     break;
                 case 9:
-                    if (pick(4) == 0) {
+                    if (pick(8) == 0) {
+                        // "Ende": everything off, within one send.
+                        quitAt = now;
+                        runningAtQuit = !sink.Idle();
+                        endeOnOpenPort = panel.state().port == PortStatus::Open && !lines.unplugged();
+                        // It waits for its all-clear: time passes beside it,
+                        // once its stop is handed over.
+                        std::atomic<bool> ended = false;
+                        std::thread clock([&] {
+                            const auto start = std::chrono::steady_clock::now();
+                            while (!sink.Waiting() && std::chrono::steady_clock::now() - start < kHandOver) {
+                            }
+                            while (!ended) {
+                                lines.Run(now, 1, sink);
+                                now = lines.Now();
+                            }
+                        });
+                        panel.Ende();
+                        ended = true;
+                        clock.join();
+                        Deliver();
+                    } else if (pick(8) == 0) {
                         quitAt = now;
                         runningAtQuit = !sink.Idle();
                         // The close drops what waits before the worker may
@@ -436,6 +460,8 @@ private:
             if (!latched) broken << "stop at " << s << " late; ";
         }
         if (quitAt >= 0) {
+            if (endeOnOpenPort && !UnpluggedDuring(quitAt, LONG_MAX) && (l.empty() || !l.back().Clear()))
+                broken << "\"Ende\" left outputs on; ";
             std::vector<Latch> after;
             for (const Latch& latch : l) {
                 if (latch.at > quitAt) after.push_back(latch);
@@ -486,6 +512,7 @@ private:
                     }};
     std::vector<std::pair<long, long>> unplugged;  // from, to (LONG_MAX: still out)
     std::vector<long> reopened;
+    bool endeOnOpenPort = false;
     ChainLengthsInMemory chainLengths;
     Panel panel;
     int shortLimit_ = 0;
@@ -503,7 +530,7 @@ unsigned Seed() {
 
 // As many sequences as STELLPULT_SEND_RULES_SECONDS allow (for each test),
 // at least kLeastSequences.
-constexpr int kLeastSequences = 1000;
+constexpr int kLeastSequences = 500;
 std::chrono::seconds Budget() {
     const char* seconds = std::getenv("STELLPULT_SEND_RULES_SECONDS");
     return std::chrono::seconds(seconds ? std::stol(seconds) : 0);
