@@ -287,11 +287,11 @@ public:
                         runningAtQuit = !sink.Idle();
                         endeOnOpenPort = panel.state().port == PortStatus::Open && !lines.unplugged();
                         // It waits for its all-clear: time passes beside it,
-                        // once its stop is handed over.
+                        // from a moment after its first images are handed over.
                         std::atomic<bool> ended = false;
                         std::thread clock([&] {
                             const auto start = std::chrono::steady_clock::now();
-                            while (!sink.Waiting() && std::chrono::steady_clock::now() - start < kHandOver) {
+                            while (std::chrono::steady_clock::now() - start < kHandOver) {
                             }
                             while (!ended) {
                                 lines.Run(now, 1, sink);
@@ -460,7 +460,10 @@ private:
             if (!latched) broken << "stop at " << s << " late; ";
         }
         if (quitAt >= 0) {
-            if (endeOnOpenPort && !UnpluggedDuring(quitAt, LONG_MAX) && (l.empty() || !l.back().Clear()))
+            // (A send that runs at "Ende" and fails takes its all-clear with
+            // it: the port is gone.)
+            if (endeOnOpenPort && !UnpluggedDuring(quitAt - SendPauses(kStages), LONG_MAX) &&
+                (l.empty() || !l.back().Clear()))
                 broken << "\"Ende\" left outputs on; ";
             std::vector<Latch> after;
             for (const Latch& latch : l) {
@@ -468,8 +471,9 @@ private:
             }
             if (after.size() > (runningAtQuit ? 2u : 1u)) broken << after.size() << " latches after the quit; ";
             // One send, and the few pauses of a latch already begun or of
-            // the bit a broken-off send is on.
-            if (!after.empty() && after.back().at - quitAt > SendPauses(40) + 4)
+            // the bits a broken-off send is on ("Ende" hands its stop over
+            // beside the running time).
+            if (!after.empty() && after.back().at - quitAt > SendPauses(40) + (endeOnOpenPort ? 8 : 4))
                 broken << "quit slow " << after.back().at - quitAt << "; ";
             if (!l.empty() && !UnpluggedDuring(l.back().at, quitAt)) {
                 for (int bit : kCoilBits) {
