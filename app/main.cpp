@@ -32,6 +32,7 @@
 #include "remote_box.h"
 #include "remote_control.h"
 #include "simulated_layout_view.h"
+#include "user_settings.h"
 #include "single_instance.h"
 #include "wiring_tools.h"
 #include "working_folder.h"
@@ -181,7 +182,10 @@ int main(int argc, char** argv) {
         }
     });
     // The running panel, and its faces: the window and the phones.
+    // The ports' chain lengths outlive the session that sends by them.
+    stellpult::StoredChainLengths chainLengths;
     stellpult::PanelSession session(lines, folder);
+    session.UseChainLengths(chainLengths);
     stellpult::MainWindow window(session);
     panelWindow = &window;
     simulated.KeepClearOf(window.CommandButtons());

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -103,6 +104,7 @@ struct Outcome {
     int speedAfterRelease = 0;
     double longestCoilMs = 0;
     int pulses = 0;
+    std::vector<double> coilOnMs;  // every pulse, in order
     double closeMs = -1;  // close to the port's closing
     int latchesAfterClose = 0;
     std::size_t latches = 0;
@@ -133,6 +135,7 @@ Outcome Analyse(const std::vector<TraceLine>& latches, const Marks& marks) {
             if (Set(t, bit) && onSince < 0) onSince = t.ms;
             if (!Set(t, bit) && onSince >= 0) {
                 o.longestCoilMs = std::max(o.longestCoilMs, t.ms - onSince);
+                o.coilOnMs.push_back(t.ms - onSince);
                 ++o.pulses;
                 onSince = -1;
             }
@@ -238,6 +241,23 @@ int main(int argc, char** argv) {
     };
 
     std::printf("%d bits, default delay unit, keys at 28 repeats a second\n", kBits);
+    {
+        // One throw at a time on an idle chain, 20 times: how long the coil is on.
+        Outcome idle = RunCase(
+            [&](QWidget* s, Marks&, const std::function<double()>&, stellpult::MainWindow&) {
+                std::vector<Step> steps;
+                for (int at = 0; at < 20 * 2000; at += 2000) steps.push_back({at, at, key(s, Qt::Key_A, "a")});
+                return steps;
+            },
+            20 * 2000 + 500);
+        std::vector<double> on(idle.coilOnMs.end() - std::min<std::ptrdiff_t>(20, std::ssize(idle.coilOnMs)),
+                               idle.coilOnMs.end());  // the load's own pulse goes first
+        std::sort(on.begin(), on.end());
+        if (!on.empty())
+            std::printf("a single throw on an idle chain, %zu times: coil on min %.0f ms, median %.0f ms, max %.0f ms "
+                        "(pulse 500 ms)\n",
+                        on.size(), on.front(), on[on.size() / 2], on.back());
+    }
     Print("Up held 2 s, two throws, \"-\" 800 ms after the release",
           RunCase(
               [&](QWidget* s, Marks& m, const std::function<double()>& since, stellpult::MainWindow&) {

@@ -37,6 +37,9 @@ struct OutputFrame {
     int port = 0;                // which opening of the port the image was made for
     std::uint64_t sequence = 0;  // counts the panel's images: a later image holds every change of an earlier one
     int load = 0;                // which load of a layout the bits belong to
+    // The stages shifted: the chain's known length when it is longer than
+    // the layout's bits. The far stages get zeros.
+    int chainLength = 0;
 };
 
 // What a latch did, reported back to the panel in the order of the latches.
@@ -72,7 +75,8 @@ public:
 };
 
 // Shifts a frame out bit by bit and latches it: DTR carries the data, RTS
-// clocks it in, TXD latches. `abandon` is asked after every bit with the
+// clocks it in, TXD latches. The chain's far stages (beyond bitCount, up to
+// chainLength) go first, as zeros. `abandon` is asked after every bit with the
 // number of bits still to go; when it says yes the send stops before its
 // latch, so the outputs keep what they had.
 enum class ShiftResult { Latched, Failed, Abandoned };

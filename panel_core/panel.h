@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "chain_lengths.h"
 #include "line_library.h"
 #include "output_sink.h"
 #include "panel_host.h"
@@ -44,6 +45,12 @@ public:
     void ShowLatched(const LatchReport& report);
     // An image waits behind the send that is running.
     bool SendWaiting() const { return sink_->Waiting(); }
+    // Where the chain lengths of the ports are remembered (by default for
+    // this panel's life only).
+    void UseChainLengths(ChainLengths& lengths) { chainLengths_ = &lengths; }
+    // The stages every image is shifted at on the chosen port: its layout's
+    // bits, or the longest image shifted on that port's device before.
+    int ChainLength() const;
 
     // Turnouts. With a coil limit (spulen N) at most N coils are energised
     // at once: a pulse that would be one too many waits, and waiting pulses
@@ -114,6 +121,7 @@ private:
     void Send(FrameKind kind);
     void LosePort(std::string reason);
     void ClearAfterReturn();
+    std::string PortDevice() const;  // empty with no entry chosen
 
     // Turnout legs as latched (panel_turnouts.cpp).
     void FollowLatchedTurnouts(const LatchReport& report);
@@ -141,6 +149,8 @@ private:
     PanelState state_;
     DirectSink direct_;
     OutputSink* sink_ = &direct_;
+    ChainLengthsInMemory ownChainLengths_;
+    ChainLengths* chainLengths_ = &ownChainLengths_;
     int portOpening_ = 0;         // counts the port's openings and closings
     std::uint64_t sequence_ = 0;  // counts the images handed to the sink
     int load_ = 0;                // counts the loads of a layout

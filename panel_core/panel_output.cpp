@@ -84,6 +84,12 @@ void Panel::ClosePort() {
 
 void Panel::SendOutputs() { Send(FrameKind::Update); }
 
+std::string Panel::PortDevice() const {
+    return state_.portIndex < 0 ? std::string() : lines_.DeviceFor(kPortEntries[state_.portIndex]);
+}
+
+int Panel::ChainLength() const { return std::max<int>(chainLengths_->Known(PortDevice()), state_.layout.bitCount); }
+
 void Panel::Send(FrameKind kind) {
     PanelState& s = state_;
     const auto sectionCount = static_cast<int>(s.layout.sections().size());
@@ -99,6 +105,10 @@ void Panel::Send(FrameKind kind) {
     // meanwhile is older than the all-clear after the return and is dropped
     // by it.
     if (s.port == PortStatus::Lost || (clearing_ && kind != FrameKind::AllClear)) return;
+    // Only a port that is open has a chain to learn from.
+    frame.chainLength = ChainLength();
+    if (s.port == PortStatus::Open && frame.chainLength > chainLengths_->Known(PortDevice()))
+        chainLengths_->Remember(PortDevice(), frame.chainLength);
     for (std::size_t t = 0; t < s.throttles.size(); ++t) {
         if (!s.throttles[t].shown) continue;
         const int base = s.layout.throttles()[t].baseBit;

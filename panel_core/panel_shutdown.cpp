@@ -7,6 +7,9 @@ void Panel::Ende() {
     if (closed_) return;
     testImage_.reset();  // its all-clear is the stop's
     AllOff();
+    // The program ends within one send: its all-clear goes next, not behind
+    // a send that ends a coil (the all-clear ends that coil too).
+    sink_->Quit();
     ClosePort();
     closed_ = true;
 }

@@ -1,4 +1,6 @@
 // The shift-out of one image, shared by both sinks.
+#include <algorithm>
+
 #include "output_sink.h"
 
 namespace stellpult {
@@ -6,8 +8,9 @@ namespace stellpult {
 ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame, const std::function<bool(int bitsToGo)>& abandon) {
     // Every call runs even after one failed, so the send keeps its shape.
     bool ok = true;
-    for (int k = frame.bitCount; k >= 1; --k) {  // bit 0 is never sent
-        ok &= lines.SetData(frame.image.IsSet(k) ? 1 : 0);
+    const int stages = std::max(frame.bitCount, frame.chainLength);
+    for (int k = stages; k >= 1; --k) {  // bit 0 is never sent
+        ok &= lines.SetData(k <= frame.bitCount && frame.image.IsSet(k) ? 1 : 0);
         lines.Wait(1);
         ok &= lines.SetClock(1);
         lines.Wait(1);

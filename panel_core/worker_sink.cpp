@@ -1,5 +1,7 @@
 #include "worker_sink.h"
 
+#include <algorithm>
+
 namespace stellpult {
 namespace {
 
@@ -25,20 +27,37 @@ bool SetsCoil(const OutputFrame& frame) {
     return false;
 }
 
+// `running` turns off a coil that the outputs hold on.
+bool EndsLatchedCoil(const std::optional<OutputFrame>& latched, const OutputFrame& running) {
+    if (!latched || latched->bitCount != running.bitCount) return false;
+    for (int k = 1; k <= running.bitCount; ++k) {
+        if (running.coilBits.IsSet(k) && latched->image.IsSet(k) && !running.image.IsSet(k)) return true;
+    }
+    return false;
+}
+
+int Stages(const OutputFrame& frame) { return std::max(frame.bitCount, frame.chainLength); }
+
 bool InRange(const OutputFrame& frame, int bit) { return bit >= 1 && bit <= frame.bitCount; }
 
-// The clear image of `frame`'s chain length, counted as no newer image.
-OutputFrame Cleared(const OutputFrame& frame) {
-    OutputFrame clear = frame;
+// The clear image of `latched`'s chain length, counted as no newer image. It
+// is sent on the port `wanted` was made for: a failure of it is that port's.
+OutputFrame Cleared(const OutputFrame& latched, const OutputFrame& wanted) {
+    OutputFrame clear = latched;
     clear.image.ClearAll();
     clear.kind = FrameKind::Update;
+    clear.port = wanted.port;
+    clear.chainLength = std::max(latched.chainLength, wanted.chainLength);
     return clear;
 }
 
 }  // namespace
 
 OutputFrame NextImage(const std::optional<OutputFrame>& latched, const OutputFrame& wanted, const OutputImage& ended) {
-    if (latched && latched->bitCount != wanted.bitCount && !AllClear(*latched)) return Cleared(*latched);
+    // A clear of the new length over every stage of the old one is as good.
+    const bool clearsOld = latched && AllClear(wanted) && Stages(wanted) >= Stages(*latched);
+    if (latched && latched->bitCount != wanted.bitCount && !AllClear(*latched) && !clearsOld)
+        return Cleared(*latched, wanted);
     OutputFrame next = wanted;
     for (int k = 1; k <= OutputImage::kLastBit; ++k) {
         if (ended.IsSet(k)) next.image.Clear(k);
@@ -59,8 +78,10 @@ OutputFrame NextImage(const std::optional<OutputFrame>& latched, const OutputFra
     return next;
 }
 
-bool BreaksOff(const OutputFrame& running, const OutputFrame& wanted, const OutputImage& ended) {
+bool BreaksOff(const std::optional<OutputFrame>& latched, const OutputFrame& running, const OutputFrame& wanted,
+               const OutputImage& ended) {
     if (AllClear(running)) return false;  // a clear, of either length, always latches
+    if (EndsLatchedCoil(latched, running)) return false;
     if (wanted.kind == FrameKind::AllClear) return true;
     for (int k = 1; k <= running.bitCount; ++k) {
         if (ended.IsSet(k) && running.image.IsSet(k)) return true;
@@ -110,7 +131,7 @@ void WorkerSink::Send(const OutputFrame& frame) {
                 return;
             }
             stop_ = frame;
-            if (running_ && BreaksOff(*running_, frame, ended_)) abandon_ = true;
+            if (running_ && BreaksOff(latched_, *running_, frame, ended_)) abandon_ = true;
         } else {
             Want(frame);
         }
@@ -130,7 +151,7 @@ void WorkerSink::Want(const OutputFrame& frame) {
     }
     wanted_ = frame;
     pending_ = true;
-    if (running_ && BreaksOff(*running_, frame, ended_)) abandon_ = true;
+    if (running_ && BreaksOff(latched_, *running_, frame, ended_)) abandon_ = true;
 }
 
 // Under the lock, while quitting: the image to latch is the latched one with
@@ -156,9 +177,11 @@ void WorkerSink::Quit() {
         // A send that sets a coil is broken off: its coils, never latched,
         // need no image to end them. Any other send latches, so that one
         // that ends a coil is not sent again; a clear (a stop, or the clear
-        // of the old chain length) covers a stop that waits. (A stop that
-        // waits has broken off any other send already.)
-        if (running_ && SetsCoil(*running_)) abandon_ = true;
+        // of the old chain length) covers a stop that waits. A stop that
+        // waits has broken off any other send already, or was held back by
+        // a send that ends a coil: the quit does not wait for both, the stop
+        // ends that coil too.
+        if (running_ && (SetsCoil(*running_) || (stop_ && !AllClear(*running_)))) abandon_ = true;
         if (running_ && AllClear(*running_)) stop_.reset();
     }
     changed_.notify_all();

@@ -5,9 +5,11 @@
 // wants. Whenever it is free it shifts out NextImage(latched, wanted), and
 // that image holds every change the panel made before it. A few rules order
 // what reaches the layout; each is written once, in NextImage or BreaksOff:
-// - Chain length: when the bit count changes, a clear of the old length
-//   latches first, and nothing breaks that send off, so that no far stage
-//   keeps an output of the old layout.
+// - Chain length: every image is shifted at the chain's known length (the
+//   panel's, OutputFrame::chainLength), zeros in the stages beyond the
+//   layout's bits, so that no far stage ever latches a 1. When the bit count
+//   changes, a clear of the old length latches first, and nothing breaks
+//   that send off.
 // - Direction: a throttle's direction bit never flips between two latched
 //   images in which its speed is above 0. An image that would do it goes out
 //   first with that throttle's speed bits clear.
@@ -18,8 +20,11 @@
 //   Such an image breaks off a running send that keeps the coil on. Every
 //   break-off adds a coil to that set, so a flood of inputs breaks off at
 //   most one send per latched coil, and sends are never starved.
-// - Stop: the all-clear of "Alles aus" breaks off the running send before
-//   its latch (the registers keep their outputs until a latch, so a partial
+//   A send that ends a latched coil is never broken off, not even by a
+//   stop: a flood of throws (or a stop in the middle of a coil group) would
+//   otherwise keep that coil on for one more send at every break-off.
+// - Stop: the all-clear of "Alles aus" breaks off the running send (unless
+//   it ends a latched coil) before its latch (the registers keep their outputs until a latch, so a partial
 //   shift changes nothing at the layout) and latches next. Further
 //   all-clears while one runs or waits change nothing: a held "-" or a
 //   double click never delays it.
@@ -46,7 +51,8 @@ namespace stellpult {
 // is the newest image; `ended` are the coils that must latch off first.
 OutputFrame NextImage(const std::optional<OutputFrame>& latched, const OutputFrame& wanted, const OutputImage& ended);
 // True when `wanted` may break off the running send of `running`.
-bool BreaksOff(const OutputFrame& running, const OutputFrame& wanted, const OutputImage& ended);
+bool BreaksOff(const std::optional<OutputFrame>& latched, const OutputFrame& running, const OutputFrame& wanted,
+               const OutputImage& ended);
 
 class WorkerSink : public OutputSink {
 public:

@@ -66,6 +66,9 @@ public:
     LatchReporter DeliverLatches();
     // An image waits behind the send that is running.
     bool SendWaiting() const { return panel_.SendWaiting(); }
+    // Where the ports' chain lengths are remembered (by default for the
+    // session's life only; the program keeps them in the user's settings).
+    void UseChainLengths(ChainLengths& lengths) { panel_.UseChainLengths(lengths); }
 
     // The program is ending: no message is shown from now on.
     void BeginQuit() {

@@ -568,6 +568,12 @@ void MainWindow::Sync() {
             tip += QStringLiteral(": getrennt\n") + FromUtf8(s.portReason);
         else if (!s.portReason.empty())
             tip += QStringLiteral("\n") + FromUtf8(s.portReason);
+        // The boards on this port were once longer: every send costs that length.
+        if (const int chain = session_.panel().ChainLength(); chain > s.layout.bitCount)
+            tip += QStringLiteral("\nKette %1 Bit lang, die Anlage hat %2: jedes Senden dauert so lange wie bei %1 Bit "
+                                  "(zur\u00FCcksetzen mit \u201E\u2026\u201C)")
+                       .arg(chain)
+                       .arg(s.layout.bitCount);
     } else {
         tip = QStringLiteral("Keine Schnittstelle gew\u00E4hlt");
     }

@@ -14,7 +14,8 @@ void ConnectPortDevicesDialog(MainWindow& window, PortDevices environment,
     QObject::connect(&window, &MainWindow::portDevicesRequested, &window,
                      [&window, environment, use, inUse, useDelay, delayEnvironment] {
                          PortDevicesDialog dialog(environment, &window, delayEnvironment);
-                         dialog.ShowTimesFor(window.session().state().layout.bitCount);
+                         // A send shifts the chain's known length, which may be longer than the layout.
+                         dialog.ShowTimesFor(window.session().panel().ChainLength());
                          if (dialog.exec() != QDialog::Accepted) return;
                          if (useDelay) useDelay(dialog.effectiveDelayUnit());
                          const PortDevices effective = dialog.effective();

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -12,6 +13,7 @@
 #include "panel.h"
 #include "port_names.h"
 #include "serial_devices.h"
+#include "user_settings.h"
 
 namespace stellpult {
 namespace {
@@ -42,6 +44,24 @@ PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent, s
         list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         lists_[i] = list;
         form->addRow(entry, list);
+        // Every image is shifted at the longest length this device has seen:
+        // the boards behind it may be that long.
+        auto* chain = new QHBoxLayout;
+        chainLengths_[i] = new QLabel(this);
+        chainLengths_[i]->setObjectName(QStringLiteral("chainLength") + QString::number(i + 1));
+        chainLengths_[i]->setWordWrap(true);
+        auto* forget = new QPushButton(QStringLiteral("Zur\u00FCcksetzen"), this);
+        forget->setObjectName(QStringLiteral("forgetChainLength") + QString::number(i + 1));
+        forget->setToolTip(QStringLiteral("Nur wenn die Kette an diesem Ger\u00E4t k\u00FCrzer geworden ist: sonst "
+                                          "schiebt eine k\u00FCrzere Anlage ihre Bits in die hinteren Stufen."));
+        connect(forget, &QPushButton::clicked, this, [this, i] {
+            ForgetChainLength(EffectiveDevice(i));
+            ShowChainLength(i);
+        });
+        connect(list, &QComboBox::currentIndexChanged, this, [this, i] { ShowChainLength(i); });
+        chain->addWidget(chainLengths_[i], 1);
+        chain->addWidget(forget);
+        form->addRow(QString(), chain);
         if (!environment_[i].empty()) {
             auto* note = new QLabel(
                 QStringLiteral("Die Umgebungsvariable %1 ist gesetzt: solange sie gesetzt ist, steht %2 hinter "
@@ -88,6 +108,21 @@ PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent, s
     ListDevices(ReadStoredPortDevices());
 }
 
+std::string PortDevicesDialog::EffectiveDevice(std::size_t entry) const {
+    const PortDevices devices = effective();
+    return DeviceForEntry(kPortEntries[entry], LineSettings{.com1Device = devices[0], .com2Device = devices[1]});
+}
+
+void PortDevicesDialog::ShowChainLength(std::size_t entry) {
+    if (!chainLengths_[entry]) return;
+    const int bits = StoredChainLength(EffectiveDevice(entry));
+    chainLengths_[entry]->setText(
+        bits == 0 ? QStringLiteral("Kettenl\u00E4nge: noch unbekannt")
+                  : QStringLiteral("Kettenl\u00E4nge: %1 Bit (das l\u00E4ngste Bild an diesem Ger\u00E4t); jedes "
+                                   "Bild wird so lang gesendet, hinten mit Nullen.")
+                        .arg(bits));
+}
+
 void PortDevicesDialog::ListDevices(const PortDevices& selected) {
     const QList<SerialDevice> devices = ListSerialDevices();
     for (std::size_t i = 0; i < lists_.size(); ++i) {
@@ -110,6 +145,7 @@ void PortDevicesDialog::ListDevices(const PortDevices& selected) {
             index = list->count() - 1;
         }
         list->setCurrentIndex(index);
+        ShowChainLength(i);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "port_devices.h"
 
 class QComboBox;
+class QLabel;
 
 namespace stellpult {
 
@@ -38,10 +39,15 @@ public:
 private:
     // Fills both lists from the machine's ports, keeping what each shows.
     void ListDevices(const PortDevices& selected);
+    // The device an entry stands for with the lists as they are now.
+    std::string EffectiveDevice(std::size_t entry) const;
+    // The chain length known for the entry's device.
+    void ShowChainLength(std::size_t entry);
 
     PortDevices environment_;
     std::string delayEnvironment_;
     std::array<QComboBox*, 2> lists_{};
+    std::array<QLabel*, 2> chainLengths_{};
     DelayUnitField* delayUnit_ = nullptr;
 };
 

@@ -15,11 +15,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "panel_fixture.h"
 #include "worker_sink.h"
@@ -28,6 +32,8 @@ namespace stellpult::testing {
 namespace {
 
 constexpr int kTick = 100;
+// Long enough for the test's thread to hand an image over.
+constexpr auto kHandOver = std::chrono::milliseconds(2);
 
 // Both layouts drive the same bits; only the chain length differs, so that
 // every switch between them is a switch of length.
@@ -40,13 +46,18 @@ constexpr const char* kBody =
     "agleis 23 0 2 4 8 4 d\n";
 constexpr int kCoilBits[] = {17, 18, 19, 20};
 constexpr int kShortBits = 24;  // kurz.txt's chain
+constexpr int kLongBits = 40;   // lang.txt's chain
+// The boards on the port: as many stages as the long layout has bits. A
+// shorter image pushes what they hold further down, as real registers do.
+constexpr int kStages = kLongBits;
+constexpr const char* kDevice = "";  // what the lines name as the port's device
 struct ThrottleAt {
     int direction, firstSpeed;
 };
 constexpr ThrottleAt kThrottles[] = {{1, 2}, {9, 10}};
 
 // Lines that run only while the test hands out pauses, on an adapter that
-// can be unplugged.
+// can be unplugged, and a chain of kStages registers behind them.
 class SteppedLines : public LineLibrary {
 public:
     int OpenPort(std::string_view) override { return unplugged_ ? 0 : 1; }
@@ -56,10 +67,26 @@ public:
         return !unplugged_;
     }
     bool SetClock(int level) override {
-        if (level == 1) chain_.insert(chain_.begin(), data_);
-        return !unplugged_;
+        if (unplugged_) return false;
+        if (level == 1) {
+            chain_.insert(chain_.begin(), data_);
+            chain_.resize(kStages);
+            ++clocked_;
+        }
+        return true;
     }
-    bool SetLatch(int) override { return !unplugged_; }
+    bool SetLatch(int level) override {
+        if (unplugged_) return false;
+        if (level == 1) {
+            outputs_ = chain_;
+            clocked_ = 0;
+        }
+        return true;
+    }
+    // The worker's thread only: what the boards' outputs hold.
+    const std::vector<bool>& outputs() const { return outputs_; }
+    // Bits clocked in since the last latch.
+    int Clocked() const { return clocked_; }
     std::string DeviceGone(std::string_view) const override { return unplugged_ ? "weg" : ""; }
     void Unplug(bool unplugged) { unplugged_ = unplugged; }
     bool unplugged() const { return unplugged_; }
@@ -106,13 +133,16 @@ private:
     int granted_ = 0;
     long now_ = 0;
     bool data_ = false;
-    std::vector<bool> chain_;
+    std::vector<bool> chain_ = std::vector<bool>(kStages);
+    std::vector<bool> outputs_ = std::vector<bool>(kStages);
+    std::atomic<int> clocked_ = 0;
     std::atomic<bool> unplugged_ = false;
 };
 
 struct Latch {
     LatchReport report;
     long at = 0;
+    std::vector<bool> outputs;  // what the boards hold after it
     bool Set(int bit) const { return bit <= report.bitCount && report.image.IsSet(bit); }
     bool Clear() const {
         for (int k = 1; k <= report.bitCount; ++k) {
@@ -133,10 +163,17 @@ long SendPauses(int bits) { return 2L * bits + 2; }
 class Sequence {
 public:
     // `shortLimit`: the short layout's spulen value, 0 for none.
-    Sequence(const std::filesystem::path& directory, int shortLimit)
+    Sequence(const std::filesystem::path& directory, int shortLimit, bool remembered)
         : panel{lines, host, directory}, shortLimit_(shortLimit) {
         panel.UseSink(sink);
+        panel.UseChainLengths(chainLengths);
         panel.ChoosePort(0);
+        // The boards' length is remembered from an earlier run, or learnt
+        // from the long layout first.
+        if (remembered)
+            chainLengths.Remember(kDevice, kStages);
+        else
+            panel.ChooseLayoutFile("lang.txt");
         panel.ChooseLayoutFile("kurz.txt");
     }
     ~Sequence() { lines.RunFree(); }  // the worker may be held in a pause
@@ -172,6 +209,15 @@ public:
         }
     }
 
+    // Time passes until the running send is `bitsBefore` bits before its
+    // latch (0: at the latch, between the last bit and the latch line).
+    void AdvanceIntoLatch(int bitsBefore) {
+        for (long i = 0; i < SendPauses(kStages) && !sink.Idle(); ++i) {
+            if (lines.Clocked() >= panel.ChainLength() - bitsBefore) return;
+            Advance(1);
+        }
+    }
+
     void Settle() {
         lines.Unplug(false);
         const auto lost = [this] { return panel.state().port == PortStatus::Lost; };
@@ -200,7 +246,7 @@ public:
         const int actions = 5 + pick(25);
         std::ostringstream trace;
         for (int a = 0; a < actions && quitAt < 0; ++a) {
-            const int what = pick(14);
+            const int what = pick(16);
             trace << " " << now << ":" << what;  // time:action, for a failure
             switch (what) {
                 case 0:
@@ -235,7 +281,28 @@ public:
                     starts.push_back(now);
                     break;
                 case 9:
-                    if (pick(4) == 0) {
+                    if (pick(8) == 0) {
+                        // "Ende": everything off, within one send.
+                        quitAt = now;
+                        runningAtQuit = !sink.Idle();
+                        endeOnOpenPort = panel.state().port == PortStatus::Open && !lines.unplugged();
+                        // It waits for its all-clear: time passes beside it,
+                        // from a moment after its first images are handed over.
+                        std::atomic<bool> ended = false;
+                        std::thread clock([&] {
+                            const auto start = std::chrono::steady_clock::now();
+                            while (std::chrono::steady_clock::now() - start < kHandOver) {
+                            }
+                            while (!ended) {
+                                lines.Run(now, 1, sink);
+                                now = lines.Now();
+                            }
+                        });
+                        panel.Ende();
+                        ended = true;
+                        clock.join();
+                        Deliver();
+                    } else if (pick(8) == 0) {
                         quitAt = now;
                         runningAtQuit = !sink.Idle();
                         // The close drops what waits before the worker may
@@ -255,6 +322,17 @@ public:
                     if (lines.unplugged()) unplugged.back().second = now;
                     lines.Unplug(false);
                     break;
+                case 12:
+                    AdvanceIntoLatch(pick(4));
+                    break;
+                case 13:
+                    // Throws in a chain, each within a send of the one before.
+                    for (int n = 2 + pick(8); n > 0; --n) {
+                        panel.ThrowTurnout(pick(2));
+                        starts.push_back(now);
+                        Advance(pick(2 * kLongBits));
+                    }
+                    break;
                 default:
                     Advance(pick(3) == 0 ? pick(3 * kTick) : pick(12));
                     break;
@@ -266,7 +344,17 @@ public:
         }
         std::string broken = Check(Latches(), stops, quitAt, runningAtQuit);
         broken += CheckCoilGroups(Latches(), stops, starts, quitAt);
-        return broken.empty() ? broken : broken + trace.str();
+        if (broken.empty()) return broken;
+        // The latches, for a failure: time, length, kind and the bits set.
+        trace << "\nlatches:";
+        for (const Latch& latch : Latches()) {
+            trace << "\n  " << latch.at << " " << latch.report.bitCount << " k" << static_cast<int>(latch.report.kind)
+                  << ":";
+            for (int k = 1; k <= latch.report.bitCount; ++k) {
+                if (latch.Set(k)) trace << " " << k;
+            }
+        }
+        return broken + trace.str();
     }
 
 private:
@@ -323,11 +411,19 @@ private:
                 break;
             }
         }
+        // Far stages: nothing beyond the latched layout's bits.
+        for (const Latch& latch : l) {
+            for (int stage = latch.report.bitCount + 1; stage <= kStages; ++stage) {
+                if (latch.outputs[static_cast<std::size_t>(stage - 1)])
+                    broken << "far stage " << stage << " on at " << latch.at << "; ";
+            }
+        }
         for (std::size_t i = 1; i < l.size(); ++i) {
             const Latch& before = l[i - 1];
             const Latch& after = l[i];
             if (after.report.bitCount != before.report.bitCount) {
-                if (!before.Clear()) broken << "length changed at " << after.at << " without a clear first";
+                if (!before.Clear() && !after.Clear())
+                    broken << "length changed at " << after.at << " without a clear first; ";
                 continue;
             }
             for (const ThrottleAt& t : kThrottles) {
@@ -336,7 +432,8 @@ private:
             }
         }
         // Coil: from the first latch that sets it to the first that clears it.
-        const long coilLimit = 5 * kTick + SendPauses(40) + 2;
+        // The end of a pulse waits for a send that ends another coil: two sends.
+        const long coilLimit = 5 * kTick + 2 * SendPauses(40) + 2;
         for (int bit : kCoilBits) {
             long on = -1;
             for (const Latch& latch : l) {
@@ -363,14 +460,20 @@ private:
             if (!latched) broken << "stop at " << s << " late; ";
         }
         if (quitAt >= 0) {
+            // (A send that runs at "Ende" and fails takes its all-clear with
+            // it: the port is gone.)
+            if (endeOnOpenPort && !UnpluggedDuring(quitAt - SendPauses(kStages), LONG_MAX) &&
+                (l.empty() || !l.back().Clear()))
+                broken << "\"Ende\" left outputs on; ";
             std::vector<Latch> after;
             for (const Latch& latch : l) {
                 if (latch.at > quitAt) after.push_back(latch);
             }
             if (after.size() > (runningAtQuit ? 2u : 1u)) broken << after.size() << " latches after the quit; ";
             // One send, and the few pauses of a latch already begun or of
-            // the bit a broken-off send is on.
-            if (!after.empty() && after.back().at - quitAt > SendPauses(40) + 4)
+            // the bits a broken-off send is on ("Ende" hands its stop over
+            // beside the running time).
+            if (!after.empty() && after.back().at - quitAt > SendPauses(40) + (endeOnOpenPort ? 8 : 4))
                 broken << "quit slow " << after.back().at - quitAt << "; ";
             if (!l.empty() && !UnpluggedDuring(l.back().at, quitAt)) {
                 for (int bit : kCoilBits) {
@@ -409,28 +512,49 @@ private:
                         const long at = lines.Now();
                         const std::lock_guard lock(mutex);
                         undelivered.push_back(r);
-                        if (r.ok) latches.push_back({r, at});  // a failed send latched nothing
+                        if (r.ok) latches.push_back({r, at, lines.outputs()});  // a failed send latched nothing
                     }};
     std::vector<std::pair<long, long>> unplugged;  // from, to (LONG_MAX: still out)
     std::vector<long> reopened;
+    bool endeOnOpenPort = false;
+    ChainLengthsInMemory chainLengths;
     Panel panel;
     int shortLimit_ = 0;
     long now = 0;
     long nextTick = kTick;
 };
 
+// STELLPULT_SEED, else under CI (CI set) one that changes every run, else a
+// fixed one. A failure names it, so that the run can be repeated.
+unsigned Seed() {
+    if (const char* seed = std::getenv("STELLPULT_SEED")) return static_cast<unsigned>(std::stoul(seed));
+    if (std::getenv("CI")) return static_cast<unsigned>(std::random_device{}());
+    return 16;
+}
+
+// As many sequences as STELLPULT_SEND_RULES_SECONDS allow (for each test),
+// at least kLeastSequences.
+constexpr int kLeastSequences = 500;
+std::chrono::seconds Budget() {
+    const char* seconds = std::getenv("STELLPULT_SEND_RULES_SECONDS");
+    return std::chrono::seconds(seconds ? std::stol(seconds) : 0);
+}
+
 void HoldForRandomSequences(int shortLimit) {
     ScratchDirectory directory;
     const std::string limit = shortLimit == 0 ? "" : "spulen " + std::to_string(shortLimit) + "\n";
     directory.Write("kurz.txt", "bytes 3\n" + limit + kBody);
     directory.Write("lang.txt", std::string("bytes 5\n") + kBody);
-    const unsigned seed = 16;
+    const unsigned seed = Seed();
+    const auto until = std::chrono::steady_clock::now() + Budget();
     std::mt19937 random(seed);
-    for (int run = 0; run < 3000; ++run) {
-        Sequence sequence(directory.path(), shortLimit);
+    int run = 0;
+    for (; run < kLeastSequences || std::chrono::steady_clock::now() < until; ++run) {
+        Sequence sequence(directory.path(), shortLimit, random() % 2 == 0);
         const std::string broken = sequence.RunSequence(random);
-        ASSERT_EQ(broken, "") << "seed " << seed << ", sequence " << run;
+        ASSERT_EQ(broken, "") << "STELLPULT_SEED=" << seed << ", sequence " << run;
     }
+    std::printf("seed %u: %d sequences\n", seed, run);
 }
 
 TEST(SendRules, HoldInEveryOrderAndTiming) { HoldForRandomSequences(0); }

@@ -147,7 +147,8 @@ TEST(SimulatedChain, LatchesExactlyTheImageForAnyBitCount) {
         }
         std::string got;
         for (bool b : latched) got.push_back(b ? '1' : '0');
-        ASSERT_EQ(got.substr(0, image.size()), image) << "round " << round;  // the far stages beyond
+        ASSERT_EQ(got.substr(0, image.size()), image) << "round " << round;
+        ASSERT_EQ(got.substr(image.size()), std::string(got.size() - image.size(), '0')) << "round " << round;
     }
     lines.ClosePort();
 
@@ -167,7 +168,9 @@ TEST(SimulatedChain, LatchesExactlyTheImageForAnyBitCount) {
         ++lineCount;
     }
     EXPECT_EQ(lineCount, latches);
-    EXPECT_EQ(last, image);
+    // Every image is shifted at the chain's length, the longest shifted so
+    // far: zeros beyond the layout's bits.
+    EXPECT_EQ(last, image + std::string(256 - image.size(), '0'));
 }
 
 // The chain is as long as the longest image shifted in: a shorter one pushes

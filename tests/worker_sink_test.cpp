@@ -279,6 +279,40 @@ TEST_F(WorkerSinkTest, FurtherStopsWhileOneRunsChangeNothing) {
     EXPECT_EQ(ReportedBits().size(), 2u);
 }
 
+// The send that ends a latched coil always latches: a stop in the middle of
+// a coil group, or throws in a chain, would otherwise keep that coil on for
+// one more send at every break-off.
+TEST_F(WorkerSinkTest, AStopNeverBreaksOffTheSendThatEndsACoil) {
+    sink.Send(Frame({3, true}));
+    sink.WaitIdle();
+    HoldFirst({3});  // the pulse's end
+    sink.Send(Frame({}, FrameKind::AllClear));
+    lines.Open();
+    sink.WaitIdle();
+    EXPECT_EQ(ReportedBits(),
+              (std::vector<std::string>{Bits(Frame({3, true})), Bits(Frame({3})), std::string(kBits, '0')}));
+}
+
+TEST_F(WorkerSinkTest, ThrowsInAChainNeverBreakOffTheSendThatEndsACoil) {
+    const auto coils = [](std::initializer_list<int> on) {
+        OutputFrame frame;
+        frame.bitCount = kBits;
+        for (int bit : {1, 2, 4}) frame.coilBits.Set(bit);
+        for (int bit : on) frame.image.Set(bit);
+        return frame;
+    };
+    sink.Send(coils({1}));  // q's pulse
+    sink.WaitIdle();
+    lines.Shut();
+    sink.Send(coils({2}));  // q's pulse ends, w's starts
+    lines.WaitHeld();
+    sink.Send(coils({4}));  // w thrown again before its latch
+    lines.Open();
+    sink.WaitIdle();
+    EXPECT_EQ(ReportedBits(),
+              (std::vector<std::string>{Bits(coils({1})), Bits(coils({2})), Bits(coils({4}))}));
+}
+
 TEST_F(WorkerSinkTest, AStopIsNeverSkippedForALaterSpeedStep) {
     HoldFirst({9});
     sink.Send(Frame({}, FrameKind::AllClear));
@@ -347,11 +381,13 @@ INSTANTIATE_TEST_SUITE_P(
                  Wide(Frame({1})),
                  {Wide(Frame({}, FrameKind::AllClear))},
                  {std::string(kBits, '0')}},
-        QuitCase{"the_clear_of_the_old_length_is_the_stop",
+        // A stop of the new length over every stage of the old one needs no
+        // clear of the old length before it.
+        QuitCase{"a_stop_of_the_new_length_clears_the_old_one",
                  {3, false, true},
                  Frame({4, false, true}),
                  {Wide(Frame({}, FrameKind::AllClear))},
-                 {std::string(kBits, '0')}}),
+                 {std::string(24, '0')}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // The image that ends a pulse runs at the quit: it latches, and is not

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include "port_devices_dialog.h"
 #include "port_line_library.h"
 #include "serial_devices.h"
+#include "user_settings.h"
 #include "widget_names.h"
 
 using namespace stellpult;
@@ -160,6 +162,24 @@ private slots:
         auto* warning = dialog.findChild<QLabel*>(QStringLiteral("longSendWarning"));
         QCOMPARE(warning->isVisibleTo(&dialog), warns);
         if (warns) QVERIFY(warning->text().contains(QStringLiteral("2 s")));
+    }
+
+    // Remembered per device across restarts, shown in the dialog, and reset
+    // there for the running panel too.
+    void theChainLengthIsRememberedShownAndReset() {
+        StoredChainLengths running;
+        running.Remember("sim", 256);
+        QCOMPARE(StoredChainLengths().Known("sim"), 256);  // a restart knows it
+        StorePortDevices({"sim", ""});
+        PortDevicesDialog dialog({});
+        auto* first = dialog.findChild<QLabel*>(QStringLiteral("chainLength1"));
+        auto* second = dialog.findChild<QLabel*>(QStringLiteral("chainLength2"));
+        QVERIFY(first && second);
+        QVERIFY2(first->text().contains(QStringLiteral("256 Bit")), qPrintable(first->text()));
+        QVERIFY2(second->text().contains(QStringLiteral("unbekannt")), qPrintable(second->text()));
+        dialog.findChild<QPushButton*>(QStringLiteral("forgetChainLength1"))->click();
+        QVERIFY2(first->text().contains(QStringLiteral("unbekannt")), qPrintable(first->text()));
+        QCOMPARE(running.Known("sim"), 0);
     }
 
     void cancellingStoresNothing() {
