@@ -215,14 +215,14 @@ private:
         if (!Applies(info, n)) return;
         if (present < wanted) {
             Warn("zu wenige Felder (" + std::to_string(present) + " statt " + std::to_string(wanted) +
-                 "): fehlende Zahlen gelten als 0, eine fehlende Taste als Leerzeichen");
+                 "): fehlende Zahlen gelten als 0; ohne Taste ist das Element nur mit der Maus zu bedienen");
         }
         const bool extra =
             std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(std::min(wanted + 1, fields.size())), fields.end(),
                         [](std::u32string_view f) { return !f.empty() && f != U"'"; });
         const bool keyPresent = info.hasKey && keyIndex <= present;
         if (keyPresent && fields[keyIndex].empty() && extra) {
-            Warn("zwei Leerzeichen hintereinander vor der Taste: die Taste ist ein Leerzeichen, " +
+            Warn("zwei Leerzeichen hintereinander vor der Taste: das Tastenfeld ist leer (keine Taste), " +
                  Quoted(fields[keyIndex + 1]) + " dahinter wird nicht gelesen");
         } else if (extra) {
             Warn("\u00FCberz\u00E4hlige Felder werden nicht gelesen");
