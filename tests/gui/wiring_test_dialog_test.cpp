@@ -131,6 +131,7 @@ private slots:
             WaitPulse();
             QCOMPARE(LastLatch(), std::string(32, '0'));  // a coil is never held
 
+            WaitPulse();                              // it rests as long as its pulse
             QTest::keyClick(&dialog, Qt::Key_Space);  // pulses it again
             wired_->Settle();
             QCOMPARE(LastLatch(), Alone(1));
