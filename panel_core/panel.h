@@ -102,7 +102,8 @@ public:
     bool InWiringTest() const { return testImage_.has_value(); }
 
     // Shut-down: "Ende" (or Esc) clears everything; any other close only ends
-    // running pulses. Both close the port; only the first call does anything.
+    // running pulses, but during the wiring test it too latches the
+    // all-clear. Both close the port; only the first call does anything.
     void Ende();
     void WindowClosing();
 

@@ -111,10 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{
             "a feed after a coil clears the coil", kCoilsAndFeeds, ">>>t", {"10000000", "01000000", "00100000"}},
         // Guards a held key keeping a coil on: a blank during the pulse, and
-        // during as long a rest after it, is ignored.
+        // during as long a rest after it, is ignored, not kept for later.
         SequenceCase{"blank pulses again only after the pulse and as long a rest",
                      kCoilsAndFeeds,
-                     ">  ttttt  ttttt ttttt",
+                     ">  ttttt  tttttttttt ttttt",
                      {"10000000", "00000000", "10000000", "00000000"}},
         SequenceCase{"back onto a coil that rests: it goes off, the pulse follows the rest",
                      kCoilsAndFeeds,
