@@ -181,6 +181,7 @@ private:
     bool clearing_ = false;                  // only the all-clear goes out (ClearAfterReturn)
     std::uint64_t testFirst_ = 0;            // the first image of the last wiring test; 0 = none yet
     std::uint64_t testLast_ = 0;             // its last image, once it ended
+    std::uint64_t reportedSequence_ = 0;     // the newest image of this load whose latch was reported
 };
 
 }  // namespace stellpult

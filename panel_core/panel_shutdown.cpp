@@ -26,8 +26,15 @@ void Panel::WindowClosing() {
         Send(FrameKind::AllClear);
         sink_->UsePort([] {});
     }
+    // An image that ended a pulse may still be on its way: the quit drops it,
+    // and no pulse is left for EndPulses to end. One image more then asks
+    // the sink for the latched coils off.
+    const bool onItsWay = sequence_ > reportedSequence_;
+    bool pulsing = false;
+    for (std::size_t i = 0; i < state_.layout.turnouts().size(); ++i) pulsing |= state_.turnouts[i].Pulsing();
     sink_->Quit();  // what waits is dropped; only the pulses end
     EndPulses();
+    if (onItsWay && !pulsing) Send(FrameKind::PulseEnd);
     testImage_.reset();
     ClosePort();
     closed_ = true;

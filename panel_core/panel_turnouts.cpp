@@ -1,4 +1,6 @@
 // Throwing turnouts and timing their coil pulses.
+#include <algorithm>
+
 #include "panel.h"
 
 namespace stellpult {
@@ -154,6 +156,7 @@ void Panel::FollowLatchedTurnouts(const LatchReport& report) {
         return bit != OutputImage::kNotWired && bit <= report.bitCount && report.image.IsSet(bit);
     };
     const bool panelImage = !TestImage(report.sequence);
+    reportedSequence_ = std::max(reportedSequence_, report.sequence);
     const std::span<const TurnoutRecord> records = state_.layout.turnouts();
     for (std::size_t i = 0; i < records.size(); ++i) {
         const TurnoutRecord& r = records[i];
