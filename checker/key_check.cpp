@@ -15,7 +15,7 @@ struct KeyedElement {
     int line = 0;
     DriverKind kind = DriverKind::Turnout;
     int index = 0;
-    char32_t key = U' ';
+    char32_t key = kNoKey;
 };
 
 // Why a key press never reaches the element; nullopt when it does.
@@ -77,6 +77,13 @@ std::vector<Finding> CheckKeys(const Layout& layout, const LayoutSource& source)
     std::map<char32_t, const KeyedElement*> first;
     for (const KeyedElement& e : elements) {
         const std::string name = ElementName(layout, e.kind, e.index);
+        // An empty or missing key field: the space bar does not operate it.
+        if (e.key == kNoKey) {
+            findings.push_back({e.line, source.Text(e.line),
+                                name + ": keine Taste (das Tastenfeld ist leer oder fehlt); nur mit der Maus zu bedienen",
+                                Severity::Warning});
+            continue;
+        }
         if (const auto why = Unreachable(e.key)) {
             findings.push_back({e.line, source.Text(e.line),
                                 name + ": die Taste " + Quoted(e.key) + " " + *why + "; nur mit der Maus zu bedienen",
@@ -90,7 +97,7 @@ std::vector<Finding> CheckKeys(const Layout& layout, const LayoutSource& source)
                                 name + ": die Taste " + Quoted(e.key) + " hat auch " +
                                     ElementName(layout, other.kind, other.index) + " (Zeile " +
                                     std::to_string(other.line) + "); ein Druck bedient beide",
-                                Severity::Note});
+                                Severity::Warning});
         }
     }
     return findings;

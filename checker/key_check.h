@@ -1,4 +1,5 @@
-// Hot keys that the keyboard cannot reach, and keys that elements share.
+// Elements without a key, hot keys that the keyboard cannot reach, and keys
+// that elements share.
 #pragma once
 
 #include <vector>
@@ -9,7 +10,9 @@
 
 namespace stellpult {
 
-// A shared key is only a note: one press operates all its elements.
+// Each a warning: an element without a key, a key that a command takes, and
+// a key that several elements share (one press operates them all, which is
+// seldom what the writer meant).
 std::vector<Finding> CheckKeys(const Layout& layout, const LayoutSource& source);
 
 }  // namespace stellpult

@@ -18,6 +18,11 @@ struct GridPoint {
     bool operator==(const GridPoint&) const = default;
 };
 
+// A key field left empty (a blank at the line's end, two blanks in a row)
+// or left out reads as a blank: the element has no key, and the space bar
+// operates nothing.
+inline constexpr char32_t kNoKey = U' ';
+
 // weiche <bit> <bit> <x1> <y1> <x2> <y2> <x3> <y3> <key>
 struct TurnoutRecord {
     std::uint8_t leg2Bit = 0;  // first bit field: pulsed to set leg 2
@@ -25,7 +30,7 @@ struct TurnoutRecord {
     GridPoint tip;             // where both legs start; the button stands here
     GridPoint leg1End;
     GridPoint leg2End;
-    char32_t key = U' ';
+    char32_t key = kNoKey;
     std::string name{};  // the line's comment, UTF-8; empty when it has none
     bool operator==(const TurnoutRecord&) const = default;
 };
@@ -36,7 +41,7 @@ struct SectionRecord {
     std::uint8_t throttle1Bit = 0;  // second bit field: feeds it from throttle 1
     GridPoint from;
     GridPoint to;
-    char32_t key = U' ';
+    char32_t key = kNoKey;
     std::string name{};  // the line's comment, UTF-8; empty when it has none
     bool operator==(const SectionRecord&) const = default;
 };

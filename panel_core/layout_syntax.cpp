@@ -194,13 +194,13 @@ void ReadFields(const std::vector<LayoutField>& fields, LineReading& reading) {
 
     if (present < wanted) {
         reading.doubts.push_back("zu wenige Felder (" + std::to_string(present) + " statt " + std::to_string(wanted) +
-                                 "): fehlende Zahlen gelten als 0, eine fehlende Taste als Leerzeichen");
+                                 "): fehlende Zahlen gelten als 0; ohne Taste ist das Element nur mit der Maus zu bedienen");
     }
     const bool extra =
         std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(std::min(wanted + 1, fields.size())), fields.end(),
                     [](const LayoutField& f) { return !f.text.empty() && f.text != U"'"; });
     if (keyPresent && keyField.empty() && extra) {
-        reading.doubts.push_back("zwei Leerzeichen hintereinander vor der Taste: die Taste ist ein Leerzeichen, " +
+        reading.doubts.push_back("zwei Leerzeichen hintereinander vor der Taste: das Tastenfeld ist leer (keine Taste), " +
                                  Quoted(fields[keyIndex + 1].text) + " dahinter wird nicht gelesen");
     } else if (extra) {
         reading.doubts.push_back("\u00FCberz\u00E4hlige Felder werden nicht gelesen");

@@ -1,11 +1,13 @@
 // The panel: its state and every operation a user can start.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chain_lengths.h"
 #include "line_library.h"
@@ -18,6 +20,10 @@ namespace stellpult {
 inline constexpr const char* kPortEntries[2] = {"COM1:", "COM2:"};
 inline constexpr const char* kChooseLayoutMessage = "Bitte eine Konfigurationsdatei ausw\u00E4hlen";
 inline constexpr const char* kErrorTitle = "Fehler...";
+// After a reload of the same file, when an element could not keep its state.
+inline constexpr const char* kReloadTitle = "Konfigurationsdatei neu geladen";
+inline constexpr const char* kReloadChangesIntro =
+    "Die Datei wurde neu geladen. Alles andere bleibt, wie es steht; ge\u00E4ndert hat sich:";
 
 class Panel {
 public:
@@ -92,15 +98,19 @@ public:
     // panel latches the test's image instead of the panel's own outputs, on
     // the same path and under the same rules; the panel's state goes on
     // changing underneath and is latched again, in one send, when the test
-    // ends. "Alles aus" clears the test's image too. Closing the window or
-    // "Ende" ends the test first.
-    void BeginWiringTest();  // ends running pulses, latches the all-clear
+    // ends. "Alles aus" clears the test's image too. "Ende" and closing the
+    // window end with the all-clear, never with the panel's image.
+    // No train moves by itself: both throttles stand at speed 0 when the
+    // test begins and again when it ends. A coil the test latched moves its
+    // turnout: the plan shows that leg.
+    void BeginWiringTest();  // ends running and waiting pulses, latches the all-clear
     void LatchTestImage(const OutputImage& image);
     void EndWiringTest();  // nothing when no test runs
     bool InWiringTest() const { return testImage_.has_value(); }
 
     // Shut-down: "Ende" (or Esc) clears everything; any other close only ends
-    // running pulses. Both close the port; only the first call does anything.
+    // running pulses, but during the wiring test it too latches the
+    // all-clear. Both close the port; only the first call does anything.
     void Ende();
     void WindowClosing();
 
@@ -126,6 +136,19 @@ private:
     // Turnout legs as latched (panel_turnouts.cpp).
     void FollowLatchedTurnouts(const LatchReport& report);
     void Throw(TurnoutState& turnout);
+    // Pulses every turnout marked in `chosen` to the leg it shows (with the
+    // coil limit), then sends once.
+    void PulseTurnouts(const std::array<bool, kTurnoutCapacity>& chosen);
+    // A throw whose image has not latched yet never does: the next image
+    // sent drops it, and the plan goes back to the leg latched last.
+    void DropThrowsInFlight();
+    // While the adapter is unplugged nothing latches, so nothing may be
+    // switched on: the screen would show what never reached the layout.
+    bool Unplugged() const { return state_.port == PortStatus::Lost; }
+    // Images sent while a wiring test ran hold the test's bits, not the panel's.
+    bool TestImage(std::uint64_t sequence) const {
+        return testFirst_ != 0 && sequence >= testFirst_ && (InWiringTest() || sequence <= testLast_);
+    }
     bool CoilsFull() const;  // the coil limit is reached
     void Wait(std::size_t turnout);
     bool StartWaitingPulses();
@@ -134,6 +157,10 @@ private:
     // Throttle handlers (panel_throttles.cpp).
     void SelectDirection(int throttle);
     void SpeedChanged(int throttle);
+    void WriteThrottleBits();  // every shown throttle's eight bits, from its state
+    std::string SpeedReadout(int throttle) const;
+    // Both throttles to step 0, direction kept, their bits written; sends nothing.
+    void ZeroSpeeds();
 
     void DrawCurve();  // curve_editor.cpp
 
@@ -141,6 +168,10 @@ private:
     void StartClean();
     // `reason`: why the chosen file did not load, for the message's second line.
     void StopLoad(const std::string& reason);
+    // A reload of the same file (panel_reload.cpp): each element of the new
+    // tables takes over the state of the same element `before`. Returns the
+    // turnouts to pulse; `changes` says, for the user, what could not stay.
+    std::array<bool, kTurnoutCapacity> TakeOver(const PanelState& before, std::vector<std::string>& changes);
     std::string ReadSettings();  // yields the stored layout name
 
     LineLibrary& lines_;
@@ -158,6 +189,9 @@ private:
     std::deque<std::size_t> waitingPulses_;  // turnouts, oldest first
     std::optional<OutputImage> testImage_;   // the wiring test's image while it runs
     bool clearing_ = false;                  // only the all-clear goes out (ClearAfterReturn)
+    std::uint64_t testFirst_ = 0;            // the first image of the last wiring test; 0 = none yet
+    std::uint64_t testLast_ = 0;             // its last image, once it ended
+    std::uint64_t reportedSequence_ = 0;     // the newest image of this load whose latch was reported
 };
 
 }  // namespace stellpult

@@ -32,6 +32,7 @@ void Panel::HandleKey(char32_t c) {
     if (c == U'-') return AllOff();
     if (c == U'+') return ResetTurnouts();
     // Every element with this key, sections first, each with its own send.
+    if (c == kNoKey) return;
     int i = 0;
     for (const SectionRecord& r : state_.layout.sections()) {
         if (r.key == c) CycleSection(i);

@@ -14,10 +14,13 @@ void Panel::LoadPanel() {
     // train with no throttle on the screen. Either send still uses the old
     // layout's bit count and plain track.
     const bool sameFile = !state_.loadedFile.empty() && state_.layoutFile == state_.loadedFile;
-    if (sameFile)
+    std::optional<PanelState> before;
+    if (sameFile) {
         EndPulses();
-    else
+        before = state_;
+    } else {
         StartClean();
+    }
 
     state_.layout.ApplyDefaults();
     host_.DiscardPlan();
@@ -44,9 +47,21 @@ void Panel::LoadPanel() {
     for (std::size_t t = 0; t < state_.throttles.size(); ++t) {
         state_.throttles[t].shown = t < state_.layout.throttles().size();
     }
-    host_.DrawPlan();
-    ResetTurnouts();
+    std::vector<std::string> changes;
+    if (before) {
+        const std::array<bool, kTurnoutCapacity> pulsed = TakeOver(*before, changes);
+        host_.DrawPlan();
+        PulseTurnouts(pulsed);
+    } else {
+        host_.DrawPlan();
+        ResetTurnouts();
+    }
     host_.ShowPage(Page::Gleisplan);
+    if (!changes.empty()) {
+        std::string text = kReloadChangesIntro;
+        for (const std::string& change : changes) text += "\n\u2022 " + change;
+        host_.ShowMessage({kReloadTitle, text, MessageIcon::None});
+    }
 }
 
 // Every output off, running pulses ended with them, every section off and

@@ -23,6 +23,7 @@ bool Wired(const SectionRecord& r, SectionFeed feed) {
 // throttle whose bit is not wired; ends at the latest in the off state, and
 // sends also when that is where it started.
 void Panel::CycleSection(int i) {
+    if (Unplugged()) return;
     const SectionRecord& r = state_.layout.sections()[static_cast<std::size_t>(i)];
     SectionFeed feed = state_.sections[static_cast<std::size_t>(i)].feed;
     do {
@@ -39,6 +40,7 @@ void Panel::CycleSection(int i) {
 void Panel::SetSectionFeed(int i, SectionFeed feed) {
     const SectionRecord& r = state_.layout.sections()[static_cast<std::size_t>(i)];
     if (!Wired(r, feed) || state_.sections[static_cast<std::size_t>(i)].feed == feed) return;
+    if (Unplugged() && feed != SectionFeed::Off) return;
     WriteSectionFeed(i, feed);
     SendOutputs();
 }
@@ -56,11 +58,8 @@ void Panel::AllOff() {
     DropWaitingPulses();  // a group still to come never goes out
     state_.outputs.ClearAll();
     // A throw not latched by now never is, unless its latch is on its way:
-    // every image from here on has its coil off. The first stop after it is
-    // the one that drops it.
-    for (TurnoutState& turnout : state_.turnouts) {
-        if (!turnout.PulseLatched() && turnout.droppedIn < turnout.thrownIn) turnout.droppedIn = sequence_ + 1;
-    }
+    // every image from here on has its coil off.
+    DropThrowsInFlight();
     // Every slot, not only the current count: a state kept for a longer
     // layout would come back on its reload showing a feed whose bit is clear.
     for (SectionState& section : state_.sections) section.feed = SectionFeed::Off;

@@ -3,27 +3,42 @@
 
 namespace stellpult {
 
+// During a wiring test the test's image stays the one sent, cleared: the
+// images "Alles aus" makes on its way never bring back the panel's feeds or
+// speeds from before the test.
 void Panel::Ende() {
     if (closed_) return;
-    testImage_.reset();  // its all-clear is the stop's
+    if (testImage_) testImage_->ClearAll();
     AllOff();
     // The program ends within one send: its all-clear goes next, not behind
     // a send that ends a coil (the all-clear ends that coil too).
     sink_->Quit();
+    testImage_.reset();
     ClosePort();
     closed_ = true;
 }
 
 void Panel::WindowClosing() {
     if (closed_) return;
-    // A wiring test's held bit must not outlive the program: the panel's own
-    // image is latched before anything is dropped.
+    // A wiring test's bit must not outlive the program, and the panel's image
+    // from before the test must not come back at its end: the all-clear is
+    // latched before anything is dropped, and every image after it is the
+    // test's cleared one.
     if (InWiringTest()) {
-        EndWiringTest();
+        testImage_->ClearAll();
+        Send(FrameKind::AllClear);
         sink_->UsePort([] {});
     }
+    // An image that ended a pulse may still be on its way: the quit drops it,
+    // and no pulse is left for EndPulses to end. One image more then asks
+    // the sink for the latched coils off.
+    const bool onItsWay = sequence_ > reportedSequence_;
+    bool pulsing = false;
+    for (std::size_t i = 0; i < state_.layout.turnouts().size(); ++i) pulsing |= state_.turnouts[i].Pulsing();
     sink_->Quit();  // what waits is dropped; only the pulses end
     EndPulses();
+    if (onItsWay && !pulsing) Send(FrameKind::PulseEnd);
+    testImage_.reset();
     ClosePort();
     closed_ = true;
 }

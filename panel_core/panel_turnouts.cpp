@@ -1,9 +1,12 @@
 // Throwing turnouts and timing their coil pulses.
+#include <algorithm>
+
 #include "panel.h"
 
 namespace stellpult {
 
 void Panel::ThrowTurnout(int i) {
+    if (Unplugged()) return;
     const auto index = static_cast<std::size_t>(i);
     const TurnoutRecord& r = state_.layout.turnouts()[index];
     TurnoutState& turnout = state_.turnouts[index];
@@ -25,8 +28,16 @@ void Panel::ThrowTurnout(int i) {
 }
 
 void Panel::ResetTurnouts() {
+    std::array<bool, kTurnoutCapacity> all;
+    all.fill(true);
+    PulseTurnouts(all);
+}
+
+void Panel::PulseTurnouts(const std::array<bool, kTurnoutCapacity>& chosen) {
+    if (Unplugged()) return;
     const std::span<const TurnoutRecord> records = state_.layout.turnouts();
     for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!chosen[i]) continue;
         const TurnoutRecord& r = records[i];
         TurnoutState& turnout = state_.turnouts[i];
         if (turnout.waiting) continue;
@@ -122,6 +133,13 @@ void Panel::DropWaitingPulses() {
     waitingPulses_.clear();
 }
 
+void Panel::DropThrowsInFlight() {
+    // The first stop after the throw is the one that drops it.
+    for (TurnoutState& turnout : state_.turnouts) {
+        if (!turnout.PulseLatched() && turnout.droppedIn < turnout.thrownIn) turnout.droppedIn = sequence_ + 1;
+    }
+}
+
 // The image sent next carries the turnout's pulse.
 void Panel::Throw(TurnoutState& turnout) {
     turnout.thrownLeg = turnout.leg;
@@ -130,23 +148,31 @@ void Panel::Throw(TurnoutState& turnout) {
 
 // A latch that holds a turnout's newest pulse makes its leg the latched one,
 // and its time starts: any latch with the pulse's coil on, or the latch of a
-// newer image that no stop came between. A stop after the throw dropped the
+// newer panel image that no stop came between (a wiring test's image holds
+// the test's bits, whatever its number). A stop after the throw dropped the
 // pulse, and the plan goes back to the leg that is latched.
 void Panel::FollowLatchedTurnouts(const LatchReport& report) {
     const auto on = [&report](int bit) {
         return bit != OutputImage::kNotWired && bit <= report.bitCount && report.image.IsSet(bit);
     };
+    const bool panelImage = !TestImage(report.sequence);
+    reportedSequence_ = std::max(reportedSequence_, report.sequence);
     const std::span<const TurnoutRecord> records = state_.layout.turnouts();
     for (std::size_t i = 0; i < records.size(); ++i) {
         const TurnoutRecord& r = records[i];
         TurnoutState& turnout = state_.turnouts[i];
-        // One coil on: that leg was pulsed, whatever the panel asked since.
-        if (on(r.leg1Bit) != on(r.leg2Bit)) turnout.latchedLeg = on(r.leg1Bit) ? TurnoutLeg::Leg1 : TurnoutLeg::Leg2;
+        // One coil on: that leg was pulsed, whatever the panel asked since
+        // (the wiring test's pulses too). With nothing of the turnout on its
+        // way, the plan shows it.
+        if (on(r.leg1Bit) != on(r.leg2Bit)) {
+            turnout.latchedLeg = on(r.leg1Bit) ? TurnoutLeg::Leg1 : TurnoutLeg::Leg2;
+            if (turnout.PulseLatched() && !turnout.waiting) turnout.leg = turnout.latchedLeg;
+        }
         if (turnout.PulseLatched()) continue;
         const bool leg2 = turnout.thrownLeg == TurnoutLeg::Leg2;
         const bool coilOn = on(leg2 ? r.leg2Bit : r.leg1Bit) && !on(leg2 ? r.leg1Bit : r.leg2Bit);
         const bool dropped = turnout.droppedIn > turnout.thrownIn && report.sequence >= turnout.droppedIn;
-        if (coilOn || (report.sequence >= turnout.thrownIn && !dropped))
+        if (coilOn || (panelImage && report.sequence >= turnout.thrownIn && !dropped))
             turnout.latchedLeg = turnout.thrownLeg;
         else if (dropped)
             turnout.pulseLeft = 0;

@@ -6,7 +6,12 @@
 
 namespace stellpult {
 
-WiringTest::WiringTest(std::vector<WiringStep> steps) : steps_(std::move(steps)) {}
+WiringTest::WiringTest(std::vector<WiringStep> steps) : steps_(std::move(steps)), rest_(steps_.size(), 0) {}
+
+bool WiringTest::CanRepeat() const {
+    const WiringStep* step = Current();
+    return step != nullptr && step->pulsed && !Pulsing() && !pulseWaits_ && rest_[*current_] == 0;
+}
 
 const WiringStep* WiringTest::Current() const { return current_ ? &steps_[*current_] : nullptr; }
 
@@ -40,32 +45,59 @@ std::optional<OutputImage> WiringTest::Previous() {
     return std::nullopt;
 }
 
-// A pulse that still runs is not restarted: a held key would keep the coil on.
+// A pulse that still runs is not restarted, and a coil that has just been
+// on rests first: a held key would otherwise keep it on, or nearly so.
 std::optional<OutputImage> WiringTest::Repeat() {
-    const WiringStep* step = Current();
-    if (step == nullptr || !step->pulsed || Pulsing()) return std::nullopt;
+    if (!CanRepeat()) return std::nullopt;
+    return StartPulse();
+}
+
+std::optional<OutputImage> WiringTest::Tick() {
+    for (int& rest : rest_) rest -= rest > 0 ? 1 : 0;
+    if (pulseLeft_ != 0) {
+        if (--pulseLeft_ != 0) return std::nullopt;
+        EndPulse();
+        return OutputImage{};
+    }
+    if (pulseWaits_ && rest_[*current_] == 0) return StartPulse();
+    return std::nullopt;
+}
+
+OutputImage WiringTest::Leave() {
+    if (Pulsing()) EndPulse();
+    current_.reset();
+    pulseWaits_ = false;
+    return OutputImage{};
+}
+
+// The current step's pulse starts now, or once its coil has rested.
+std::optional<OutputImage> WiringTest::StartPulse() {
+    if (rest_[*current_] != 0) {
+        pulseWaits_ = true;
+        return std::nullopt;
+    }
+    pulseWaits_ = false;
     pulseLeft_ = kPulseTicks;
     return Lit();
 }
 
-std::optional<OutputImage> WiringTest::Tick() {
-    if (pulseLeft_ == 0 || --pulseLeft_ != 0) return std::nullopt;
-    return OutputImage{};
-}
-
-OutputImage WiringTest::Leave() {
-    current_.reset();
+void WiringTest::EndPulse() {
     pulseLeft_ = 0;
-    return OutputImage{};
+    rest_[*current_] = kPulseTicks;
 }
 
 // The new step's image replaces the old one whole, so whatever the step
 // before had set is cleared in the same latch.
 std::optional<OutputImage> WiringTest::MoveTo(std::size_t index) {
     if (current_ == index) return std::nullopt;
+    const bool lit = current_ && (!steps_[*current_].pulsed || Pulsing());
+    if (Pulsing()) EndPulse();
+    pulseWaits_ = false;
     current_ = index;
-    pulseLeft_ = steps_[index].pulsed ? kPulseTicks : 0;
-    return Lit();
+    if (!steps_[index].pulsed) return Lit();
+    if (std::optional<OutputImage> pulse = StartPulse()) return pulse;
+    // Resting: the bit before goes off now, the pulse follows.
+    return lit ? std::optional<OutputImage>(OutputImage{}) : std::nullopt;
 }
 
 OutputImage WiringTest::Lit() const {

@@ -25,6 +25,9 @@ struct WiringStep {
 //   - a pulsed bit is set from the image that sets it until the all-clear of
 //     the kPulseTicks-th tick after it, and never longer: a move to another
 //     step clears it in the same image, and a repeat waits for the all-clear;
+//   - between two pulses of one bit it is off for at least kPulseTicks ticks:
+//     a repeat before then does nothing, and a move back onto it pulses it
+//     only once that rest is over;
 //   - a held bit is set exactly while its step is the current one;
 //   - Leave() gives the all-clear.
 // Every action returns the image to latch now, or nothing when the outputs
@@ -39,6 +42,11 @@ public:
     // The step shown, or null before the first move and after Leave().
     const WiringStep* Current() const;
     bool Pulsing() const { return pulseLeft_ != 0; }
+    // The current step's coil rests after its last pulse; its pulse follows
+    // by itself when the rest is over.
+    bool PulseWaits() const { return pulseWaits_; }
+    // "Nochmal pulsen" would pulse now.
+    bool CanRepeat() const;
 
     // Free bits are skipped by default; a step already on one stays there.
     void VisitFree(bool visit) { visitFree_ = visit; }
@@ -48,19 +56,23 @@ public:
     std::optional<OutputImage> Last();
     std::optional<OutputImage> Next();      // before the first move: First()
     std::optional<OutputImage> Previous();  // before the first move: Last()
-    std::optional<OutputImage> Repeat();    // a pulsed bit: pulse it again
-    std::optional<OutputImage> Tick();      // the 100 ms timer: ends a pulse
+    std::optional<OutputImage> Repeat();    // a pulsed bit: pulse it again, once it rested
+    std::optional<OutputImage> Tick();      // the 100 ms timer: ends a pulse, or a rest
     OutputImage Leave();                    // the all-clear; no step is current
 
 private:
     bool Visited(std::size_t index) const { return visitFree_ || !steps_[index].free; }
     std::optional<OutputImage> MoveTo(std::size_t index);
+    std::optional<OutputImage> StartPulse();
+    void EndPulse();
     OutputImage Lit() const;
 
     std::vector<WiringStep> steps_;
     std::optional<std::size_t> current_;
     bool visitFree_ = false;
-    int pulseLeft_ = 0;  // ticks until a pulsed bit clears; 0 = none set
+    int pulseLeft_ = 0;       // ticks until a pulsed bit clears; 0 = none set
+    std::vector<int> rest_;   // per step: ticks until its bit may be pulsed again
+    bool pulseWaits_ = false;  // the current step's pulse waits for its rest to end
 };
 
 }  // namespace stellpult

@@ -113,7 +113,7 @@ void WiringTestDialog::Latch(std::optional<OutputImage> image) {
 
 void WiringTestDialog::ShowStep() {
     const WiringStep* step = test_.Current();
-    repeatButton_->setEnabled(step != nullptr && step->pulsed && !test_.Pulsing());
+    repeatButton_->setEnabled(test_.CanRepeat());
     if (step == nullptr) {
         bitLabel_->setText(QStringLiteral("Kein Bit"));
         roleLabel_->setText(test_.BitCount() == 0 ? QStringLiteral("Die Kette hat keine Bits.")
@@ -133,6 +133,8 @@ void WiringTestDialog::ShowStep() {
         modeLabel_->setText(QStringLiteral("Gehalten: nur dieses Bit ist an."));
     else if (test_.Pulsing())
         modeLabel_->setText(QStringLiteral("Puls l\u00E4uft"));
+    else if (test_.PulseWaits())
+        modeLabel_->setText(QStringLiteral("Spule ruht, der Puls folgt"));
     else
         modeLabel_->setText(QStringLiteral("Gepulst (Leertaste: nochmal)"));
     plan_->Mark(role.drivers);
@@ -153,8 +155,9 @@ void WiringTestDialog::keyPressEvent(QKeyEvent* event) {
             Latch(test_.Last());
             break;
         case Qt::Key_Space:
-            // A held Space repeats; a running pulse is never restarted.
-            Latch(test_.Repeat());
+            // One press, one pulse: the key's own repeats while it is held
+            // pulse nothing (the test lets a coil rest between pulses too).
+            if (!event->isAutoRepeat()) Latch(test_.Repeat());
             break;
         default:
             QDialog::keyPressEvent(event);  // Esc leaves

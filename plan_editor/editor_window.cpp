@@ -28,6 +28,7 @@
 #include "edit_command.h"
 #include "element_names.h"
 #include "free_bits.h"
+#include "free_keys.h"
 
 namespace stellpult {
 namespace {
@@ -321,13 +322,15 @@ void EditorWindow::Draw(EditorTool tool, const std::vector<GridPoint>& points) {
         case EditorTool::Section: {
             const std::vector<int> bits = NextFreeBits(map, 2, false);
             addAndSelect(ElementKind::Section, QStringLiteral("Abschnitt"),
-                         SectionRecord{Bit(bits, 0), Bit(bits, 1), points[0], points[1], U' ', {}});
+                         SectionRecord{Bit(bits, 0), Bit(bits, 1), points[0], points[1],
+                                       NextFreeKey(model_->layout()), {}});
             break;
         }
         case EditorTool::Turnout: {
             const std::vector<int> bits = NextFreeBits(map, 2, false);
             addAndSelect(ElementKind::Turnout, QStringLiteral("Weiche"),
-                         TurnoutRecord{Bit(bits, 0), Bit(bits, 1), points[0], points[1], points[2], U' ', {}});
+                         TurnoutRecord{Bit(bits, 0), Bit(bits, 1), points[0], points[1], points[2],
+                                       NextFreeKey(model_->layout()), {}});
             break;
         }
         case EditorTool::Throttle: {

@@ -14,6 +14,7 @@
 #include "editor_model.h"
 #include "element_names.h"
 #include "free_bits.h"
+#include "free_keys.h"
 #include "plan_canvas.h"
 #include "point_fields.h"
 
@@ -100,6 +101,8 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     freeBits_ = new QPushButton(QStringLiteral("N\u00E4chste freie Bits"));
     key_ = new QLineEdit;
     key_->setMaxLength(1);
+    freeKeys_ = new QComboBox;
+    freeKeys_->setToolTip(QStringLiteral("Eine Taste, die noch kein anderes Element hat"));
     keyNote_ = new QLabel;
     // Neither widens the dock (the notes above say why they are not wrapped).
     for (QLabel* label : {heading_, keyNote_}) label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -109,6 +112,7 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     secondBit_->setObjectName(QStringLiteral("secondBit"));
     freeBits_->setObjectName(QStringLiteral("freeBits"));
     key_->setObjectName(QStringLiteral("key"));
+    freeKeys_->setObjectName(QStringLiteral("freeKeys"));
     feed_->setObjectName(QStringLiteral("feed"));
     name_->setObjectName(QStringLiteral("name"));
     elementForm_->addRow(QStringLiteral("Bit 1:"), firstBit_);
@@ -117,6 +121,7 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     elementForm_->addRow(QString(), secondNote_);
     elementForm_->addRow(QString(), freeBits_);
     elementForm_->addRow(QStringLiteral("Taste:"), key_);
+    elementForm_->addRow(QStringLiteral("Freie Tasten:"), freeKeys_);
     elementForm_->addRow(QString(), keyNote_);
     elementForm_->addRow(QStringLiteral("Gespeist von:"), feed_);
     elementForm_->addRow(QStringLiteral("Name:"), name_);
@@ -166,6 +171,12 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
         Edit(QStringLiteral("Freie Bits"), [e = *e, bits](LayoutDocument& d) { return d.SetBits(e, bits); });
     });
     connect(key_, &QLineEdit::editingFinished, this, &PropertyPanel::CommitKey);
+    connect(freeKeys_, &QComboBox::activated, this, [this](int index) {
+        const auto e = Shown();
+        if (!e || index <= 0) return;
+        const auto key = static_cast<char32_t>(freeKeys_->itemData(index).toUInt());
+        Edit(QStringLiteral("Taste"), [e = *e, key](LayoutDocument& d) { return d.SetKey(e, key); });
+    });
     connect(feed_, &QComboBox::activated, this, [this](int section) {
         const auto e = Shown();
         if (!e || e->kind != ElementKind::Track) return;
@@ -227,8 +238,10 @@ void PropertyPanel::Edit(const QString& caption, DocumentEdit edit) {
 void PropertyPanel::CommitKey() {
     const auto e = Shown();
     if (!e || !HasKey(e->kind)) return;
+    // An element always keeps a key: an emptied field shows the key again.
     const QList<uint> text = key_->text().toUcs4();
-    const char32_t key = text.isEmpty() ? U' ' : static_cast<char32_t>(text.front());
+    if (text.isEmpty() || text.front() == kNoKey) return Refresh();
+    const auto key = static_cast<char32_t>(text.front());
     const auto i = static_cast<std::size_t>(e->index);
     const Layout& layout = model_.layout();
     if (key == (e->kind == ElementKind::Section ? layout.sections()[i].key : layout.turnouts()[i].key)) return;
@@ -322,11 +335,18 @@ void PropertyPanel::ShowElement(ElementRef e) {
     }
     const bool hasKey = HasKey(e.kind);
     elementForm_->setRowVisible(key_, hasKey);
+    elementForm_->setRowVisible(freeKeys_, hasKey);
     elementForm_->setRowVisible(keyNote_, hasKey);
     if (hasKey) {
         const char32_t key = e.kind == ElementKind::Section ? layout.sections()[static_cast<std::size_t>(e.index)].key
                                                             : layout.turnouts()[static_cast<std::size_t>(e.index)].key;
-        key_->setText(key == U' ' ? QString() : QString::fromUcs4(&key, 1));
+        key_->setText(key == kNoKey ? QString() : QString::fromUcs4(&key, 1));
+        {
+            const QSignalBlocker block(freeKeys_);
+            freeKeys_->clear();
+            freeKeys_->addItem(key == kNoKey ? QStringLiteral("\u2013 keine \u2013") : QString::fromUcs4(&key, 1));
+            for (char32_t free : FreeKeys(layout)) freeKeys_->addItem(QString::fromUcs4(&free, 1), uint{free});
+        }
         // The checker's words on this line: shared and unreachable keys among them.
         QStringList notes;
         const auto line = model_.document().LineOf(e);

@@ -68,6 +68,7 @@ private:
     QLabel* secondNote_;
     QPushButton* freeBits_;
     QLineEdit* key_;
+    QComboBox* freeKeys_;  // the element's key and the keys no other element has
     QLabel* keyNote_;
     QComboBox* feed_;
     QLineEdit* name_;

@@ -80,10 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "spulen 2\n",
                   "r pppp p pppp p",
                   {"01010000", "00000101", "00000000"}},
-        GroupCase{"a reload fires one by one",
-                  "spulen 1\n",
-                  "l ppppp ppppp ppppp ppppp",
-                  {"01000000", "00010000", "00000100", "00000001", "00000000"}},
+        // Every turnout keeps the leg it latched.
+        GroupCase{"a reload of the same file fires no coil", "spulen 1\n", "1 ppppp l ppppp", {"00100000", "00000000", "00000000"}},
         GroupCase{"a throw beyond the limit waits for a coil",
                   "spulen 2\n",
                   "012 ppppp ppppp",

@@ -62,7 +62,8 @@ TEST_F(Keys, AreComparedExactlyWithCase) {
     } cases[] = {
         {"weiche 1 2 1 1 2 2 2 3 w\n", U'W', false},
         {"weiche 1 2 1 1 2 2 2 3 w\n", U'w', true},
-        {"weiche 1 2 1 1 2 2 2 3  \n", U' ', true},    // empty key field: the space bar
+        {"weiche 1 2 1 1 2 2 2 3  \n", U' ', false},   // an empty key field is no key
+        {"weiche 1 2 1 1 2 2 2 3\n", U' ', false},      // nor is a missing one
         {"weiche 1 2 1 1 2 2 2 3 'x\n", U'\'', true},  // the apostrophe key
         {"weiche 1 2 1 1 2 2 2 3 \xE4\n", U'\u00E4', true},
         {"weiche 1 2 1 1 2 2 2 3 \xC3\xA4\n", U'\u00E4', true},  // same key from a UTF-8 file

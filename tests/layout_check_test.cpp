@@ -183,7 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"KeyWithACommentBehindIsFine", "agleis 1 2 5 12 8 12 a'Bahnhof\n", {}},
         WarningCase{"TwoBlanksBeforeTheKey",
                     "agleis 1 2 5 12 8 12  a\n",
-                    {{1, "zwei Leerzeichen hintereinander vor der Taste"}}},
+                    {{1, "zwei Leerzeichen hintereinander vor der Taste"}, {1, "Abschnitt 1: keine Taste"}}},
+        // The space bar operates nothing: an empty key field is reported at its line.
+        WarningCase{"EmptyKeyField",
+                    "agleis 1 2 5 12 8 12 a\nweiche 3 4 9 12 11 12 11 10 \n",
+                    {{2, "Weiche 1: keine Taste (das Tastenfeld ist leer oder fehlt)"}}},
         WarningCase{
             "TrackWithoutLength", "gleis 5 5 5 5 0\n", {{1, "Gleis 1: Anfang und Ende liegen beide bei (5,5)"}}},
         WarningCase{"SectionWithoutLength",
@@ -232,9 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"TabAndEscAsKeys",
                     "weiche 1 2 9 12 11 12 11 10 \t\nagleis 3 4 5 12 8 12 \x1B\n",
                     {{1, "(Tabulator)"}, {2, "(Esc)"}}},
-        WarningCase{"SharedKeyIsANote",
+        WarningCase{"SharedKeyIsAWarning",
                     "weiche 1 2 9 12 11 12 11 10 a\nagleis 3 4 5 12 8 12 a\n",
-                    {{2, "die Taste \u201Ea\u201C hat auch Weiche 1 (Zeile 1)", true}}},
+                    {{2, "die Taste \u201Ea\u201C hat auch Weiche 1 (Zeile 1)"}}},
         WarningCase{"MarkBeforeWindows1252",
                     "\xEF\xBB\xBF' Stra\xDF"
                     "e\nma\xDFstab 360\ngleis 1 1 2 1 0\n",
@@ -253,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {4, "Weiche 3: Bit 6 schaltet 3 Spulen"}}},
         WarningCase{"KeyThrowsMoreThanTheLimit",
                     "spulen 1\nweiche 5 6 9 12 11 12 11 10 a\nweiche 7 8 4 12 2 12 2 10 a\n",
-                    {{3, "die Taste \u201Ea\u201C hat auch Weiche 1 (Zeile 2)", true},
+                    {{3, "die Taste \u201Ea\u201C hat auch Weiche 1 (Zeile 2)"},
                      {3, "die Taste \u201Ea\u201C stellt 2 Weichen zugleich, spulen erlaubt 1 auf einmal"}}},
         WarningCase{"MarkBeforeUtf8IsFine",
                     "\xEF\xBB\xBF' Stra\xC3\x9F"
@@ -324,13 +328,14 @@ TEST(LostLine, ScaleWithoutSharpSIsTheScale) {
 TEST(Warnings, KeepTheReadersOwnAndTheJsonShapeOfAWarning) {
     const json out = Report("weiche 1 2 9 12 11 12 11 10\nagleis 3 4 5 12 8 12 ab\n");
     const json& w = out.at("warnings");
-    ASSERT_EQ(w.size(), 2u);
+    ASSERT_EQ(w.size(), 3u);
     EXPECT_EQ(w[0], json({{"line", 1},
                           {"text", "weiche 1 2 9 12 11 12 11 10"},
                           {"reason",
-                           "zu wenige Felder (8 statt 9): fehlende Zahlen gelten als 0, eine fehlende Taste als "
-                           "Leerzeichen"}}));
-    EXPECT_EQ(w[1].at("line"), 2);
+                           "zu wenige Felder (8 statt 9): fehlende Zahlen gelten als 0; ohne Taste ist das Element "
+                           "nur mit der Maus zu bedienen"}}));
+    EXPECT_EQ(w[1].at("line"), 1);  // and, as for an empty key field, that it has no key
+    EXPECT_EQ(w[2].at("line"), 2);
 }
 
 TEST(Warnings, ForAFileListComeWithTheSkippedLinesInLineOrder) {
@@ -412,7 +417,8 @@ TEST(TextReport, ShowsControlBytesEscaped) {
 }
 
 TEST(TextReport, SaysNoComplaintsDespiteNotes) {
-    const std::string text = LayoutReportText(CheckLayout("weiche 1 2 9 12 11 12 11 10 a\nagleis 3 4 5 12 8 12 a\n"));
+    const std::string text =
+        LayoutReportText(CheckLayout("weiche 5 6 9 12 11 12 11 10 a\nweiche 7 6 4 12 2 12 2 10 b\n"));
     EXPECT_NE(text.find("Hinweise"), std::string::npos) << text;
     EXPECT_NE(text.find("Keine Beanstandungen."), std::string::npos) << text;
     EXPECT_EQ(text.find("Zweifelhafte Zeilen"), std::string::npos) << text;

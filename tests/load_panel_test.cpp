@@ -87,9 +87,10 @@ TEST_F(LoadPanel, AReloadOfTheSameFileKeepsOutputsSectionsAndThrottles) {
     EXPECT_EQ(state().Section(0).feed, SectionFeed::Throttle0);
     EXPECT_EQ(state().Throttle(0).step, 28);
     EXPECT_EQ(state().Throttle(0).readout, "28 / 127");
-    EXPECT_EQ(state().Turnout(0).leg, TurnoutLeg::Leg1);  // the new plan is drawn fresh
-    // The load's only latch is the turnout re-set, with the train still running.
-    EXPECT_EQ(Latched(1, 16), std::vector<std::string>{"0100100001111111"});
+    EXPECT_EQ(state().Turnout(0).leg, TurnoutLeg::Leg2);  // the leg it latched
+    // The load's only latch: no coil, the train still running.
+    EXPECT_EQ(Latched(1, 16), std::vector<std::string>{"0000100001111111"});
+    EXPECT_TRUE(host.messages.empty());
 }
 
 // The old outputs would feed the new section "a" from both throttles at

@@ -62,11 +62,19 @@ TEST_F(PortLoss, EachKindOfVanishedDeviceIsLostAndComesBackCleared) {
             Unplug(error, noticed);
             EXPECT_EQ(state().readout, readoutBefore);  // the last image that really latched
 
-            // Operating on: the plan follows, nothing is sent, no busy loop.
+            // Operating on: nothing latches, so nothing is switched on, and
+            // the screen does not show it; nothing is sent, no busy loop.
             lines.Clear();
+            const PanelState shown = state();
             panel.ThrowTurnout(0);
+            EXPECT_FALSE(state().Pulsing(0));
             panel.CycleSection(0);
+            panel.SetSectionFeed(0, SectionFeed::Throttle1);
             panel.SetStep(0, 20);
+            panel.HandleKey(U'+');
+            EXPECT_EQ(state().turnouts, shown.turnouts);
+            EXPECT_EQ(state().sections, shown.sections);
+            EXPECT_EQ(state().Throttle(0).step, shown.Throttle(0).step);
             for (int tick = 0; tick < 10; ++tick) panel.PulseTick();
             EXPECT_FALSE(panel.PortWatchDue());  // still gone: nothing to do
             panel.WatchPort();

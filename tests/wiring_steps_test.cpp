@@ -110,11 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
             "the next coil's pulse ends on its own", kCoilsAndFeeds, ">tt>ttttt", {"10000000", "01000000", "00000000"}},
         SequenceCase{
             "a feed after a coil clears the coil", kCoilsAndFeeds, ">>>t", {"10000000", "01000000", "00100000"}},
-        // Guards a held key keeping a coil on: a blank during the pulse is ignored.
-        SequenceCase{"blank pulses again only after the pulse",
+        // Guards a held key keeping a coil on: a blank during the pulse, and
+        // during as long a rest after it, is ignored, not kept for later.
+        SequenceCase{"blank pulses again only after the pulse and as long a rest",
                      kCoilsAndFeeds,
-                     ">  ttttt  ttttt",
+                     ">  ttttt  tttttttttt ttttt",
                      {"10000000", "00000000", "10000000", "00000000"}},
+        SequenceCase{"back onto a coil that rests: it goes off, the pulse follows the rest",
+                     kCoilsAndFeeds,
+                     "> t >< tttt t",
+                     {"10000000", "01000000", "00000000", "10000000"}},
         SequenceCase{"blank does nothing on a feed", kCoilsAndFeeds, ">>> ", {"10000000", "01000000", "00100000"}},
         SequenceCase{"free bits when asked, pulsed like coils", kCoilsAndFeeds, "fE>ttttt", {"00000001", "00000000"}},
         SequenceCase{"asking for free bits mid-walk",
@@ -126,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"leaving mid-pulse ends the pulse", kCoilsAndFeeds, ">xttttt", {"10000000", "00000000"}},
         SequenceCase{"after leaving, next starts again at the port",
                      kCoilsAndFeeds,
-                     ">>x>",
+                     ">>x>ttttt",
                      {"10000000", "01000000", "00000000", "10000000"}},
         // Coil and feed on one bit (the checker warns): never held.
         SequenceCase{"a coil shared with a feed is pulsed",
@@ -161,14 +166,27 @@ TEST(WiringTestRule, HoldsForAnyOrderOfKeysAndTicks) {
             WiringTest test = TestOf(layout);
             std::string latched(static_cast<std::size_t>(test.BitCount()), '0');
             int ticks = 0;  // since the latched image last changed
+            // Ticks each bit has been off since it was last set.
+            std::vector<int> rested(latched.size(), kPulseTicks);
             std::string script;
             for (int n = 0; n < 30; ++n) {
                 const char action = random() % 2 == 0 ? 't' : actions[random() % actions.size()];
                 script.push_back(action);
                 const std::vector<std::string> images = Latched(test, std::string(1, action));
                 ASSERT_LE(images.size(), 1u);
-                if (action == 't') ++ticks;
-                if (!images.empty() && images[0] != latched) latched = images[0], ticks = 0;
+                if (action == 't') {
+                    ++ticks;
+                    for (std::size_t k = 0; k < latched.size(); ++k) rested[k] += latched[k] == '0' ? 1 : 0;
+                }
+                if (!images.empty() && images[0] != latched) {
+                    for (std::size_t k = 0; k < latched.size(); ++k) {
+                        if (latched[k] == '1' && images[0][k] == '0') rested[k] = 0;
+                        if (latched[k] == '0' && images[0][k] == '1' && test.Steps()[k].pulsed) {
+                            ASSERT_GE(rested[k], kPulseTicks) << "a coil rests as long as its pulse: " << script;
+                        }
+                    }
+                    latched = images[0], ticks = 0;
+                }
 
                 const auto set = std::count(latched.begin(), latched.end(), '1');
                 const WiringStep* step = test.Current();

@@ -130,10 +130,11 @@ private slots:
         const QString track = QStringLiteral("gleis 3 1 6 1 1 ' Rampe\r\n");
         QTest::newRow("gleis") << int(EditorTool::Track) << QList<QPoint>{{2, 4}, {6, 4}}
                                << head + track + QStringLiteral("gleis 2 4 6 4 0\r\n");
-        QTest::newRow("agleis takes the next free bits") << int(EditorTool::Section) << QList<QPoint>{{1, 6}, {5, 6}}
-                                                         << head + QStringLiteral("agleis 3 4 1 6 5 6 \r\n") + track;
+        QTest::newRow("agleis takes the next free bits and key")
+            << int(EditorTool::Section) << QList<QPoint>{{1, 6}, {5, 6}}
+            << head + QStringLiteral("agleis 3 4 1 6 5 6 b\r\n") + track;
         QTest::newRow("weiche: tip, leg 1, leg 2") << int(EditorTool::Turnout) << QList<QPoint>{{4, 3}, {6, 3}, {6, 5}}
-                                                   << QStringLiteral("@weiche 3 4 4 3 6 3 6 5 \r\n");
+                                                   << QStringLiteral("@weiche 3 4 4 3 6 3 6 5 b\r\n");
         QTest::newRow("freg takes eight free bits in a row")
             << int(EditorTool::Throttle) << QList<QPoint>{{10, 1}} << QStringLiteral("@freg 3 10 1\r\n");
         QTest::newRow("skaus") << int(EditorTool::AllOffButton) << QList<QPoint>{{20, 10}}
@@ -232,7 +233,7 @@ private slots:
     void SaveReloadsThePanelsLayout() {
         testing::RecordingLines lines;
         testing::ScratchDirectory folder;
-        folder.Write("anlage.txt", "bytes 2\nfreg 1 1 1\ngleis 1 5 4 5 0\n");
+        folder.Write("anlage.txt", "bytes 2\nfreg 1 1 1\ngleis 1 5 4 5 0\nweiche 10 11 6 1 8 1 8 3 w\n");
         folder.Write("andere.txt", "bytes 2\ngleis 1 5 4 5 0\n");
         folder.Write("paramet.txt", " 0 \r\nanlage.txt\r\n");
         PanelSession session(lines, folder.path());
@@ -241,8 +242,11 @@ private slots:
         session.Run([](Panel& p) {
             p.ChooseDirection(0, Direction::Forward);
             p.SetStep(0, 20);
+            p.ThrowTurnout(0);  // to leg 2
+            p.EndPulses();
         });
         const OutputImage running = session.state().outputs;
+        lines.Clear();
 
         for (const char* name : {"andere.txt", "anlage.txt"}) {
             auto editor = EditorWindow::Open(folder.path() / name, nullptr);
@@ -259,6 +263,29 @@ private slots:
         QCOMPARE(session.state().layout.tracks()[0].from, (GridPoint{1, 6}));
         QVERIFY(session.state().outputs == running);
         QCOMPARE(session.state().Throttle(0).step, 20);
+        // The turnout keeps the leg it latched, and no coil fired.
+        QCOMPARE(session.state().Turnout(0).leg, TurnoutLeg::Leg2);
+        for (const std::string& image : lines.LatchedStrings()) QCOMPARE(image.substr(9, 2), std::string("00"));
+        QVERIFY(!lines.LatchedStrings().empty());
+    }
+
+    // A key field is never left empty: emptied, it shows the key again;
+    // the list of free keys sets another with the mouse.
+    void KeysAreNeverEmpty() {
+        Editor editor(kBase);
+        EditorWindow& window = *editor.window;
+        editor.Key(Qt::Key_Tab);  // the section, key "a"
+        auto* key = window.findChild<QLineEdit*>(QStringLiteral("key"));
+        key->setText(QString());
+        emit key->editingFinished();
+        QCOMPARE(window.undoStack().count(), 0);
+        QCOMPARE(key->text(), QStringLiteral("a"));
+        auto* free = window.findChild<QComboBox*>(QStringLiteral("freeKeys"));
+        QCOMPARE(free->itemText(0), QStringLiteral("a"));
+        QCOMPARE(free->itemText(1), QStringLiteral("b"));  // "a" is taken
+        emit free->activated(1);
+        QCOMPARE(editor.Saved(), std::string("' Testanlage\r\nbytes 2\r\n\r\nagleis 1 2 1 1 3 1 b  ' West\r\n"
+                                             "gleis 3 1 6 1 1 ' Rampe\r\n"));
     }
 
     // The property panel's edits, each an undo step in its element's line:

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -84,6 +86,18 @@ private:
         QVERIFY2(driven, "the button opened no wiring test");
     }
 
+    // Section 1 on throttle 0 (bit 3), the train at step 20 (bits 18 to 24).
+    void RunATrain() {
+        wired_->session().Run([](Panel& p) {
+            p.CycleSection(0);
+            p.ChooseDirection(0, Direction::Forward);
+            p.SetStep(0, 20);
+        });
+        wired_->Settle();
+        QCOMPARE(LastLatch().substr(0, 8), std::string("00100000"));
+        QVERIFY(LastLatch().substr(17) != std::string(15, '0'));
+    }
+
     static QString Label(const WiringTestDialog& dialog, const QString& name) {
         return testing::Find<QLabel>(dialog, name)->text();
     }
@@ -117,6 +131,7 @@ private slots:
             WaitPulse();
             QCOMPARE(LastLatch(), std::string(32, '0'));  // a coil is never held
 
+            WaitPulse();                              // it rests as long as its pulse
             QTest::keyClick(&dialog, Qt::Key_Space);  // pulses it again
             wired_->Settle();
             QCOMPARE(LastLatch(), Alone(1));
@@ -185,18 +200,66 @@ private slots:
         QCOMPARE(LastLatch(), std::string(32, '0'));
     }
 
-    // Closing the window during the test (as a quit signal does) latches the
-    // panel's image before the port closes.
+    // A quit during the test (as a quit signal does it) ends with the
+    // all-clear: the feed and speed from before the test never come back.
     void closingThePanelEndsTheTest() {
         Open();
+        RunATrain();
+        std::size_t before = 0;
         WithDialog([&](WiringTestDialog& dialog) {
+            before = Latches().size();
             QTest::keyClick(&dialog, Qt::Key_End);
             wired_->Settle();
             QCOMPARE(LastLatch(), Alone(24));
             wired_->window().Quit();
         });
         wired_->Settle();
-        QCOMPARE(LastLatch(), std::string(32, '0'));
+        const std::vector<std::string> latches = Latches();
+        QCOMPARE(latches.back(), std::string(32, '0'));
+        for (std::size_t i = before; i < latches.size(); ++i) {
+            QVERIFY2(std::count(latches[i].begin(), latches[i].end(), '1') <= 1, latches[i].c_str());
+        }
+    }
+
+    // Leaving the test brings the feed back but not the speed, and the
+    // slider says so; the turnout whose coil the test pulsed shows that leg.
+    void leavingTheTestLeavesTheTrainStanding() {
+        Open();
+        RunATrain();
+        WithDialog([&](WiringTestDialog& dialog) {
+            QTest::keyClick(&dialog, Qt::Key_Home);  // bit 1: turnout 1's leg-2 coil
+            wired_->Settle();
+            QCOMPARE(LastLatch(), Alone(1));
+            WaitPulse();
+            dialog.reject();
+        });
+        wired_->Settle();
+        QCOMPARE(LastLatch(), Alone(3));
+        QCOMPARE(wired_->Find<QSlider>(widget_names::Slider(0))->value(), 0);
+        QCOMPARE(wired_->session().state().Turnout(0).leg, TurnoutLeg::Leg2);
+    }
+
+    // Space held down: its repeats pulse nothing; a new press after the
+    // coil's rest pulses once more.
+    void aHeldSpacePulsesOnce() {
+        Open();
+        WithDialog([&](WiringTestDialog& dialog) {
+            QTest::keyClick(&dialog, Qt::Key_Home);
+            wired_->Settle();
+            const std::size_t first = Latches().size();
+            QCOMPARE(LastLatch(), Alone(1));
+            for (int repeat = 0; repeat < 30; ++repeat) {
+                QKeyEvent held(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+                QApplication::sendEvent(&dialog, &held);
+                QTest::qWait(50);
+            }
+            wired_->Settle();
+            std::vector<std::string> latches = Latches();
+            QCOMPARE(std::count(latches.begin() + static_cast<std::ptrdiff_t>(first), latches.end(), Alone(1)), 0);
+            QTest::keyClick(&dialog, Qt::Key_Space);
+            wired_->Settle();
+            QCOMPARE(LastLatch(), Alone(1));
+        });
     }
 
     // The sheet of the loaded layout, as "Verdrahtungsblatt…" writes it.
