@@ -83,7 +83,7 @@ void EditorWindow::Paste() {
     }
     const int shift = kPasteOffset * (ours ? ++pastes_ : 1);
     const std::vector<NewElement> placed =
-        PlacedCopies(copies, model_->check().outputs, model_->layout().sectionCount, shift, shift);
+        PlacedCopies(copies, model_->layout(), model_->check().outputs, shift, shift);
     std::array<int, kElementKindCount> before{};
     for (ElementKind kind : {ElementKind::Track, ElementKind::Section, ElementKind::Turnout, ElementKind::Throttle}) {
         before[static_cast<std::size_t>(kind)] = model_->document().Count(kind);

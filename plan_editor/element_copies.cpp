@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "free_bits.h"
+#include "free_keys.h"
 #include "text_decoding.h"
 
 namespace stellpult {
@@ -118,8 +119,12 @@ ElementCopies CopiesOfText(std::string_view text) {
     return copies;
 }
 
-std::vector<NewElement> PlacedCopies(const ElementCopies& copies, const OutputMap& outputs, int sectionCount, int dx,
-                                     int dy) {
+std::vector<NewElement> PlacedCopies(const ElementCopies& copies, const Layout& layout, const OutputMap& outputs,
+                                     int dx, int dy) {
+    const int sectionCount = layout.sectionCount;
+    const std::vector<char32_t> freeKeys = FreeKeys(layout);
+    std::size_t keysTaken = 0;
+    const auto takeKey = [&] { return keysTaken < freeKeys.size() ? freeKeys[keysTaken++] : NextFreeKey(layout); };
     OutputMap used = outputs;
     std::vector<NewElement> placed;
     for (std::size_t i = 0; i < copies.elements.size(); ++i) {
@@ -134,7 +139,7 @@ std::vector<NewElement> PlacedCopies(const ElementCopies& copies, const OutputMa
                     }
                 } else if constexpr (std::is_same_v<R, SectionRecord>) {
                     const std::vector<int> bits = TakeBits(used, 2, false);
-                    r = {Bit(bits[0]), Bit(bits[1]), Shifted(r.from, dx, dy), Shifted(r.to, dx, dy), U' ', {}};
+                    r = {Bit(bits[0]), Bit(bits[1]), Shifted(r.from, dx, dy), Shifted(r.to, dx, dy), takeKey(), {}};
                 } else if constexpr (std::is_same_v<R, TurnoutRecord>) {
                     const std::vector<int> bits = TakeBits(used, 2, false);
                     r = {Bit(bits[0]),
@@ -142,7 +147,7 @@ std::vector<NewElement> PlacedCopies(const ElementCopies& copies, const OutputMa
                          Shifted(r.tip, dx, dy),
                          Shifted(r.leg1End, dx, dy),
                          Shifted(r.leg2End, dx, dy),
-                         U' ',
+                         takeKey(),
                          {}};
                 } else {
                     r = {Bit(TakeBits(used, 8, true)[0]), Shifted(r.frame, dx, dy), {}};

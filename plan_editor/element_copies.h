@@ -29,11 +29,12 @@ ElementCopies CopyElements(const Layout& layout, std::span<const ElementRef> ele
 // file pasted into, as in a file.
 ElementCopies CopiesOfText(std::string_view text);
 
-// The copies as new elements `dx`, `dy` grid units beside the originals:
-// each section, turnout and throttle on the next free bits of `outputs`
-// (none when too few are free), no keys, and a track fed by a copied
-// section fed by its copy, which goes after the `sectionCount` sections.
-std::vector<NewElement> PlacedCopies(const ElementCopies& copies, const OutputMap& outputs, int sectionCount, int dx,
-                                     int dy);
+// The copies as new elements `dx`, `dy` grid units beside the originals in
+// `layout`: each section, turnout and throttle on the next free bits of
+// `outputs` (none when too few are free), each section and turnout with a
+// key no element has yet (never without a key), and a track fed by a copied
+// section fed by its copy, which goes after the layout's sections.
+std::vector<NewElement> PlacedCopies(const ElementCopies& copies, const Layout& layout, const OutputMap& outputs,
+                                     int dx, int dy);
 
 }  // namespace stellpult

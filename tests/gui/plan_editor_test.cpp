@@ -372,7 +372,7 @@ private slots:
     }
 
     // Copy and paste, duplicate, and lines from a text editor: the copies
-    // land beside the originals on free bits without keys, a copied track
+    // land beside the originals on free bits and free keys, a copied track
     // is fed by the copy of its section; each is one undo step and undo
     // gives back the bytes.
     void CopyPasteDuplicateUndo() {
@@ -390,8 +390,8 @@ private slots:
         QCOMPARE(editor.window->undoStack().count(), 3);
         QCOMPARE(editor.Saved(), std::string("' Testanlage\r\nbytes 2\r\n\r\n"
                                              "agleis 1 2 1 1 3 1 a  ' West\r\n"
-                                             "agleis 3 4 3 3 5 3  ' West\r\n"
-                                             "agleis 5 6 5 5 7 5  ' West\r\n"
+                                             "agleis 3 4 3 3 5 3 b ' West\r\n"
+                                             "agleis 5 6 5 5 7 5 c ' West\r\n"
                                              "gleis 3 1 6 1 1 ' Rampe\r\n"
                                              "gleis 5 3 8 3 2 ' Rampe\r\n"
                                              "gleis 7 5 10 5 3 ' Rampe\r\n"
