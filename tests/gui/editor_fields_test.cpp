@@ -35,8 +35,9 @@ struct Field {
 const ElementRef kTurnout{ElementKind::Turnout, 0};
 
 const Field kElementFields[] = {
-    {"firstBit", "7", [](const EditorModel& m) { return std::to_string(m.layout().turnouts()[0].leg2Bit); }},
-    {"secondBit", "8", [](const EditorModel& m) { return std::to_string(m.layout().turnouts()[0].leg1Bit); }},
+    // A turnout's boxes show leg 1's coil first, though its line writes leg 2's first.
+    {"firstBit", "7", [](const EditorModel& m) { return std::to_string(m.layout().turnouts()[0].leg1Bit); }},
+    {"secondBit", "8", [](const EditorModel& m) { return std::to_string(m.layout().turnouts()[0].leg2Bit); }},
     {"key", "q",
      [](const EditorModel& m) { return std::string(1, static_cast<char>(m.layout().turnouts()[0].key)); }},
     {"name", "Neu", [](const EditorModel& m) { return m.document().Name(kTurnout); }},
@@ -262,7 +263,7 @@ private slots:
         QCOMPARE(first->maximum(), 32);  // bytes 4
         first->setValue(256);
         QCOMPARE(first->value(), 32);
-        QCOMPARE(window->model().layout().turnouts()[0].leg2Bit, 32);
+        QCOMPARE(window->model().layout().turnouts()[0].leg1Bit, 32);
         // A refused key: the field shows the document's key again.
         auto* key = testing::Find<QLineEdit>(*window, QStringLiteral("key"));
         key->setText(QStringLiteral("'"));

@@ -367,7 +367,7 @@ private slots:
         editor.Click({4, 8});
         const std::string saved = editor.Saved();
         QVERIFY2(saved.find("gleis 2 4 6 4 0\r\ngleis 1 8 4 8 0\r\n") != std::string::npos, saved.c_str());
-        QVERIFY2(saved.find("weiche 3 4 8 6 10 6 10 8 \r\n") != std::string::npos, saved.c_str());
+        QVERIFY2(saved.find("weiche 3 4 8 6 10 6 10 8 b\r\n") != std::string::npos, saved.c_str());
         QCOMPARE(editor.window->undoStack().count(), 3);
     }
 
