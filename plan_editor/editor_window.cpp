@@ -415,23 +415,30 @@ bool EditorWindow::Save() {
         if (answer != QStringLiteral("overwrite")) return false;
     }
     const std::string reason = model_->Save();
-    if (!reason.empty()) {
-        // Refused: the work stays here, and may go elsewhere.
-        const QString answer =
-            Ask(this, QMessageBox::Warning, windowTitle(),
-                QStringLiteral("%1 lie\u00DF sich nicht speichern: %2.").arg(Quoted(model_->path()), Utf8(reason)),
-                {{QStringLiteral("saveAs"), QStringLiteral("Speichern unter\u2026")},
-                 {QStringLiteral("cancel"), QStringLiteral("Abbrechen")}},
-                QStringLiteral("cancel"));
-        return answer == QStringLiteral("saveAs") && SaveAsAsked();
-    }
+    if (!reason.empty()) return OfferAnotherName(model_->path(), reason, QStringLiteral("Speichern unter\u2026"));
+    Saved();
+    return true;
+}
+
+// Refused: the work stays here, and may go elsewhere.
+bool EditorWindow::OfferAnotherName(const std::filesystem::path& refused, const std::string& reason,
+                                    const QString& caption) {
+    const QString answer =
+        Ask(this, QMessageBox::Warning, windowTitle(),
+            QStringLiteral("%1 lie\u00DF sich nicht speichern: %2.").arg(Quoted(refused), Utf8(reason)),
+            {{QStringLiteral("saveAs"), caption}, {QStringLiteral("cancel"), QStringLiteral("Abbrechen")}},
+            QStringLiteral("cancel"));
+    return answer == QStringLiteral("saveAs") && SaveAsAsked();
+}
+
+void EditorWindow::Saved() {
     replacing_.reset();
     announced_.reset();
     diskBar_->hide();
+    ShowTitle();
     undoStack_->setClean();
     statusBar()->showMessage(QStringLiteral("Gespeichert: ") + FileName(model_->path()), 5000);
     if (saved_) saved_(model_->path());
-    return true;
 }
 
 bool EditorWindow::SaveAsAsked() {
@@ -446,22 +453,8 @@ bool EditorWindow::SaveAsAsked() {
 bool EditorWindow::SaveAs(const std::filesystem::path& path) {
     properties_->CommitPending();
     const std::string reason = model_->SaveAs(path);
-    if (!reason.empty()) {
-        const QString answer =
-            Ask(this, QMessageBox::Warning, windowTitle(),
-                QStringLiteral("%1 lie\u00DF sich nicht speichern: %2.").arg(Quoted(path), Utf8(reason)),
-                {{QStringLiteral("saveAs"), QStringLiteral("Anderer Name\u2026")},
-                 {QStringLiteral("cancel"), QStringLiteral("Abbrechen")}},
-                QStringLiteral("cancel"));
-        return answer == QStringLiteral("saveAs") && SaveAsAsked();
-    }
-    replacing_.reset();
-    announced_.reset();
-    diskBar_->hide();
-    ShowTitle();
-    undoStack_->setClean();
-    statusBar()->showMessage(QStringLiteral("Gespeichert: ") + FileName(model_->path()), 5000);
-    if (saved_) saved_(model_->path());
+    if (!reason.empty()) return OfferAnotherName(path, reason, QStringLiteral("Anderer Name\u2026"));
+    Saved();
     return true;
 }
 

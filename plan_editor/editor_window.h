@@ -80,6 +80,10 @@ private:
     void ReloadFromDisk();
     void ShowDiskBar(const QString& text, bool canReload);
     void ShowTitle();
+    // After a save: the window and the panel take the file as written.
+    void Saved();
+    // A save refused at `refused`: asks for another name; true when saved there.
+    bool OfferAnotherName(const std::filesystem::path& refused, const std::string& reason, const QString& caption);
 
     std::unique_ptr<EditorModel> model_;
     PlanCanvas* canvas_ = nullptr;
