@@ -7,22 +7,11 @@
 #   bench/quit_at_longest_unit.sh [build folder; default build]
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
-program="$build/app/stellpult"
-[ -x "$program" ] || { echo "no panel at $program: build the stellpult target first" >&2; exit 2; }
+source "$(dirname "${BASH_SOURCE[0]}")/panel_run.sh"
 unit_us=4000
 latch_timeout_s=30
 exit_timeout_s=30
 
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-    if [ -n "$pid" ]; then
-        kill -KILL -- "-$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
 printf 'bytes 32\nweiche 1 2 10 5 14 5 14 7 a\nagleis 3 4 2 2 8 2 b\nfreg 17 20 1\n' > "$work/gross.txt"
 printf ' 0 \r\ngross.txt\r\n' > "$work/paramet.txt"
 bits=$(( $(sed -n 's/^bytes \([0-9]*\).*/\1/p' "$work/gross.txt" | head -1) * 8 ))
@@ -31,17 +20,7 @@ echo "delay unit $unit_us us, $bits bits: one send takes $send_ms ms; bound $((s
 export STELLPULT_COM1="sim:$work/spur.log" STELLPULT_DELAY_US=$unit_us QT_QPA_PLATFORM=offscreen \
     XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work"
 
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$(($(date +%s%N) + seconds * 1000000000))
-    until "$@"; do
-        [ "$(date +%s%N)" -lt "$deadline" ] || return 1
-        sleep 0.002
-    done
-}
 latched() { [ -n "$(grep -v '^#' "$work/spur.log" 2>/dev/null)" ]; }
-ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 times=()
 # Moments after the load's first latch: during the pulse, as the send that

@@ -6,39 +6,16 @@
 #   bench/startup.sh [build folder, relative or absolute; default build]
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
-program="$build/app/stellpult"
-[ -x "$program" ] || { echo "no panel at $program: build the stellpult target first" >&2; exit 2; }
+source "$(dirname "${BASH_SOURCE[0]}")/panel_run.sh"
 # Bounds on every wait, so that a panel that never latches cannot hang the run.
 latch_timeout_s=20
 exit_timeout_s=10
 
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-    # The panel runs in a process group of its own: end it with all it started.
-    if [ -n "$pid" ]; then
-        kill -KILL -- "-$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
 "$build/bench/largest_layout_file" > "$work/gross.txt"
 printf ' 0 \r\ngross.txt\r\n' > "$work/paramet.txt"
 export STELLPULT_COM1="sim:$work/spur.log" STELLPULT_DELAY_US=0 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work"
 
-# Waits until `condition` holds, polling; false after `seconds`.
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$(($(date +%s%N) + seconds * 1000000000))
-    until "$@"; do
-        [ "$(date +%s%N)" -lt "$deadline" ] || return 1
-        sleep 0.002
-    done
-}
 latched() { [ -s "$work/spur.log" ]; }
-ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 for run in 1 2 3; do
     rm -f "$work/spur.log" "$work/peak"
