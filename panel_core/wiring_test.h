@@ -50,7 +50,6 @@ public:
 
     // Free bits are skipped by default; a step already on one stays there.
     void VisitFree(bool visit) { visitFree_ = visit; }
-    bool VisitsFree() const { return visitFree_; }
 
     std::optional<OutputImage> First();
     std::optional<OutputImage> Last();
