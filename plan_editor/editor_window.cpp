@@ -172,11 +172,15 @@ void EditorWindow::BuildActions() {
 
     QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
     // Typing not yet committed is committed first: undo then takes it back.
-    const auto stackAction = [this, editMenu](const QString& caption, const char* name, void (QUndoStack::*step)(),
+    enum class Step { Undo, Redo };
+    const auto stackAction = [this, editMenu](const QString& caption, const char* name, Step step,
                                               void (QUndoStack::*can)(bool), void (QUndoStack::*text)(const QString&)) {
         QAction* action = editMenu->addAction(caption, this, [this, step] {
             properties_->CommitPending();
-            (undoStack_->*step)();
+            if (step == Step::Undo)
+                undoStack_->undo();
+            else
+                undoStack_->redo();
         });
         action->setObjectName(QString::fromLatin1(name));
         action->setEnabled(false);
@@ -186,10 +190,10 @@ void EditorWindow::BuildActions() {
         });
         return action;
     };
-    QAction* undo = stackAction(QStringLiteral("R\u00FCckg\u00E4ngig"), "undo", &QUndoStack::undo,
+    QAction* undo = stackAction(QStringLiteral("R\u00FCckg\u00E4ngig"), "undo", Step::Undo,
                                 &QUndoStack::canUndoChanged, &QUndoStack::undoTextChanged);
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QAction* redo = stackAction(QStringLiteral("Wiederholen"), "redo", &QUndoStack::redo, &QUndoStack::canRedoChanged,
+    QAction* redo = stackAction(QStringLiteral("Wiederholen"), "redo", Step::Redo, &QUndoStack::canRedoChanged,
                                 &QUndoStack::redoTextChanged);
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     QAction* remove = editMenu->addAction(QStringLiteral("L\u00F6schen"), this, &EditorWindow::DeleteSelection);
