@@ -22,27 +22,23 @@ std::string Named(const char* kind, std::size_t index, const std::string& name) 
 
 // For each record now, the index of the same one before, or -1; each old
 // record is taken over once, in the order of the lines.
+struct Matching {
+    std::vector<int> same;    // per record now
+    std::vector<bool> taken;  // per record before
+};
+
 template <typename Record, typename Same>
-std::vector<int> Match(std::span<const Record> now, std::span<const Record> before, Same same) {
-    std::vector<int> match(now.size(), -1);
-    std::vector<bool> taken(before.size(), false);
+Matching Match(std::span<const Record> now, std::span<const Record> before, Same same) {
+    Matching m{std::vector<int>(now.size(), -1), std::vector<bool>(before.size(), false)};
     for (std::size_t i = 0; i < now.size(); ++i) {
         for (std::size_t j = 0; j < before.size(); ++j) {
-            if (taken[j] || !same(now[i], before[j])) continue;
-            match[i] = static_cast<int>(j);
-            taken[j] = true;
+            if (m.taken[j] || !same(now[i], before[j])) continue;
+            m.same[i] = static_cast<int>(j);
+            m.taken[j] = true;
             break;
         }
     }
-    return match;
-}
-
-std::vector<bool> TakenOver(const std::vector<int>& match, std::size_t beforeCount) {
-    std::vector<bool> taken(beforeCount, false);
-    for (int j : match) {
-        if (j >= 0) taken[static_cast<std::size_t>(j)] = true;
-    }
-    return taken;
+    return m;
 }
 
 }  // namespace
@@ -55,10 +51,11 @@ std::array<bool, kTurnoutCapacity> Panel::TakeOver(const PanelState& before, std
     // Turnouts. One whose coils changed keeps the line's place: it is pulsed
     // to the leg it showed, a new one to leg 1.
     std::array<bool, kTurnoutCapacity> pulsed{};
-    const std::vector<int> turnouts = Match(now.turnouts(), old.turnouts(), [](const auto& a, const auto& b) {
+    Matching turnoutMatch = Match(now.turnouts(), old.turnouts(), [](const auto& a, const auto& b) {
         return a.leg2Bit == b.leg2Bit && a.leg1Bit == b.leg1Bit;
     });
-    std::vector<bool> turnoutTaken = TakenOver(turnouts, old.turnouts().size());
+    const std::vector<int>& turnouts = turnoutMatch.same;
+    std::vector<bool>& turnoutTaken = turnoutMatch.taken;
     for (std::size_t i = 0; i < turnouts.size(); ++i) {
         TurnoutState& turnout = state_.turnouts[i];
         const std::string name = Named("Weiche", i + 1, now.turnouts()[i].name);
@@ -87,15 +84,16 @@ std::array<bool, kTurnoutCapacity> Panel::TakeOver(const PanelState& before, std
     }
 
     // Sections keep their feed; one that is gone or has other bits now is off.
-    const std::vector<int> sections = Match(now.sections(), old.sections(), [](const auto& a, const auto& b) {
+    const Matching sectionMatch = Match(now.sections(), old.sections(), [](const auto& a, const auto& b) {
         return a.throttle0Bit == b.throttle0Bit && a.throttle1Bit == b.throttle1Bit;
     });
+    const std::vector<int>& sections = sectionMatch.same;
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const SectionFeed feed =
             sections[i] >= 0 ? before.sections[static_cast<std::size_t>(sections[i])].feed : SectionFeed::Off;
         WriteSectionFeed(static_cast<int>(i), feed);
     }
-    const std::vector<bool> sectionTaken = TakenOver(sections, old.sections().size());
+    const std::vector<bool>& sectionTaken = sectionMatch.taken;
     for (std::size_t j = 0; j < sectionTaken.size(); ++j) {
         if (sectionTaken[j] || before.sections[j].feed == SectionFeed::Off) continue;
         changes.push_back(Named("Abschnitt", j + 1, old.sections()[j].name) +
@@ -105,8 +103,9 @@ std::array<bool, kTurnoutCapacity> Panel::TakeOver(const PanelState& before, std
 
     // Throttles keep direction and speed on the same base bit; any other
     // stands on stop at 0.
-    const std::vector<int> throttles = Match(now.throttles(), old.throttles(),
-                                             [](const auto& a, const auto& b) { return a.baseBit == b.baseBit; });
+    const Matching throttleMatch =
+        Match(now.throttles(), old.throttles(), [](const auto& a, const auto& b) { return a.baseBit == b.baseBit; });
+    const std::vector<int>& throttles = throttleMatch.same;
     for (std::size_t t = 0; t < state_.throttles.size(); ++t) {
         ThrottleState& throttle = state_.throttles[t];
         const int j = t < throttles.size() ? throttles[t] : -1;
@@ -115,7 +114,7 @@ std::array<bool, kTurnoutCapacity> Panel::TakeOver(const PanelState& before, std
         throttle.step = kept.step;
         throttle.readout = kept.readout;
     }
-    const std::vector<bool> throttleTaken = TakenOver(throttles, old.throttles().size());
+    const std::vector<bool>& throttleTaken = throttleMatch.taken;
     for (std::size_t j = 0; j < throttleTaken.size(); ++j) {
         const ThrottleState& was = before.throttles[j];
         if (throttleTaken[j] || (was.step == 0 && was.chosen == Direction::Stop)) continue;
