@@ -23,11 +23,7 @@ protected:
     const PanelState& state() const { return panel.state(); }
 
     // Cells first..last of the image as "0"/"1".
-    std::string Cells(int first, int last) const {
-        std::string s;
-        for (int k = first; k <= last; ++k) s.push_back(state().outputs.IsSet(k) ? '1' : '0');
-        return s;
-    }
+    std::string Cells(int first, int last) const { return BitText(state().outputs, first, last); }
 
     // Latched images, each cut to outputs first..last.
     std::vector<std::string> Latched(int first, int last) const {
