@@ -34,9 +34,12 @@ WiThrottleBox::WiThrottleBox(WiThrottleControl& control, QWidget* parent)
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
+    switch_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    devices_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    devices_->setMinimumContentsLength(18);
     row->addWidget(switch_);
     row->addWidget(status_, 1);
-    row->addWidget(devices_, 1);
+    row->addWidget(devices_);
     row->addWidget(remove_);
 
     connect(switch_, &QCheckBox::toggled, this, [this](bool on) {
@@ -57,7 +60,7 @@ void WiThrottleBox::Refresh() {
         const QSignalBlocker block(switch_);
         switch_->setChecked(on);
     }
-    status_->setText(on ? QStringLiteral("%1, verbunden: %2").arg(control_.address()).arg(control_.server().clientCount())
+    status_->setText(on ? QStringLiteral("%1  Apps: %2").arg(control_.address()).arg(control_.server().clientCount())
                         : QStringLiteral("Aus"));
     const QString current = devices_->currentData().toString();
     devices_->clear();
