@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "withrottle_actions.h"
+
 namespace stellpult::withrottle {
 
 // Between the entries of a list, and between the fields of one entry.
@@ -70,7 +72,6 @@ struct ThrottleCommand {
     ThrottleVerb verb;
     int value = 0;  // the speed 0..126, or the direction (1 forward, 0 reverse)
 };
-enum class TurnoutVerb { Toggle, Close, Throw };
 struct TurnoutCommand {
     TurnoutVerb verb;
     QByteArray systemName;

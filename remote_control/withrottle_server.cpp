@@ -32,7 +32,7 @@ bool IsStop(const Command& command) {
 }
 
 void StopThrottle(PanelSession& session, int throttle) {
-    session.RunRemote([throttle](Panel& p) { p.ChooseDirection(throttle, Direction::Stop); }, PhoneAction::Stop);
+    session.RunRemote(EmergencyStopAction(throttle), PhoneAction::Stop);
 }
 
 }  // namespace
@@ -230,15 +230,10 @@ void WiThrottleServer::Handle(Client* client, QByteArrayView line) {
                 const int step = t.verb == ThrottleVerb::Idle ? 0 : StepOfSpeed(t.value);
                 // An app has no stop: speed on "s" starts in the direction shown to it.
                 const Direction resume = s.lastDriven_[static_cast<std::size_t>(throttle)];
-                s.session_.RunRemote([throttle, step, resume](Panel& p) {
-                    if (step > 0 && p.state().Throttle(throttle).chosen == Direction::Stop)
-                        p.ChooseDirection(throttle, resume);
-                    p.SetStep(throttle, step);
-                });
+                s.session_.RunRemote(SpeedAction(throttle, step, resume));
             } else if (t.verb == ThrottleVerb::Direction) {
                 // A flip goes through speed 0, as a click on the other option does.
-                const Direction wanted = t.value == 1 ? Direction::Forward : Direction::Reverse;
-                s.session_.RunRemote([throttle, wanted](Panel& p) { p.ChooseDirection(throttle, wanted); });
+                s.session_.RunRemote(DirectionAction(throttle, t.value == 1));
             }
             // What the app shows is what the panel did: the step read back, or nothing changed.
             for (const Held& h : c->held) {
@@ -255,14 +250,7 @@ void WiThrottleServer::Handle(Client* client, QByteArrayView line) {
             if (!s.Allowed(c)) {
                 s.Refuse(c);
             } else {
-                const int i = *turnout;
-                const TurnoutVerb verb = t.verb;
-                s.session_.RunRemote([i, verb](Panel& p) {
-                    const TurnoutLeg leg = p.state().Turnout(i).leg;
-                    if (verb == TurnoutVerb::Toggle || (verb == TurnoutVerb::Close && leg != TurnoutLeg::Leg1) ||
-                        (verb == TurnoutVerb::Throw && leg != TurnoutLeg::Leg2))
-                        p.ThrowTurnout(i);
-                });
+                s.session_.RunRemote(TurnoutAction(*turnout, t.verb));
             }
             s.Send(c, TurnoutStateLine(TurnoutStateOf(s.session_.state(), *turnout), TurnoutSystemName(*turnout)));
         }
@@ -279,7 +267,7 @@ void WiThrottleServer::Handle(Client* client, QByteArrayView line) {
             if (!s.Allowed(c))
                 s.Refuse(c);
             else
-                s.session_.RunRemote([](Panel& p) { p.AllOff(); }, PhoneAction::Stop);
+                s.session_.RunRemote(PowerOffAction(), PhoneAction::Stop);
             s.Send(c, PowerLine(PowerOf(s.session_.state())));
         }
         void operator()(Ignored) const {}
