@@ -1,6 +1,7 @@
 #include "withrottle_server.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -186,6 +187,8 @@ void WiThrottleServer::Refuse(Client* client) {
 }
 
 void WiThrottleServer::Handle(Client* client, QByteArrayView line) {
+    ++handling_;
+    const auto done = qScopeGuard([this] { --handling_; });
     const qint64 now = NowMs();
     client->heardMs = now;
     client->stoppedForSilence = false;
@@ -329,12 +332,22 @@ void WiThrottleServer::End(Client* client) {
     clients_.erase(it);
     ended->socket->disconnect(this);
     ended->socket->abort();
-    ended->socket->deleteLater();
     StopHeld(ended.get());
     // Its line may still be being handled further up the stack.
     ended_.push_back(std::move(ended));
-    QTimer::singleShot(0, this, [this] { ended_.clear(); });
+    QTimer::singleShot(0, this, &WiThrottleServer::ForgetEnded);
     emit ClientsChanged(clientCount());
+}
+
+// Not while a line is being handled: an operation that runs the event loop
+// (a message box) may end the connection whose line it came from.
+void WiThrottleServer::ForgetEnded() {
+    if (handling_ > 0) {
+        QTimer::singleShot(0, this, &WiThrottleServer::ForgetEnded);
+        return;
+    }
+    for (const auto& client : ended_) client->socket->deleteLater();
+    ended_.clear();
 }
 
 void WiThrottleServer::Watch() {

@@ -62,6 +62,7 @@ private:
     void Receive(Client* client);
     void Handle(Client* client, QByteArrayView line);
     void End(Client* client);
+    void ForgetEnded();
     void Watch();  // every kWiThrottleWatchMs
     void Push();   // after every operation of the session
     void Send(Client* client, const QByteArray& line);
@@ -83,6 +84,7 @@ private:
     std::vector<QTcpServer*> listeners_;  // owned by this
     std::vector<std::unique_ptr<Client>> clients_;
     std::vector<std::unique_ptr<Client>> ended_;  // until the event loop is back
+    int handling_ = 0;  // lines being handled, nested ones included
     QTimer* watch_ = nullptr;
     qint64 lastWatch_ = -1;
     withrottle::Picture told_;  // what every app was told last
