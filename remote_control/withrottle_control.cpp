@@ -21,7 +21,7 @@ WiThrottleControl::WiThrottleControl(PanelSession& session, bool stored, QObject
     : QObject(parent),
       session_(session),
       stored_(stored),
-      port_(kDefaultWiThrottlePort),
+      port_(stored ? kDefaultWiThrottlePort : 0),  // tests: any free port
       devices_(stored),
       server_(session, devices_),
       advert_(stored ? std::make_unique<WiThrottleAdvert>() : nullptr) {
