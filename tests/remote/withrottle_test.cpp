@@ -14,6 +14,7 @@
 
 #include "panel_session.h"
 #include "test_support.h"
+#include "withrottle_advert.h"
 #include "withrottle_devices.h"
 #include "withrottle_limits.h"
 #include "withrottle_protocol.h"
@@ -153,6 +154,27 @@ TEST(WiThrottleSpeed, EveryStepReadsBackAsItself) {
     EXPECT_EQ(withrottle::StepOfSpeed(126), 28);
 }
 
+// With no mDNS daemon to reach (here: no system bus at all, so nothing can
+// go out on the network), announcing says so once in the log and goes on.
+TEST(WiThrottleAdvert, WithoutTheDaemonOneLineAndNoError) {
+    const QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/stellpult-test-bus");
+    ::testing::internal::CaptureStderr();
+    {
+        WiThrottleAdvert advert;
+        advert.Publish(QStringLiteral("Testanlage"), 12090);
+        advert.Publish(QStringLiteral("Andere Anlage"), 12091);
+        advert.Withdraw();
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    if (bus.isNull())
+        qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("Telefon-Apps: keine Ank\u00FCndigung im Heimnetz"), std::string::npos) << log;
+}
+
 TEST_F(WiThrottle, GreetsAtOnceWithEveryList) {
     const auto app = Connect();
     ASSERT_TRUE(app->Got("*5"));
@@ -214,6 +236,28 @@ TEST_F(WiThrottle, DrivesThroughTheCurveAndFlipsThroughZero) {
     app->Send("MTAS10<;>V9");
     ASSERT_TRUE(WaitFor([&] { return state().Throttle(0).step == 2; }));
     EXPECT_EQ(state().Throttle(0).chosen, Direction::Reverse);
+}
+
+// While another operation is under way (a message box of a load, say), an
+// app's ordinary action is refused and it is told where the throttle
+// stands; its X runs all the same.
+TEST_F(WiThrottle, StopsEvenWhileThePanelIsBusy) {
+    const auto app = Connect();
+    app->Drive();
+    app->Send("MTAS10<;>R1");
+    app->Send("MTAS10<;>V100");
+    ASSERT_TRUE(WaitFor([&] { return state().Throttle(0).step > 0; }));
+    const int step = state().Throttle(0).step;
+    bool speedRefused = false, stoppedWhileBusy = false;
+    session.Run([&](Panel&) {
+        app->Send("MTAS10<;>V20");
+        speedRefused = app->Barrier() && state().Throttle(0).step == step &&
+                       app->Last("MTAS10<;>V") == "MTAS10<;>V" + QByteArray::number(withrottle::SpeedOfStep(step));
+        app->Send("MTAS10<;>X");
+        stoppedWhileBusy = WaitFor([&] { return state().Throttle(0).chosen == Direction::Stop; });
+    });
+    EXPECT_TRUE(speedRefused);
+    EXPECT_TRUE(stoppedWhileBusy);
 }
 
 TEST_F(WiThrottle, ThrowsTurnoutsAndSetsSections) {
