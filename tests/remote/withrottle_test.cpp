@@ -11,6 +11,7 @@
 #include <QThread>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include "panel_session.h"
 #include "test_support.h"
@@ -423,6 +424,83 @@ TEST_F(WiThrottle, AnUnallowedDeviceWatchesButCannotAct) {
     again->Drive("stranger");
     again->Send("MTAS10<;>V126");
     EXPECT_TRUE(WaitFor([&] { return state().Throttle(0).step == 28; }));
+}
+
+// The two rules every app is held to, over seeded random sequences of its
+// lines: a device not allowed never changes what is latched, whatever it
+// sends; and a connection that ends stops every throttle it still held.
+const char* const kAppLines[] = {
+    "MT+S10<;>S10", "MT+S11<;>S11", "MT-S10<;>r",   "MT-S11<;>r",  "MTAS10<;>V40", "MTAS11<;>V126",
+    "MTA*<;>V90",   "MTAS10<;>R0",  "MTAS11<;>R1",  "MTA*<;>R1",   "MTAS10<;>X",   "MTAS11<;>I",
+    "MTAS10<;>qV",  "PTA2W1",       "PTATW2",       "PTACW1",      "PRA2A1.F0",    "PRA2A1.F1",
+    "PRA2A2.aus",   "PRA2AUS",      "PRA2WEICHEN",  "PPA0",        "PPA1",         "*+",
+    "*",            "MTAS12<;>V50", "PTA2W9",       "MTAS10<;>V1x",
+};
+// Within the burst the flood limit lets through, so that every line is read.
+constexpr int kMostRandomLines = kMaxWiThrottleLinesPerSecond - 4;
+
+TEST_F(WiThrottle, RandomLinesFromAnUnallowedDeviceNeverLatch) {
+    std::mt19937 random(3207);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    for (int run = 0; run < 20; ++run) {
+        const auto app = Connect();
+        app->Send("HUfremd-" + QByteArray::number(run));
+        std::string sent;
+        for (int n = 5 + pick(kMostRandomLines - 4); n > 0; --n) {
+            QByteArray line = kAppLines[pick(static_cast<int>(std::size(kAppLines)))];
+            if (pick(5) == 0) line[pick(static_cast<int>(line.size()))] = static_cast<char>(pick(256));
+            // Not a line end, and no name: its answer marks the end of the sequence.
+            if (line.contains('\n') || line.contains('\r') || line.startsWith('N')) continue;
+            app->Send(line);
+            sent += " " + line.toStdString();
+        }
+        app->Send("NEnde");
+        ASSERT_TRUE(WaitFor([&] { return app->Count("*5") == 2; })) << sent;
+        app->socket.abort();
+        Settle(20);
+        ASSERT_TRUE(lines.latches.empty()) << "run " << run << ":" << sent;
+    }
+}
+
+TEST_F(WiThrottle, RandomLinesThenAnEndStopEveryThrottleStillHeld) {
+    std::mt19937 random(1789);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    for (int run = 0; run < 12; ++run) {
+        // Both throttles running, from the window.
+        session.Run([](Panel& p) {
+            for (int t = 0; t < 2; ++t) {
+                p.ChooseDirection(t, Direction::Forward);
+                p.SetStep(t, 10);
+            }
+        });
+        const auto app = Connect();
+        app->Send("NZufall");
+        app->Send("HUphone-1");
+        std::string sent;
+        for (int n = 3 + pick(kMostRandomLines - 3); n > 0; --n) {
+            const char* line = kAppLines[pick(static_cast<int>(std::size(kAppLines)))];
+            app->Send(line);
+            sent += std::string(" ") + line;
+        }
+        app->Send("NEnde");  // its answer marks the end of the sequence
+        ASSERT_TRUE(WaitFor([&] { return app->Count("*5") == 3; })) << sent;
+        // What the app holds, as the panel told it.
+        std::array<bool, 2> held{};
+        for (const QByteArray& line : app->lines) {
+            for (int t = 0; t < 2; ++t) {
+                const QByteArray address = withrottle::AddressOf(t);
+                if (line == "MT+" + address + "<;>") held[static_cast<std::size_t>(t)] = true;
+                if (line == "MT-" + address + "<;>") held[static_cast<std::size_t>(t)] = false;
+            }
+        }
+        app->socket.abort();
+        ASSERT_TRUE(WaitFor([&] { return server.clientCount() == 0; }));
+        for (int t = 0; t < 2; ++t) {
+            if (held[static_cast<std::size_t>(t)]) {
+                EXPECT_EQ(state().Throttle(t).chosen, Direction::Stop) << "run " << run << " throttle " << t << ":" << sent;
+            }
+        }
+    }
 }
 
 TEST_F(WiThrottle, MalformedLinesChangeNothing) {
