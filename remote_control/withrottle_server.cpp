@@ -290,7 +290,12 @@ std::vector<int> WiThrottleServer::Targets(const Client* client, char throttle, 
 
 void WiThrottleServer::Acquire(Client* client, char throttle, const QByteArray& address) {
     const std::optional<int> ours = ThrottleOfAddress(address);
-    if (!ours || !session_.state().Throttle(*ours).shown) return;  // no such throttle on this layout
+    if (!ours || !session_.state().Throttle(*ours).shown) {
+        // Nothing acquired; the app learns where the throttles are.
+        Send(client, AlertLine(QStringLiteral("Kein Fahrregler unter %1 in dieser Anlage")
+                                   .arg(QString::fromUtf8(address))));
+        return;
+    }
     const bool holding = std::any_of(client->held.begin(), client->held.end(), [&](const Held& h) {
         return h.throttle == throttle && h.address == address;
     });

@@ -558,6 +558,8 @@ TEST_F(WiThrottle, MalformedLinesChangeNothing) {
     EXPECT_EQ(state().throttles[1].step, before.throttles[1].step);
     EXPECT_EQ(state().turnouts, before.turnouts);
     EXPECT_EQ(state().sections, before.sections);
+    EXPECT_EQ(app->CountStarting("MT+S12"), 0);  // not acquired, and told why
+    EXPECT_EQ(app->CountStarting("HMKein Fahrregler unter S12"), 1);
 }
 
 TEST_F(WiThrottle, LimitsCloseOverlongLinesAndTheThirtyThirdApp) {
