@@ -7,10 +7,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
-#include <QEventLoop>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -148,9 +148,10 @@ int Run() {
     idle.exec();
     beat.stop();
     const double cpu = CpuSeconds() - cpuStart;
-    std::printf("32 apps connected and idle for 10 s: CPU %.3f s (%.2f %% of one core), memory %ld KiB resident "
-                "(%+ld KiB over the panel without apps)\n",
-                cpu, cpu * 10.0, connected, connected - before);
+    std::printf(
+        "32 apps connected and idle for 10 s: CPU %.3f s (%.2f %% of one core), memory %ld KiB resident "
+        "(%+ld KiB over the panel without apps)\n",
+        cpu, cpu * 10.0, connected, connected - before);
     server.Stop();
     return 0;
 }

@@ -97,8 +97,8 @@ void WiThrottleAdvert::Publish(const QString& name, quint16 port) {
         avahi->wanted = true;
         int error = 0;
         // Without the daemon this fails at once: no waiting for one that may never come.
-        AvahiClient* client =
-            avahi_client_new(avahi_threaded_poll_get(avahi->poll), AvahiClientFlags(0), Avahi::ClientChanged, avahi.get(), &error);
+        AvahiClient* client = avahi_client_new(avahi_threaded_poll_get(avahi->poll), AvahiClientFlags(0),
+                                               Avahi::ClientChanged, avahi.get(), &error);
         if (!client) {
             unavailable_ = true;
             LogUnavailable(avahi_strerror(error));

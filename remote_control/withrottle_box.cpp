@@ -13,8 +13,7 @@
 
 namespace stellpult {
 
-WiThrottleBox::WiThrottleBox(WiThrottleControl& control, QWidget* parent)
-    : QFrame(parent), control_(control) {
+WiThrottleBox::WiThrottleBox(WiThrottleControl& control, QWidget* parent) : QFrame(parent), control_(control) {
     setObjectName(QStringLiteral("TelefonApps"));
     // Under the curve and the file list, across the page.
     setGeometry(PxRect(480, 7500, 10620, 540));

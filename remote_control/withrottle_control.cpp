@@ -33,15 +33,15 @@ WiThrottleControl::WiThrottleControl(PanelSession& session, bool stored, QObject
     connect(&devices_, &WiThrottleDevices::Changed, this, &WiThrottleControl::Changed);
     // The advertised name follows the layout's title.
     connect(&session_, &PanelSession::Synced, this, [this] {
-        if (advert_ && server_.listening()) advert_->Publish(QString::fromStdString(session_.state().WindowTitle()), server_.port());
+        if (advert_ && server_.listening())
+            advert_->Publish(QString::fromStdString(session_.state().WindowTitle()), server_.port());
     });
 }
 
 WiThrottleControl::~WiThrottleControl() = default;
 
 bool WiThrottleControl::Listen(quint16 port) {
-    const bool listening =
-        server_.Start(listenAddresses_.isEmpty() ? HomeListenAddresses() : listenAddresses_, port);
+    const bool listening = server_.Start(listenAddresses_.isEmpty() ? HomeListenAddresses() : listenAddresses_, port);
     if (listening) {
         std::printf("Telefon-Apps: %s\n", address().toUtf8().constData());
         std::fflush(stdout);

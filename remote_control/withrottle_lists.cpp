@@ -38,7 +38,7 @@ std::optional<int> TurnoutOfName(QByteArrayView systemName, const PanelState& st
 
 int TurnoutStateOf(const PanelState& state, int turnout) {
     return static_cast<int>(state.Turnout(turnout).leg == TurnoutLeg::Leg1 ? TurnoutStateCode::Closed
-                                                                            : TurnoutStateCode::Thrown);
+                                                                           : TurnoutStateCode::Thrown);
 }
 
 std::vector<ListEntry> TurnoutList(const PanelState& state) {
@@ -61,10 +61,13 @@ std::vector<NamedRoute> Routes(const PanelState& state) {
         const QString id = QStringLiteral("A%1.").arg(i + 1);
         // A feed that is not wired is no route: it would do nothing.
         if (r.throttle0Bit != 0)
-            routes.push_back({id + QStringLiteral("F0"), name + arrow + kThrottleNames[0], SectionRoute{i, SectionFeed::Throttle0}});
+            routes.push_back(
+                {id + QStringLiteral("F0"), name + arrow + kThrottleNames[0], SectionRoute{i, SectionFeed::Throttle0}});
         if (r.throttle1Bit != 0)
-            routes.push_back({id + QStringLiteral("F1"), name + arrow + kThrottleNames[1], SectionRoute{i, SectionFeed::Throttle1}});
-        routes.push_back({id + QStringLiteral("aus"), name + QStringLiteral(" aus"), SectionRoute{i, SectionFeed::Off}});
+            routes.push_back(
+                {id + QStringLiteral("F1"), name + arrow + kThrottleNames[1], SectionRoute{i, SectionFeed::Throttle1}});
+        routes.push_back(
+            {id + QStringLiteral("aus"), name + QStringLiteral(" aus"), SectionRoute{i, SectionFeed::Off}});
     }
     routes.push_back({QStringLiteral("AUS"), QStringLiteral("Alles aus"), AllOffRoute{}});
     routes.push_back({QStringLiteral("WEICHEN"), QStringLiteral("Weichen nochmal stellen"), ResetTurnoutsRoute{}});
@@ -140,8 +143,8 @@ Picture PictureOf(const PanelState& state, const std::array<Direction, 2>& lastD
 }
 
 std::vector<QByteArray> ListLines(const PanelState& state, int heartbeatSeconds) {
-    return {RosterLine(Roster(state)),           PowerLine(PowerOf(state)),        TurnoutTitlesLine(),
-            TurnoutListLine(TurnoutList(state)), RouteTitlesLine(),                RouteListLine(RouteList(state)),
+    return {RosterLine(Roster(state)),           PowerLine(PowerOf(state)), TurnoutTitlesLine(),
+            TurnoutListLine(TurnoutList(state)), RouteTitlesLine(),         RouteListLine(RouteList(state)),
             HeartbeatLine(heartbeatSeconds)};
 }
 

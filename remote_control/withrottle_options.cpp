@@ -25,7 +25,8 @@ WiThrottleOptions ReadWiThrottleOptions(const QStringList& arguments) {
         } else if (argument.startsWith(kAllow)) {
             const QString id = argument.mid(kAllow.size()).trimmed();
             if (id.isEmpty()) {
-                options.problem = QStringLiteral("stellpult: --withrottle-zulassen=ID erwartet die Kennung eines Telefons");
+                options.problem =
+                    QStringLiteral("stellpult: --withrottle-zulassen=ID erwartet die Kennung eines Telefons");
                 return options;
             }
             options.allowed.append(id);

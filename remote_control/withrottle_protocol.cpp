@@ -37,7 +37,8 @@ QString Printable(QByteArrayView text) {
 
 // A name inside a list may not contain the list's delimiters.
 QString Listable(QString name) {
-    for (const char* delimiter : {kEntries, kFields, kAddressEnd}) name.replace(QLatin1String(delimiter), QStringLiteral(" "));
+    for (const char* delimiter : {kEntries, kFields, kAddressEnd})
+        name.replace(QLatin1String(delimiter), QStringLiteral(" "));
     name.removeIf([](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); });
     return name;
 }
@@ -139,7 +140,8 @@ constexpr Handler kHandlers[] = {
     {"M", ThrottleLine},
     {"PTA", TurnoutLine},
     {"PRA", RouteLine},
-    {"PPA", [](QByteArrayView line) { return line == QByteArrayView("PPA0") ? Command{PowerOff{}} : Command{Ignored{}}; }},
+    {"PPA",
+     [](QByteArrayView line) { return line == QByteArrayView("PPA0") ? Command{PowerOff{}} : Command{Ignored{}}; }},
 };
 
 QByteArray Join(const QByteArray& head, const std::vector<QByteArray>& entries) {
@@ -162,7 +164,8 @@ QByteArray Fields(std::initializer_list<QByteArray> fields) {
 QByteArray ListOf(const char* head, const std::vector<ListEntry>& list) {
     std::vector<QByteArray> entries;
     for (const ListEntry& e : list)
-        entries.push_back(Fields({Listable(e.systemName).toUtf8(), Listable(e.userName).toUtf8(), QByteArray::number(e.state)}));
+        entries.push_back(
+            Fields({Listable(e.systemName).toUtf8(), Listable(e.userName).toUtf8(), QByteArray::number(e.state)}));
     return Join(head, entries);
 }
 
@@ -218,9 +221,8 @@ QByteArray TurnoutTitlesLine() {
 QByteArray TurnoutListLine(const std::vector<ListEntry>& turnouts) { return ListOf("PTL", turnouts); }
 
 QByteArray RouteTitlesLine() {
-    return Join("PRT", {Fields({"Fahrstra\u00DFen", "Fahrstra\u00DFe"}),
-                        Fields({"Aktiv", "2"}), Fields({"Inaktiv", "4"}), Fields({"Unbekannt", "0"}),
-                        Fields({"Unstimmig", "8"})});
+    return Join("PRT", {Fields({"Fahrstra\u00DFen", "Fahrstra\u00DFe"}), Fields({"Aktiv", "2"}),
+                        Fields({"Inaktiv", "4"}), Fields({"Unbekannt", "0"}), Fields({"Unstimmig", "8"})});
 }
 
 QByteArray RouteListLine(const std::vector<ListEntry>& routes) { return ListOf("PRL", routes); }

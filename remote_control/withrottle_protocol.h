@@ -105,18 +105,18 @@ struct RosterEntry {
 };
 
 // Each without its line end.
-QByteArray VersionLine();                                     // VN2.0
+QByteArray VersionLine();                                       // VN2.0
 QByteArray RosterLine(const std::vector<RosterEntry>& roster);  // RL2]\[Fahrregler 0}|{10}|{S]\[...
-QByteArray PowerLine(PowerCode power);                        // PPA0
-QByteArray TurnoutTitlesLine();                               // PTT...
+QByteArray PowerLine(PowerCode power);                          // PPA0
+QByteArray TurnoutTitlesLine();                                 // PTT...
 QByteArray TurnoutListLine(const std::vector<ListEntry>& turnouts);
 QByteArray RouteTitlesLine();  // PRT...
 QByteArray RouteListLine(const std::vector<ListEntry>& routes);
-QByteArray HeartbeatLine(int seconds);                      // *5
-QByteArray TurnoutStateLine(int state, const QString& systemName);  // PTA2W1
-QByteArray RouteStateLine(int state, const QString& systemName);    // PRA2A1-0
-QByteArray AcquiredLine(char throttle, const QByteArray& address);  // MT+S10<;>
-QByteArray ReleasedLine(char throttle, const QByteArray& address);  // MT-S10<;>
+QByteArray HeartbeatLine(int seconds);                                             // *5
+QByteArray TurnoutStateLine(int state, const QString& systemName);                 // PTA2W1
+QByteArray RouteStateLine(int state, const QString& systemName);                   // PRA2A1-0
+QByteArray AcquiredLine(char throttle, const QByteArray& address);                 // MT+S10<;>
+QByteArray ReleasedLine(char throttle, const QByteArray& address);                 // MT-S10<;>
 QByteArray SpeedLine(char throttle, const QByteArray& address, int speed);         // MTAS10<;>V40
 QByteArray DirectionLine(char throttle, const QByteArray& address, bool forward);  // MTAS10<;>R1
 QByteArray AlertLine(const QString& text);                                         // HM...

@@ -152,8 +152,8 @@ void WiThrottleServer::Receive(Client* client) {
     client->pending += client->socket->readAll();
     // Any line end ends a line: LF, CR, or both.
     while (true) {
-        const auto end = std::find_if(client->pending.begin(), client->pending.end(),
-                                      [](char c) { return c == '\n' || c == '\r'; });
+        const auto end =
+            std::find_if(client->pending.begin(), client->pending.end(), [](char c) { return c == '\n' || c == '\r'; });
         const qsizetype length = end - client->pending.begin();
         if (end == client->pending.end()) {
             if (client->pending.size() > kMaxWiThrottleLineBytes) End(client);
@@ -292,13 +292,12 @@ void WiThrottleServer::Acquire(Client* client, char throttle, const QByteArray& 
     const std::optional<int> ours = ThrottleOfAddress(address);
     if (!ours || !session_.state().Throttle(*ours).shown) {
         // Nothing acquired; the app learns where the throttles are.
-        Send(client, AlertLine(QStringLiteral("Kein Fahrregler unter %1 in dieser Anlage")
-                                   .arg(QString::fromUtf8(address))));
+        Send(client,
+             AlertLine(QStringLiteral("Kein Fahrregler unter %1 in dieser Anlage").arg(QString::fromUtf8(address))));
         return;
     }
-    const bool holding = std::any_of(client->held.begin(), client->held.end(), [&](const Held& h) {
-        return h.throttle == throttle && h.address == address;
-    });
+    const bool holding = std::any_of(client->held.begin(), client->held.end(),
+                                     [&](const Held& h) { return h.throttle == throttle && h.address == address; });
     if (!holding) client->held.push_back({throttle, address, *ours});
     Send(client, AcquiredLine(throttle, address));
     const Picture now = PictureOf(session_.state(), lastDriven_);
@@ -366,7 +365,8 @@ void WiThrottleServer::Watch() {
         Client* client = c.get();
         if (stoodStill) client->heardMs = now;
         if (!client->identified && now - client->connectedMs > kWiThrottleNameWithinMs) unnamed.push_back(client);
-        if (client->watched && !client->stoppedForSilence && now - client->heardMs > kWiThrottleHeartbeatSeconds * 1000) {
+        if (client->watched && !client->stoppedForSilence &&
+            now - client->heardMs > kWiThrottleHeartbeatSeconds * 1000) {
             client->stoppedForSilence = true;
             StopHeld(client);
         }
@@ -391,7 +391,8 @@ void WiThrottleServer::SendThrottle(Client* client, int throttle) {
 void WiThrottleServer::Push() {
     const PanelState& state = session_.state();
     for (int t = 0; t < 2; ++t)
-        if (state.Throttle(t).chosen != Direction::Stop) lastDriven_[static_cast<std::size_t>(t)] = state.Throttle(t).chosen;
+        if (state.Throttle(t).chosen != Direction::Stop)
+            lastDriven_[static_cast<std::size_t>(t)] = state.Throttle(t).chosen;
     const Picture now = PictureOf(state, lastDriven_);
     if (!listening()) {
         told_ = now;

@@ -84,7 +84,7 @@ private:
     std::vector<QTcpServer*> listeners_;  // owned by this
     std::vector<std::unique_ptr<Client>> clients_;
     std::vector<std::unique_ptr<Client>> ended_;  // until the event loop is back
-    int handling_ = 0;  // lines being handled, nested ones included
+    int handling_ = 0;                            // lines being handled, nested ones included
     QTimer* watch_ = nullptr;
     qint64 lastWatch_ = -1;
     withrottle::Picture told_;  // what every app was told last

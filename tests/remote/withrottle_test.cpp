@@ -395,8 +395,8 @@ TEST_F(WiThrottle, AnUnallowedDeviceWatchesButCannotAct) {
     QSignalSpy asks(&server, &WiThrottleServer::DeviceAsks);
     const auto app = Connect();
     app->Drive("stranger");
-    for (const char* line : {"MTAS10<;>R1", "MTAS10<;>V100", "MTAS10<;>X", "PTATW1", "PRA2A1.F0", "PRA2WEICHEN",
-                             "PPA0"})
+    for (const char* line :
+         {"MTAS10<;>R1", "MTAS10<;>V100", "MTAS10<;>X", "PTATW1", "PRA2A1.F0", "PRA2WEICHEN", "PPA0"})
         app->Send(line);
     ASSERT_TRUE(app->Barrier());
     EXPECT_TRUE(lines.latches.empty());
@@ -430,11 +430,10 @@ TEST_F(WiThrottle, AnUnallowedDeviceWatchesButCannotAct) {
 // lines: a device not allowed never changes what is latched, whatever it
 // sends; and a connection that ends stops every throttle it still held.
 const char* const kAppLines[] = {
-    "MT+S10<;>S10", "MT+S11<;>S11", "MT-S10<;>r",   "MT-S11<;>r",  "MTAS10<;>V40", "MTAS11<;>V126",
-    "MTA*<;>V90",   "MTAS10<;>R0",  "MTAS11<;>R1",  "MTA*<;>R1",   "MTAS10<;>X",   "MTAS11<;>I",
-    "MTAS10<;>qV",  "PTA2W1",       "PTATW2",       "PTACW1",      "PRA2A1.F0",    "PRA2A1.F1",
-    "PRA2A2.aus",   "PRA2AUS",      "PRA2WEICHEN",  "PPA0",        "PPA1",         "*+",
-    "*",            "MTAS12<;>V50", "PTA2W9",       "MTAS10<;>V1x",
+    "MT+S10<;>S10", "MT+S11<;>S11", "MT-S10<;>r", "MT-S11<;>r", "MTAS10<;>V40", "MTAS11<;>V126", "MTA*<;>V90",
+    "MTAS10<;>R0",  "MTAS11<;>R1",  "MTA*<;>R1",  "MTAS10<;>X", "MTAS11<;>I",   "MTAS10<;>qV",   "PTA2W1",
+    "PTATW2",       "PTACW1",       "PRA2A1.F0",  "PRA2A1.F1",  "PRA2A2.aus",   "PRA2AUS",       "PRA2WEICHEN",
+    "PPA0",         "PPA1",         "*+",         "*",          "MTAS12<;>V50", "PTA2W9",        "MTAS10<;>V1x",
 };
 // Within the burst the flood limit lets through, so that every line is read.
 constexpr int kMostRandomLines = kMaxWiThrottleLinesPerSecond - 4;
@@ -497,7 +496,8 @@ TEST_F(WiThrottle, RandomLinesThenAnEndStopEveryThrottleStillHeld) {
         ASSERT_TRUE(WaitFor([&] { return server.clientCount() == 0; }));
         for (int t = 0; t < 2; ++t) {
             if (held[static_cast<std::size_t>(t)]) {
-                EXPECT_EQ(state().Throttle(t).chosen, Direction::Stop) << "run " << run << " throttle " << t << ":" << sent;
+                EXPECT_EQ(state().Throttle(t).chosen, Direction::Stop)
+                    << "run " << run << " throttle " << t << ":" << sent;
             }
         }
     }
