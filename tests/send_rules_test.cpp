@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "panel_fixture.h"
+#include "withrottle_actions.h"
 #include "worker_sink.h"
 
 namespace stellpult::testing {
@@ -259,7 +260,7 @@ public:
         const int actions = 5 + pick(25);
         std::ostringstream trace;
         for (int a = 0; a < actions && quitAt < 0; ++a) {
-            const int what = pick(16);
+            const int what = pick(18);
             trace << " " << now << ":" << what;  // time:action, for a failure
             switch (what) {
                 case 0:
@@ -345,6 +346,29 @@ public:
                         starts.push_back(now);
                         Advance(pick(2 * kLongBits));
                     }
+                    break;
+                case 16: {
+                    // A throttle app's line, as its server runs it.
+                    const int t = pick(2);
+                    switch (pick(4)) {
+                        case 0:
+                            withrottle::SpeedAction(t, pick(kSpeedSteps + 1), kDirections[2 * pick(2)])(panel);
+                            break;
+                        case 1:
+                            withrottle::DirectionAction(t, pick(2) == 0)(panel);
+                            break;
+                        case 2:
+                            withrottle::EmergencyStopAction(t)(panel);
+                            break;
+                        default:
+                            withrottle::TurnoutAction(pick(2), static_cast<withrottle::TurnoutVerb>(pick(3)))(panel);
+                            starts.push_back(now);
+                    }
+                    break;
+                }
+                case 17:
+                    withrottle::PowerOffAction()(panel);  // an app's PPA0
+                    stops.push_back(now);
                     break;
                 default:
                     Advance(pick(3) == 0 ? pick(3 * kTick) : pick(12));
