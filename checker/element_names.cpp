@@ -1,5 +1,6 @@
 #include "element_names.h"
 
+#include "captions.h"
 #include "printable_text.h"
 
 namespace stellpult {
@@ -30,7 +31,7 @@ std::string ElementLabel(DriverKind kind, int index) {
         case DriverKind::Section:
             return "Abschnitt " + std::to_string(index + 1);
         case DriverKind::Throttle:
-            return "Fahrregler " + std::to_string(index);
+            return ThrottleCaption(index);
     }
     return {};
 }

@@ -29,6 +29,7 @@
 #include <chrono>
 
 #include "bit_readout.h"
+#include "captions.h"
 #include "command_button_places.h"
 #include "curve_area.h"
 #include "lamp.h"
@@ -263,7 +264,7 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
         QStringLiteral("Die Ausgangsbits, wie zuletzt an die Kette gesendet: Bit 1 steht links, "
                        "nach je acht Bits (einem Register) ein Leerzeichen; 1 ist an, 0 aus."));
 
-    allOffButton_ = Place(new QPushButton(QStringLiteral("Alles aus"), planPage), widget_names::AllOffButton(),
+    allOffButton_ = Place(new QPushButton(QString::fromUtf8(kAllOffCaption), planPage), widget_names::AllOffButton(),
                           kDesignAllOffButton.x, kDesignAllOffButton.y, kCommandButtonWidth, kCommandButtonHeight);
     allOffButton_->setStyleSheet(
         QStringLiteral("QPushButton { background-color: rgb(255,0,0); border: 1px solid rgb(96,0,0); }"
@@ -271,7 +272,7 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
                        "QPushButton:focus { border: 2px solid rgb(0,0,0); }"));
     connect(allOffButton_, &QPushButton::clicked, this, [this] { session_.Run([](Panel& p) { p.AllOff(); }); });
     resetButton_ =
-        Place(new QPushButton(QStringLiteral("Weichen nochmal stellen"), planPage), widget_names::ResetButton(),
+        Place(new QPushButton(QString::fromUtf8(kResetTurnoutsCaption), planPage), widget_names::ResetButton(),
               kDesignResetButton.x, kDesignResetButton.y, kCommandButtonWidth, kCommandButtonHeight);
     FitCaption(resetButton_);
     connect(resetButton_, &QPushButton::clicked, this, [this] { session_.Run([](Panel& p) { p.ResetTurnouts(); }); });
@@ -306,7 +307,7 @@ void MainWindow::BuildThrottle(QWidget* planPage, int t) {
     speedReadout->setAlignment(Qt::AlignCenter);
     speedReadouts_[static_cast<std::size_t>(t)] = speedReadout;
     // The throttles are numbered 0 and 1, as in the README and stellpult-check.
-    frame->setToolTip(QStringLiteral("Fahrregler %1").arg(t));
+    frame->setToolTip(QString::fromStdString(ThrottleCaption(t)));
     speedReadout->setToolTip(QStringLiteral("Fahrregler %1: Fahrstufe / Wert. Die Fahrstufe (0 bis %2) stellt der "
                                             "Schieber; der Wert (0 bis 127) ist, was die Kennlinie daraus macht und "
                                             "auf die sieben Geschwindigkeitsbits geht.")

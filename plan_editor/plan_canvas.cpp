@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "captions.h"
 #include "line_widths.h"
 #include "plan_painter.h"
 #include "twips.h"
@@ -221,13 +222,13 @@ void PlanCanvas::paintEvent(QPaintEvent* event) {
     for (std::size_t i = 0; i < plan.throttleFrames.size(); ++i) {
         const TwipPoint at = plan.throttleFrames[i];
         box(QRectF(at.x, at.y, kThrottleFrameWidth, kThrottleFrameHeight), QColor(230, 230, 230, 200),
-            QStringLiteral("Fahrregler %1").arg(i));
+            QString::fromStdString(ThrottleCaption(i)));
     }
     for (const ElementShape& shape : shapes_) {
         if (shape.element.kind == ElementKind::AllOffButton) {
-            box(shape.boxes.front(), QColor(255, 0, 0), QStringLiteral("Alles aus"));
+            box(shape.boxes.front(), QColor(255, 0, 0), QString::fromUtf8(kAllOffCaption));
         } else if (shape.element.kind == ElementKind::ResetButton) {
-            box(shape.boxes.front(), kButtonColour, QStringLiteral("Weichen nochmal stellen"));
+            box(shape.boxes.front(), kButtonColour, QString::fromUtf8(kResetTurnoutsCaption));
         }
     }
 

@@ -1,5 +1,7 @@
 #include "withrottle_lists.h"
 
+#include "captions.h"
+
 namespace stellpult::withrottle {
 namespace {
 
@@ -17,7 +19,8 @@ QString SectionName(const SectionRecord& r, int index) {
     return r.key == kNoKey ? QStringLiteral("Abschnitt %1").arg(index + 1) : KeyText(r.key);
 }
 
-const QString kThrottleNames[2] = {QStringLiteral("Fahrregler 0"), QStringLiteral("Fahrregler 1")};
+const QString kThrottleNames[2] = {QString::fromStdString(ThrottleCaption(0)),
+                                    QString::fromStdString(ThrottleCaption(1))};
 
 }  // namespace
 
@@ -69,8 +72,8 @@ std::vector<NamedRoute> Routes(const PanelState& state) {
         routes.push_back(
             {id + QStringLiteral("aus"), name + QStringLiteral(" aus"), SectionRoute{i, SectionFeed::Off}});
     }
-    routes.push_back({QStringLiteral("AUS"), QStringLiteral("Alles aus"), AllOffRoute{}});
-    routes.push_back({QStringLiteral("WEICHEN"), QStringLiteral("Weichen nochmal stellen"), ResetTurnoutsRoute{}});
+    routes.push_back({QStringLiteral("AUS"), QString::fromUtf8(kAllOffCaption), AllOffRoute{}});
+    routes.push_back({QStringLiteral("WEICHEN"), QString::fromUtf8(kResetTurnoutsCaption), ResetTurnoutsRoute{}});
     return routes;
 }
 
