@@ -156,6 +156,8 @@ private:
     // A throw whose image has not latched yet never does: the next image
     // sent drops it, and the plan goes back to the leg latched last.
     void DropThrowsInFlight();
+    // The port is lost: throws not latched yet are forgotten.
+    void ForgetThrowsInFlight();
     // While the adapter is unplugged nothing latches, so nothing may be
     // switched on: the screen would show what never reached the layout.
     bool Unplugged() const { return state_.port == PortStatus::Lost; }

@@ -62,6 +62,7 @@ void Panel::WatchPort() {
 void Panel::LosePort(std::string reason) {
     state_.port = PortStatus::Lost;
     state_.portReason = std::move(reason);
+    ForgetThrowsInFlight();
 }
 
 // While the lines were down the boards may have latched anything: the first

@@ -167,6 +167,22 @@ void Panel::DropWaitingPulses() {
     waitingPulses_.clear();
 }
 
+// A throw that has not latched when the port is lost never will (the
+// sink tries nothing more on a failed port): the plan goes back to the leg
+// latched last, and its coil bits are not sent after the return.
+void Panel::ForgetThrowsInFlight() {
+    DropWaitingPulses();
+    const std::span<const TurnoutRecord> records = state_.layout.turnouts();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        TurnoutState& turnout = state_.turnouts[i];
+        if (turnout.pulseLeft == 0 || turnout.PulseLatched()) continue;
+        turnout.pulseLeft = 0;
+        turnout.leg = turnout.latchedLeg;
+        SetBit(records[i].leg2Bit, false);
+        SetBit(records[i].leg1Bit, false);
+    }
+}
+
 void Panel::DropThrowsInFlight() {
     // The first stop after the throw is the one that drops it.
     for (TurnoutState& turnout : state_.turnouts) {

@@ -120,6 +120,23 @@ TEST_F(PortLoss, APulseRunningAtTheLossEndsWithTheAllClear) {
     EXPECT_EQ(state().Turnout(0).leg, TurnoutLeg::Leg1);
 }
 
+// A throw whose own send finds the port gone never latched: the plan goes
+// back to the leg latched last, and nothing of it goes out after the return.
+TEST_F(PortLoss, AThrowAtTheSendThatFindsThePortGoneShowsTheLatchedLeg) {
+    lines.gone = "fake:COM1: " + SystemReason(EIO);
+    lines.failing = true;
+    panel.ThrowTurnout(0);
+    EXPECT_EQ(state().port, PortStatus::Lost);
+    EXPECT_EQ(state().Turnout(0).leg, TurnoutLeg::Leg2);
+    EXPECT_FALSE(state().Pulsing(0));
+    EXPECT_EQ(Cells(1, 2), "00");
+    PlugIn();
+    panel.WatchPort();
+    for (int tick = 0; tick < 10; ++tick) panel.PulseTick();
+    EXPECT_EQ(lines.LatchedStrings(), std::vector<std::string>{kAllClear});
+    EXPECT_EQ(state().Turnout(0).leg, TurnoutLeg::Leg2);
+}
+
 // Choosing the entry again while the lamp is red tries at once: still gone,
 // it stays lost and watched for; back, it opens and latches the all-clear.
 TEST_F(PortLoss, ChoosingTheEntryAgainTriesAtOnce) {
