@@ -40,6 +40,9 @@ public:
     // An open port whose device has gone is lost; a lost port whose device
     // is back opens again, and its first latch is the all-clear.
     void WatchPort();
+    // With nobody to choose the entry again, a port that did not open is
+    // watched for like a lost one: opened once its device is there.
+    void KeepWatchingPort();
 
     // Hands the output image to the sink, which clocks it out and latches it.
     void SendOutputs();
@@ -92,6 +95,11 @@ public:
     // Loading and settings.
     void LoadPanel();
     void ChooseLayoutFile(const std::string& name);  // a choice in the file list
+    // A reload asked for from outside the panel (a service's SIGHUP), with
+    // nobody watching the layout: as a choice of another file even for the
+    // same name, so the old length is cleared, the throttles are at 0 and
+    // every turnout is pulsed as on a first load.
+    void LoadAfresh(const std::string& name);
     bool SaveSettings();                             // false when saving failed (shown to the user)
 
     // The wiring test (panel_wiring.cpp). While it runs, every send of the

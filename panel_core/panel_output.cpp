@@ -53,6 +53,10 @@ void Panel::WatchPort() {
     SelectPort();
 }
 
+void Panel::KeepWatchingPort() {
+    if (!closed_ && state_.portIndex >= 0 && state_.port == PortStatus::Closed) state_.port = PortStatus::Lost;
+}
+
 // The adapter was pulled (or failed): nothing more is sent, so no send
 // fails again and again, and no message interrupts the user. The port is
 // closed only when it is opened anew: closing waits for the send that runs,

@@ -156,6 +156,7 @@ void RemoteServer::SetCode(AccessCode code) {
 void RemoteServer::SendAway(std::unique_ptr<QWebSocket> socket, RefusalReason reason) {
     QWebSocket* s = socket.release();
     s->setParent(this);  // gone with the server at the latest
+    emit PhoneRefused(s->peerAddress().toString(), ReasonText(reason));
     SendText(*s, RefusalMessage(reason));
     s->close(QWebSocketProtocol::CloseCodePolicyViolated, ReasonText(reason));
     connect(s, &QWebSocket::disconnected, s, &QObject::deleteLater);
@@ -214,6 +215,7 @@ void RemoteServer::Accept() {
         SendText(*s, Compact(state));
         silence_.Heard(c->id, NowMs());
         clients_.push_back(std::move(client));
+        emit PhoneConnected(s->peerAddress().toString());
         emit ClientsChanged(clientCount());
     }
 }

@@ -54,6 +54,9 @@ public:
 
 signals:
     void ClientsChanged(int count);
+    // For a log: where a phone came from, and why one was sent away.
+    void PhoneConnected(const QString& peer);
+    void PhoneRefused(const QString& peer, const QString& reason);
 
 private:
     struct Client;
