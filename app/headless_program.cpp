@@ -103,10 +103,8 @@ int RunHeadlessProgram(int& argc, char** argv, const ProgramOptions& options) {
         QCoreApplication::exit(0);
     };
     ReloadOnHangUp([&session, &log] { Reload(session, log); });
-    // Nobody chooses the port again: one that did not open is watched for.
-    QObject::connect(&session, &PanelSession::Synced, &session, [&session] {
-        if (session.state().port == PortStatus::Closed) session.Run([](Panel& p) { p.KeepWatchingPort(); });
-    });
+    // Nobody chooses the port again: one that does not open is watched for.
+    session.Run([](Panel& p) { p.WatchFailedPorts(); });
 
     if (!QuitSignalArrived()) panel.Start();
     if (QuitSignalArrived()) {

@@ -68,8 +68,9 @@ void ConsoleFace::FollowPort() {
             log_.Write(wasOpen_ ? QStringLiteral("%1 wieder da").arg(name) : QStringLiteral("%1 ge\u00F6ffnet").arg(name));
             wasOpen_ = true;
             break;
-        case PortStatus::Lost:
-            log_.Write(QStringLiteral("%1 verloren: %2").arg(name, Text(state.portReason)));
+        case PortStatus::Lost:  // also a port watched for that never opened
+            log_.Write((wasOpen_ ? QStringLiteral("%1 verloren: %2") : QStringLiteral("%1 nicht ge\u00F6ffnet: %2"))
+                           .arg(name, Text(state.portReason)));
             break;
         case PortStatus::Closed:
             log_.Write(QStringLiteral("%1 nicht ge\u00F6ffnet: %2").arg(name, Text(state.portReason)));

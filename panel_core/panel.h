@@ -40,9 +40,10 @@ public:
     // An open port whose device has gone is lost; a lost port whose device
     // is back opens again, and its first latch is the all-clear.
     void WatchPort();
-    // With nobody to choose the entry again, a port that did not open is
-    // watched for like a lost one: opened once its device is there.
-    void KeepWatchingPort();
+    // With nobody to choose the entry again (no window), a port that does
+    // not open is watched for like a lost one from now on: opened once its
+    // device is there, its first latch the all-clear.
+    void WatchFailedPorts();
 
     // Hands the output image to the sink, which clocks it out and latches it.
     void SendOutputs();
@@ -194,6 +195,7 @@ private:
     std::uint64_t sequence_ = 0;  // counts the images handed to the sink
     int load_ = 0;                // counts the loads of a layout
     bool closed_ = false;
+    bool watchFailedPorts_ = false;
     std::deque<std::size_t> waitingPulses_;  // turnouts, oldest first
     std::optional<OutputImage> testImage_;   // the wiring test's image while it runs
     bool clearing_ = false;                  // only the all-clear goes out (ClearAfterReturn)

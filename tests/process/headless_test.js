@@ -158,7 +158,7 @@ async function drivenFromThePhone() {
 }
 
 // A send of about 2.1 s is running when SIGTERM comes: the program ends
-// within that send and 100 ms, with status 0, no coil left on.
+// within that send and 100 ms, with status 0, and the coil it pulsed is off.
 async function quitDuringASend() {
   const panel = new Headless(kSlowLayout, { delayUnit: kLongestDelayUnit });
   try {
@@ -166,8 +166,11 @@ async function quitDuringASend() {
     await waitFor("the load's pulse to end", () => latched(panel.trace).length >= 2, 20000);
     const phone = new Phone(panel.url);
     await phone.ready();
-    await phone.act({ action: "section", index: 0, throttle: 0 });
-    await sleep(300);  // that send is on the lines now
+    // A throw: once its coil is latched on, the pulse runs for 500 ms and
+    // then its end is sent; the quit comes during that send.
+    await phone.act({ action: "turnout", index: 0, leg: 2 });
+    await waitFor("the coil on", () => latched(panel.trace).some((image) => coils(image, 1) === "10"), 10000);
+    await sleep(800);
     phone.close();
     const end = await panel.stop("SIGTERM");
     assert.deepEqual([end.code, end.signal], [0, null]);
