@@ -137,6 +137,10 @@ async function drivenFromThePhone() {
     assert.equal(answer.throttles[0].step, 1);
     await waitFor("the throttle's bits", () => /1/.test(latched(panel.trace).at(-1).substr(16, 8)));
 
+    // Only a file of the folder's list can be chosen.
+    answer = await phone.act({ action: "choose-file", name: "fehlt.txt" });
+    assert.deepEqual([answer.type, answer.reason], ["refused", "unknown-element"]);
+
     // The layout file grows a turnout; SIGHUP loads it afresh: the old image
     // cleared first, the throttles at 0, every turnout pulsed.
     const before = latched(panel.trace).length;
