@@ -10,7 +10,9 @@
 #include "command_line.h"
 #include "headless_program.h"
 #include "quit_signals.h"
+#ifndef STELLPULT_WITHOUT_WINDOW
 #include "window_program.h"
+#endif
 
 int main(int argc, char** argv) {
     // The command line before anything else: --help and --version need no display.
@@ -31,6 +33,10 @@ int main(int argc, char** argv) {
     }
     // From here on a quit signal ends the program with exit code 0.
     stellpult::CatchQuitSignals();
+#ifdef STELLPULT_WITHOUT_WINDOW
+    return stellpult::RunHeadlessProgram(argc, argv, options);
+#else
     if (options.withoutWindow) return stellpult::RunHeadlessProgram(argc, argv, options);
     return stellpult::RunWindowProgram(argc, argv, options);
+#endif
 }

@@ -7,7 +7,7 @@
 // Environment: STELLPULT_PROGRAM. Runs under node --experimental-websocket.
 "use strict";
 const assert = require("node:assert/strict");
-const { spawn } = require("node:child_process");
+const { spawn, spawnSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
@@ -38,15 +38,16 @@ class Headless {
     const home = path.join(this.scratch, "home");
     fs.mkdirSync(home, { mode: 0o700 });
     // Nothing else: no DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM, not even PATH.
+    this.environment = {
+      HOME: home,
+      XDG_RUNTIME_DIR: home,
+      XDG_CONFIG_HOME: path.join(home, "config"),
+      STELLPULT_COM1: `sim:${this.trace}`,
+      STELLPULT_DELAY_US: this.delayUnit,
+    };
     this.child = spawn(this.program(), ["--ohne-fenster", `--fernbedienung=${this.port}`, this.scratch], {
       cwd: "/",
-      env: {
-        HOME: home,
-        XDG_RUNTIME_DIR: home,
-        XDG_CONFIG_HOME: path.join(home, "config"),
-        STELLPULT_COM1: `sim:${this.trace}`,
-        STELLPULT_DELAY_US: this.delayUnit,
-      },
+      env: this.environment,
       stdio: ["ignore", "pipe", "pipe"],
     });
     this.ended = new Promise((resolve) => this.child.on("exit", (code, signal) => resolve({ code, signal, at: Date.now() })));
@@ -207,7 +208,49 @@ async function portMissingAtStart() {
   }
 }
 
+// Refusals at start, each one line and its exit status: a second copy names
+// the process that holds the lock; a folder that cannot be written.
+async function refusedStarts() {
+  const panel = new Headless(kLayout);
+  try {
+    await panel.start();
+    const second = spawnSync(panel.program(), ["--ohne-fenster", panel.scratch],
+      { env: { ...panel.environment, STELLPULT_COM1: `sim:${panel.trace}.zweite` }, timeout: 20000 });
+    assert.equal(second.status, 1);
+    const said = second.stderr.toString();
+    assert.match(said, new RegExp(`^stellpult: \\S+ wurde bereits gestartet \\(Prozess ${panel.child.pid}\\)\n$`), said);
+    assert.ok(!fs.existsSync(`${panel.trace}.zweite`), "no port opened");
+  } finally {
+    panel.close();
+  }
+  // Read-only to the panel's user (root writes anywhere: then as nobody).
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "stellpult-nur-lesen-"));
+  try {
+    const home = path.join(scratch, "home");
+    const folder = path.join(scratch, "anlage");
+    fs.mkdirSync(home, { mode: 0o700 });
+    fs.mkdirSync(folder);
+    fs.writeFileSync(path.join(folder, "anlage.txt"), kLayout);
+    fs.chmodSync(folder, 0o555);
+    fs.chmodSync(scratch, 0o755);
+    const asRoot = process.getuid() === 0;
+    if (asRoot) fs.chownSync(home, 65534, 65534);
+    const program = path.resolve(process.env.STELLPULT_PROGRAM);
+    const [command, args] = asRoot
+      ? ["setpriv", ["--reuid=65534", "--regid=65534", "--clear-groups", program, "--ohne-fenster", folder]]
+      : [program, ["--ohne-fenster", folder]];
+    const run = spawnSync(command, args, {
+      env: { PATH: "/usr/bin:/bin", HOME: home, XDG_RUNTIME_DIR: home, XDG_CONFIG_HOME: home }, timeout: 20000 });
+    const said = run.stderr.toString();
+    assert.equal(run.status, 1, said);
+    assert.match(said, /^stellpult: \S+: nicht beschreibbar \(.+\)\n$/, said);
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
 async function main() {
+  await refusedStarts();
   await drivenFromThePhone();
   await quitDuringASend();
   await portMissingAtStart();
