@@ -93,7 +93,8 @@ int RunHeadlessProgram(int& argc, char** argv, const ProgramOptions& options) {
     ConsoleFace& console = panel.AddFace<ConsoleFace>(log);
     panel.SendOnOwnThread();
     RemoteControl& remote = panel.AddFace<RemoteControl>();
-    console.Watch(remote.server());
+    QObject::connect(&remote.server(), &RemoteServer::PhoneConnected, &console, &ConsoleFace::PhoneConnected);
+    QObject::connect(&remote.server(), &RemoteServer::PhoneRefused, &console, &ConsoleFace::PhoneRefused);
 
     // The same quit as the window's close: pulses end, the layout keeps the
     // last latched outputs, the port closes; within one send.

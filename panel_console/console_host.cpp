@@ -7,7 +7,6 @@
 #include "layout_check.h"
 #include "panel.h"
 #include "panel_session.h"
-#include "remote_server.h"
 
 namespace stellpult {
 namespace {
@@ -36,12 +35,12 @@ ConsoleFace::ConsoleFace(PanelSession& session, EventLog& log) : session_(sessio
 
 ConsoleFace::~ConsoleFace() { session_.SetView(nullptr); }
 
-void ConsoleFace::Watch(RemoteServer& server) {
-    connect(&server, &RemoteServer::PhoneConnected, this,
-            [this](const QString& peer) { log_.Write(QStringLiteral("Telefon verbunden (%1)").arg(peer)); });
-    connect(&server, &RemoteServer::PhoneRefused, this, [this](const QString& peer, const QString& reason) {
-        log_.Write(QStringLiteral("Telefon abgewiesen (%1): %2").arg(peer, reason));
-    });
+void ConsoleFace::PhoneConnected(const QString& peer) {
+    log_.Write(QStringLiteral("Telefon verbunden (%1)").arg(peer));
+}
+
+void ConsoleFace::PhoneRefused(const QString& peer, const QString& reason) {
+    log_.Write(QStringLiteral("Telefon abgewiesen (%1): %2").arg(peer, reason));
 }
 
 void ConsoleFace::DrawPlan() {

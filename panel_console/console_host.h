@@ -15,7 +15,6 @@ namespace stellpult {
 
 class EventLog;
 class PanelSession;
-class RemoteServer;
 
 class ConsoleFace : public QObject, private PanelHost {
     Q_OBJECT
@@ -24,7 +23,8 @@ public:
     ~ConsoleFace() override;
 
     // The phones' comings and goings, never their code.
-    void Watch(RemoteServer& server);
+    void PhoneConnected(const QString& peer);
+    void PhoneRefused(const QString& peer, const QString& reason);
 
 private:
     // PanelHost: nothing to draw; a message is a line and returns at once.
