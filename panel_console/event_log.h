@@ -18,14 +18,19 @@ class EventLog : public QObject {
     Q_OBJECT
 public:
     using Writer = std::function<void(const QString& line)>;
-    // By default lines go to standard error.
-    explicit EventLog(Writer writer = {}, int quietMs = kQuietMs, QObject* parent = nullptr);
+    using Clock = std::function<qint64()>;  // milliseconds, steady
+    // By default lines go to standard error, timed by a steady clock.
+    explicit EventLog(Writer writer = {}, int quietMs = kQuietMs, Clock clock = {}, QObject* parent = nullptr);
     ~EventLog() override;
 
     // Summarised when it comes again within the quiet period.
     void Write(const QString& text);
     // Written every time: an event someone asked for, such as a reload.
     void WriteEvery(const QString& text);
+
+    // Says the repeats of every line whose quiet period has passed (a timer
+    // calls it while lines are held).
+    void Sweep() { SayRepeats(false); }
 
     static constexpr int kQuietMs = 10000;
 
@@ -38,7 +43,8 @@ private:
 
     Writer writer_;
     int quietMs_;
-    QElapsedTimer clock_;
+    QElapsedTimer elapsed_;
+    Clock clock_;
     std::map<QString, Seen> seen_;  // lines written within the quiet period
     QTimer sweep_;
 };
