@@ -1,51 +1,62 @@
-// The command line, read before anything else: --help and --version need no
-// display, and an unknown option is refused before a window is made.
+// The command line, read once before anything else: --help and --version
+// need no display, and a wrong call is refused before a window is made. What
+// it asks for goes to the parts that act on it; no face sees the arguments.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stellpult {
 
-struct ProgramOption {
-    std::string_view name;   // "--fernbedienung"
-    bool takesValue;         // also accepted as NAME=VALUE
-    std::string_view usage;  // its lines in the usage text
-};
-
-// Every option the program knows, in the order the usage lists them.
-inline constexpr std::array kProgramOptions = {
-    ProgramOption{"--fernbedienung", true,
-                  "  --fernbedienung[=PORT]  die Fernbedienung f\u00FCr diesen Lauf an (Port 8413,\n"
-                  "                          wenn keiner genannt ist)\n"},
-    ProgramOption{"--withrottle", true,
-                  "  --withrottle[=PORT]     Telefon-Apps (WiThrottle) f\u00FCr diesen Lauf an (Port 12090,\n"
-                  "                          wenn keiner genannt ist)\n"},
-    ProgramOption{"--withrottle-zulassen", true,
-                  "  --withrottle-zulassen=ID  das Telefon ID darf in diesem Lauf fahren (mehrfach)\n"},
-    ProgramOption{"--bearbeiten", false,
-                  "  --bearbeiten DATEI      nur der Plan-Editor f\u00FCr die Konfigurationsdatei DATEI,\n"
-                  "                          ohne Port und neben einem laufenden Stellpult\n"},
-    ProgramOption{"--help", false, "  --help                  nur diese Hilfe\n"},
-    ProgramOption{"--version", false, "  --version               nur die Version\n"},
-};
-
 enum class CommandLineAction {
-    Run,          // the panel starts; the options are read where they are used
+    Run,          // the panel starts
     ShowHelp,     // print the usage, exit 0
     ShowVersion,  // print the version, exit 0
     Wrong,        // print the problem and the usage, exit 2
 };
 
-struct CommandLine {
+// Everything the command line asks for.
+struct ProgramOptions {
     CommandLineAction action = CommandLineAction::Run;
-    std::string problem;  // for Wrong: one line
+    std::string problem;                            // for Wrong: one line
+    bool withoutWindow = false;                     // --ohne-fenster
+    std::optional<std::uint16_t> remotePort;        // --fernbedienung[=PORT]
+    std::optional<std::uint16_t> withrottlePort;    // --withrottle[=PORT]
+    std::vector<std::string> withrottleAllowed;     // --withrottle-zulassen=ID, each
+    std::optional<std::filesystem::path> editFile;  // --bearbeiten DATEI
+    std::optional<std::filesystem::path> folder;    // ORDNER, absolute; an existing folder
 };
 
-// `arguments` without the program's name.
-CommandLine ReadCommandLine(std::span<const std::string_view> arguments);
+enum class OptionValue {
+    None,      // --ohne-fenster
+    Optional,  // --fernbedienung or --fernbedienung=PORT
+    Next,      // --bearbeiten DATEI
+};
+
+using OptionalValue = std::optional<std::string_view>;
+
+struct ProgramOption {
+    std::string_view name;  // "--fernbedienung"
+    OptionValue value;
+    std::string_view usage;  // its lines in the usage text
+    // Takes the option into `options`; a German problem line when its value
+    // is wrong or missing, else empty.
+    std::string (*take)(ProgramOptions& options, OptionalValue value);
+};
+
+// Every option the program knows, in the order the usage lists them. A new
+// option is one entry here.
+extern const std::span<const ProgramOption> kProgramOptions;
+
+// `arguments` without the program's name. The toolkit's own options (one
+// dash: -platform xcb, -style fusion, ...) are passed over with their values.
+ProgramOptions ReadCommandLine(std::span<const std::string_view> arguments);
 
 std::string UsageText();
 std::string VersionText();

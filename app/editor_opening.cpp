@@ -53,16 +53,6 @@ void ShowEditor(const fs::path& file, MainWindow& window) {
 
 }  // namespace
 
-std::optional<fs::path> EditOption(const QStringList& arguments, QString* error) {
-    const qsizetype at = arguments.indexOf(QStringLiteral("--bearbeiten"));
-    if (at < 0) return std::nullopt;
-    if (at + 1 >= arguments.size()) {
-        *error = QStringLiteral("stellpult: --bearbeiten erwartet eine Konfigurationsdatei");
-        return std::nullopt;
-    }
-    return PathOf(arguments[at + 1]);
-}
-
 int RunEditorAlone(const fs::path& file) {
     std::string reason;
     std::unique_ptr<EditorWindow> editor = EditorWindow::Open(file, &reason);

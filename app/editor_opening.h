@@ -2,17 +2,11 @@
 // panel's Config page, where a save of the loaded layout reloads it.
 #pragma once
 
-#include <QStringList>
 #include <filesystem>
-#include <optional>
 
 namespace stellpult {
 
 class MainWindow;
-
-// The DATEI of --bearbeiten DATEI; nullopt without the option. `error` is
-// set when the option has no file.
-std::optional<std::filesystem::path> EditOption(const QStringList& arguments, QString* error);
 
 // The editor alone: no port, no outputs, no lock against a second copy.
 int RunEditorAlone(const std::filesystem::path& file);

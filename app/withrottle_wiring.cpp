@@ -2,18 +2,25 @@
 
 #include <QPointer>
 
+#include "panel_assembly.h"
+#ifndef STELLPULT_WITHOUT_WINDOW
 #include "drive_request.h"
 #include "main_window.h"
 #include "withrottle_box.h"
+#endif
 
 namespace stellpult {
 
-std::unique_ptr<WiThrottleControl> MakeWiThrottle(PanelSession& session, MainWindow& window,
-                                                  const WiThrottleOptions& options) {
-    auto control = std::make_unique<WiThrottleControl>(session);
-    for (const QString& id : options.allowed) control->devices().AllowForThisRun(id);
-    window.AddConfigBox(new WiThrottleBox(*control));
-    WiThrottleControl* c = control.get();
+WiThrottleControl& AddWiThrottle(PanelAssembly& panel, const ProgramOptions& options) {
+    WiThrottleControl& control = panel.AddFace<WiThrottleControl>();
+    for (const std::string& id : options.withrottleAllowed) control.devices().AllowForThisRun(QString::fromStdString(id));
+    return control;
+}
+
+#ifndef STELLPULT_WITHOUT_WINDOW
+void ShowWiThrottleIn(MainWindow& window, WiThrottleControl& control) {
+    window.AddConfigBox(new WiThrottleBox(control));
+    WiThrottleControl* c = &control;
     QPointer<MainWindow> parent(&window);
     // Queued: the question waits until the server has handled the app's line.
     QObject::connect(
@@ -22,12 +29,12 @@ std::unique_ptr<WiThrottleControl> MakeWiThrottle(PanelSession& session, MainWin
             if (parent && AskToLetDrive(parent, name)) c->devices().Allow(id, name);
         },
         Qt::QueuedConnection);
-    return control;
 }
+#endif
 
-void StartWiThrottle(WiThrottleControl& control, const WiThrottleOptions& options) {
-    if (options.port)
-        control.SwitchOnForThisRun(*options.port);
+void StartWiThrottle(WiThrottleControl& control, const ProgramOptions& options) {
+    if (options.withrottlePort)
+        control.SwitchOnForThisRun(*options.withrottlePort);
     else
         control.StartAsStored();
 }

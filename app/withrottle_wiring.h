@@ -1,22 +1,24 @@
-// The throttle apps' server in the window program, made in one place: its
-// box on the "Config" page, the panel's question when a phone wants to
-// drive, and the command line's choices.
+// The throttle apps' server as both programs make it: a face of the panel,
+// with the devices the command line allows for this run. The window
+// program adds its box on the "Config" page and the panel's question when
+// a phone wants to drive; without a window the question is one line on
+// stderr and a device is allowed with --withrottle-zulassen.
 #pragma once
 
-#include <QStringList>
-#include <memory>
-
+#include "command_line.h"
 #include "withrottle_control.h"
-#include "withrottle_options.h"
 
 namespace stellpult {
 
 class MainWindow;
-class PanelSession;
+class PanelAssembly;
 
-std::unique_ptr<WiThrottleControl> MakeWiThrottle(PanelSession& session, MainWindow& window,
-                                                  const WiThrottleOptions& options);
-// Once the window shows: on for this run when the command line says so, else as stored.
-void StartWiThrottle(WiThrottleControl& control, const WiThrottleOptions& options);
+WiThrottleControl& AddWiThrottle(PanelAssembly& panel, const ProgramOptions& options);
+#ifndef STELLPULT_WITHOUT_WINDOW
+// The box on the "Config" page and the question at the panel.
+void ShowWiThrottleIn(MainWindow& window, WiThrottleControl& control);
+#endif
+// Once the panel runs: on for this run when the command line says so, else as stored.
+void StartWiThrottle(WiThrottleControl& control, const ProgramOptions& options);
 
 }  // namespace stellpult

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "main_window.h"
+#include "panel_assembly.h"
 #include "panel_session.h"
 #include "port_line_library.h"
 #include "quit_signals.h"
@@ -156,8 +157,10 @@ Outcome RunCase(
     const QString trace = dir.filePath(QStringLiteral("spur.log"));
     std::ofstream(dir.filePath(QStringLiteral("anlage.txt")).toStdString()) << kLayout;
     std::ofstream(dir.filePath(QStringLiteral("paramet.txt")).toStdString()) << " 0 \r\nanlage.txt\r\n";
-    stellpult::PortLineLibrary lines{
-        stellpult::LineSettings{.com1Device = "sim:" + trace.toStdString(), .delayUnitMicroseconds = delayUnit}};
+    auto panel = std::make_unique<stellpult::PanelAssembly>(
+        stellpult::LineSettings{.com1Device = "sim:" + trace.toStdString(), .delayUnitMicroseconds = delayUnit},
+        dir.path().toStdString());
+    stellpult::PortLineLibrary& lines = panel->lines();
     Clock::time_point opened;
     Marks marks;
     const std::function<double()> sinceOpen = [&opened] {
@@ -170,12 +173,10 @@ Outcome RunCase(
             marks.portClosed = sinceOpen();
     });
     {
-        stellpult::PanelSession session(lines, dir.path().toStdString());
-        stellpult::MainWindow window(session);
+        stellpult::MainWindow& window = panel->AddFace<stellpult::MainWindow>();
         currentWindow = &window;
-        stellpult::WorkerSink sink(lines, session.DeliverLatches());
-        session.UseSink(sink);
-        session.Start();
+        panel->SendOnOwnThread();
+        panel->Start();
         window.show();
         QWidget* slider = window.findChild<QWidget*>(stellpult::widget_names::Slider(0));
         // After the load's pulse: forward, then the script.
@@ -202,6 +203,7 @@ Outcome RunCase(
         });
         QApplication::exec();
     }
+    panel.reset();  // every send out and the port closed before the trace is read
     return Analyse(ReadTrace(trace), marks);
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "main_window.h"
+#include "panel_assembly.h"
 #include "panel_session.h"
 #include "port_line_library.h"
 #include "simulated_chain.h"
@@ -48,7 +49,9 @@ int main(int argc, char** argv) {
     std::ofstream(dir.filePath(QStringLiteral("anlage.txt")).toStdString()) << kLayout;
     std::ofstream(dir.filePath(QStringLiteral("paramet.txt")).toStdString()) << " 0 \r\nanlage.txt\r\n";
 
-    stellpult::PortLineLibrary lines{stellpult::LineSettings{.com1Device = "sim:" + trace}};
+    stellpult::PanelAssembly panel(stellpult::LineSettings{.com1Device = "sim:" + trace}, dir.path().toStdString());
+    stellpult::PortLineLibrary& lines = panel.lines();
+    stellpult::PanelSession& session = panel.session();
     std::mutex mutex;
     std::vector<Clock::time_point> latches;  // every latch, on the worker thread
     lines.SetLatchListener([&](const std::vector<bool>&) {
@@ -62,11 +65,9 @@ int main(int argc, char** argv) {
         return first == latches.end() ? Clock::duration(-1) : *first - since;
     };
 
-    stellpult::PanelSession session(lines, dir.path().toStdString());
-    stellpult::MainWindow window(session);
-    stellpult::WorkerSink sink(lines, session.DeliverLatches());
-    session.UseSink(sink);
-    session.Start();
+    stellpult::MainWindow& window = panel.AddFace<stellpult::MainWindow>();
+    stellpult::WorkerSink& sink = panel.SendOnOwnThread();
+    panel.Start();
     window.show();
 
     std::vector<double> replugMs;

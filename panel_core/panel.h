@@ -41,6 +41,10 @@ public:
     // An open port whose device has gone is lost; a lost port whose device
     // is back opens again, and its first latch is the all-clear.
     void WatchPort();
+    // With nobody to choose the entry again (no window), a port that does
+    // not open is watched for like a lost one from now on: opened once its
+    // device is there, its first latch the all-clear.
+    void WatchFailedPorts();
 
     // Hands the output image to the sink, which clocks it out and latches it.
     void SendOutputs();
@@ -104,6 +108,11 @@ public:
     // Loading and settings.
     void LoadPanel();
     void ChooseLayoutFile(const std::string& name);  // a choice in the file list
+    // A reload asked for from outside the panel (a service's SIGHUP), with
+    // nobody watching the layout: as a choice of another file even for the
+    // same name, so the old length is cleared, the throttles are at 0 and
+    // every turnout is pulsed as on a first load.
+    void LoadAfresh(const std::string& name);
     bool SaveSettings();                             // false when saving failed (shown to the user)
 
     // The wiring test (panel_wiring.cpp). While it runs, every send of the
@@ -202,6 +211,7 @@ private:
     std::uint64_t sequence_ = 0;  // counts the images handed to the sink
     int load_ = 0;                // counts the loads of a layout
     bool closed_ = false;
+    bool watchFailedPorts_ = false;
     std::deque<std::size_t> waitingPulses_;  // turnouts, oldest first
     std::optional<OutputImage> testImage_;   // the wiring test's image while it runs
     bool clearing_ = false;                  // only the all-clear goes out (ClearAfterReturn)

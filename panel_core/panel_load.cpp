@@ -64,6 +64,11 @@ void Panel::LoadPanel() {
     }
 }
 
+void Panel::LoadAfresh(const std::string& name) {
+    StartClean();
+    ChooseLayoutFile(name);
+}
+
 // Every output off, running pulses ended with them, every section off and
 // both throttles on stop at 0, latched once. With nothing loaded (start-up, or
 // after a failed load of another file) the image is clean already and no pulse

@@ -34,7 +34,7 @@ void Panel::SelectPort() {
     });
     ++portOpening_;
     // A lost port that does not open yet is still watched for.
-    state_.port = open ? PortStatus::Open : wasLost ? PortStatus::Lost : PortStatus::Closed;
+    state_.port = open ? PortStatus::Open : wasLost || watchFailedPorts_ ? PortStatus::Lost : PortStatus::Closed;
     if (wasLost && open) ClearAfterReturn();
 }
 
@@ -51,6 +51,11 @@ void Panel::WatchPort() {
     // Back, but maybe not yet to be opened (still settling, or taken): then
     // tried again at the next look.
     SelectPort();
+}
+
+void Panel::WatchFailedPorts() {
+    watchFailedPorts_ = true;
+    if (state_.port == PortStatus::Closed) state_.port = PortStatus::Lost;
 }
 
 // The adapter was pulled (or failed): nothing more is sent, so no send

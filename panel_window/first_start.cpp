@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "message_box.h"
-#include "working_folder.h"
+#include "folder_name.h"
 
 // The resources of a static library are registered only when asked for by name.
 static void RegisterExamples() { Q_INIT_RESOURCE(examples); }

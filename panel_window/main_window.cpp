@@ -42,7 +42,7 @@
 #include "twips.h"
 #include "view_colours.h"
 #include "widget_names.h"
-#include "working_folder.h"
+#include "folder_name.h"
 
 namespace stellpult {
 namespace {

@@ -36,6 +36,21 @@ int SectionStateOnWire(SectionFeed feed) {
 }
 int LegOnWire(TurnoutLeg leg) { return leg == TurnoutLeg::Leg1 ? 1 : 2; }
 
+// The port lamp's state on the wire, written out like the numbers above.
+const char* PortLamp(PortStatus status) {
+    switch (status) {
+        case PortStatus::NotTried:
+            return "none";
+        case PortStatus::Open:
+            return "open";
+        case PortStatus::Closed:
+            return "closed";
+        case PortStatus::Lost:
+            return "lost";
+    }
+    return "none";
+}
+
 }  // namespace
 
 PanelExtent ExtentOf(const PanelState& s) {
@@ -105,8 +120,14 @@ QJsonObject StateJson(const PanelState& s) {
                                      QJsonArray{LegWidth(s, i, TurnoutLeg::Leg1), LegWidth(s, i, TurnoutLeg::Leg2)}}});
     }
     for (int i = 0; i < s.layout.trackCount; ++i) tracks.append(Hex(s.trackColours[static_cast<std::size_t>(i)]));
+    QJsonArray curve;
+    for (const std::uint8_t value : s.curve) curve.append(value);
     return {{QStringLiteral("type"), QStringLiteral("state")},
             {QStringLiteral("portOpen"), s.port == PortStatus::Open},
+            {QStringLiteral("port"), QJsonObject{{QStringLiteral("lamp"), QLatin1String(PortLamp(s.port))},
+                                                 {QStringLiteral("reason"), QString::fromStdString(s.portReason)}}},
+            {QStringLiteral("layoutFile"), QString::fromStdString(s.layoutFile)},
+            {QStringLiteral("curve"), curve},
             {QStringLiteral("throttles"), throttles},
             {QStringLiteral("sections"), sections},
             {QStringLiteral("turnouts"), turnouts},
@@ -137,6 +158,12 @@ std::function<void(Panel&)> OperationFor(const RemoteAction& action) {
         // or when the section cannot take that throttle).
         std::function<void(Panel&)> operator()(const SetSectionFeed& a) const {
             return [a](Panel& p) { p.SetSectionFeed(a.section, a.feed); };
+        }
+        std::function<void(Panel&)> operator()(const ChooseLayoutFile& a) const {
+            return [a](Panel& p) { p.ChooseLayoutFile(a.name); };
+        }
+        std::function<void(Panel&)> operator()(SaveSettings) const {
+            return [](Panel& p) { p.SaveSettings(); };
         }
         std::function<void(Panel&)> operator()(const SetTurnoutLeg& a) const {
             return [a](Panel& p) {

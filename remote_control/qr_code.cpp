@@ -1,10 +1,7 @@
 #include "qr_code.h"
 
-#include <qrencode.h>
-
 #include <QMouseEvent>
 #include <QPainter>
-#include <memory>
 
 namespace stellpult {
 namespace {
@@ -12,17 +9,6 @@ namespace {
 constexpr int kQuietZone = 4;  // modules of white around the code
 
 }  // namespace
-
-QrModules EncodeQr(const QByteArray& text) {
-    QrModules modules;
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeString8bit(text.constData(), 0, QR_ECLEVEL_M), &QRcode_free);
-    if (!code) return modules;
-    modules.size = code->width;
-    modules.dark.resize(static_cast<std::size_t>(code->width * code->width));
-    for (std::size_t i = 0; i < modules.dark.size(); ++i) modules.dark[i] = (code->data[i] & 1) != 0;
-    return modules;
-}
 
 QrCodeView::QrCodeView(QWidget* parent) : QWidget(parent) { setCursor(Qt::PointingHandCursor); }
 

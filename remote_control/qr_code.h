@@ -1,19 +1,11 @@
 // The page's address as a QR code, for a phone's camera.
 #pragma once
 
-#include <QByteArray>
 #include <QWidget>
-#include <vector>
+
+#include "qr_modules.h"
 
 namespace stellpult {
-
-struct QrModules {
-    int size = 0;            // modules per side, without the quiet zone
-    std::vector<bool> dark;  // row by row
-    bool at(int x, int y) const { return dark[static_cast<std::size_t>(y * size + x)]; }
-};
-
-QrModules EncodeQr(const QByteArray& text);
 
 // Draws the code as large as whole pixels per module allow, on white with
 // the quiet zone scanners need. A click shows it large.

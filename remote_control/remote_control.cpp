@@ -1,6 +1,5 @@
 #include "remote_control.h"
 
-#include <QStringList>
 #include <cstdio>
 
 #include "local_address.h"
@@ -92,18 +91,6 @@ QString RemoteControl::address() const {
                              ? QLatin1Char('[') + host.toString() + QLatin1Char(']')
                              : host.toString();
     return QStringLiteral("http://%1:%2/%3/").arg(name).arg(server_.port()).arg(server_.code().text());
-}
-
-std::optional<quint16> RemoteOption(const QStringList& arguments) {
-    static const QString kOption = QStringLiteral("--fernbedienung");
-    for (const QString& argument : arguments) {
-        if (argument == kOption) return kDefaultRemotePort;
-        if (!argument.startsWith(kOption + QLatin1Char('='))) continue;
-        bool ok = false;
-        const uint port = argument.mid(kOption.size() + 1).toUInt(&ok);
-        return ok && port >= 1 && port <= 65535 ? static_cast<quint16>(port) : quint16{0};
-    }
-    return std::nullopt;
 }
 
 }  // namespace stellpult

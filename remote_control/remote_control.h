@@ -55,8 +55,4 @@ private:
     RemoteServer server_;
 };
 
-// The port of "--fernbedienung" or "--fernbedienung=PORT" among the
-// arguments; nothing when the option is absent; 0 when its port is invalid.
-std::optional<quint16> RemoteOption(const QStringList& arguments);
-
 }  // namespace stellpult

@@ -84,6 +84,18 @@ ParsedMessage ElementAction(const QJsonObject& message, const PanelExtent& exten
     return StampedAction{SetTurnoutLeg{*index, static_cast<TurnoutLeg>(*value)}, {}};
 }
 
+// A bare file name only: the phone chooses among the working folder's files.
+ParsedMessage FileAction(const QJsonObject& message) {
+    const QJsonValue value = message.value(QLatin1String("name"));
+    if (!value.isString()) return Refusal{RefusalReason::Malformed};
+    const QString name = value.toString();
+    if (name.isEmpty() || name.size() > 255 || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.startsWith(QLatin1Char('.')) || name.contains(QChar(0))) {
+        return Refusal{RefusalReason::Malformed};
+    }
+    return StampedAction{ChooseLayoutFile{name.toStdString()}, {}};
+}
+
 ParsedMessage Action(const QString& name, const QJsonObject& message, const PanelExtent& extent) {
     if (name == QLatin1String("direction")) return ThrottleAction(message, extent, true);
     if (name == QLatin1String("step")) return ThrottleAction(message, extent, false);
@@ -91,6 +103,8 @@ ParsedMessage Action(const QString& name, const QJsonObject& message, const Pane
     if (name == QLatin1String("turnout")) return ElementAction(message, extent, false);
     if (name == QLatin1String("all-off")) return StampedAction{AllOff{}, {}};
     if (name == QLatin1String("reset-turnouts")) return StampedAction{ResetTurnouts{}, {}};
+    if (name == QLatin1String("choose-file")) return FileAction(message);
+    if (name == QLatin1String("save")) return StampedAction{SaveSettings{}, {}};
     return Refusal{RefusalReason::UnknownAction};
 }
 
@@ -174,7 +188,8 @@ QByteArray AckMessage(const char* action, qint64 revision) {
 
 const char* ActionName(const RemoteAction& action) {
     constexpr const char* kNames[] = {"direction", "step",    "section",        "turnout",
-                                      "all-off",   "reset-turnouts", "section", "turnout"};
+                                      "all-off",   "reset-turnouts", "section", "turnout",
+                                      "choose-file", "save"};
     static_assert(std::size(kNames) == std::variant_size_v<RemoteAction>);
     return kNames[action.index()];
 }

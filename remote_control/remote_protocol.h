@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "section_state.h"
@@ -15,7 +16,7 @@
 namespace stellpult {
 
 // Told to each page in the hello; raised when a message changes meaning.
-inline constexpr int kRemoteProtocolVersion = 2;
+inline constexpr int kRemoteProtocolVersion = 3;
 
 struct ChooseDirection {
     int throttle;
@@ -43,8 +44,15 @@ struct SetTurnoutLeg {
     TurnoutLeg leg;
 };
 
+// A layout file of the working folder, as a click in the window's list.
+struct ChooseLayoutFile {
+    std::string name;  // a bare name, "*.txt"
+};
+// "Speichern": the port, the layout file in use and the curve to paramet.txt.
+struct SaveSettings {};
+
 using RemoteAction = std::variant<ChooseDirection, SetStep, CycleSection, ThrowTurnout, AllOff, ResetTurnouts,
-                                  SetSectionFeed, SetTurnoutLeg>;
+                                  SetSectionFeed, SetTurnoutLeg, ChooseLayoutFile, SaveSettings>;
 
 // What the page had when it sent an action: the state's number and the
 // time, on the panel's clock, as far as the page knows it. Both are absent

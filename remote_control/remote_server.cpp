@@ -8,6 +8,7 @@
 #include <QWebSocket>
 
 #include "connection_guard.h"
+#include "layout_files.h"
 #include "page_server.h"
 #include "panel_adapter.h"
 #include "panel_session.h"
@@ -156,6 +157,7 @@ void RemoteServer::SetCode(AccessCode code) {
 void RemoteServer::SendAway(std::unique_ptr<QWebSocket> socket, RefusalReason reason) {
     QWebSocket* s = socket.release();
     s->setParent(this);  // gone with the server at the latest
+    emit PhoneRefused(s->peerAddress().toString(), ReasonText(reason));
     SendText(*s, RefusalMessage(reason));
     s->close(QWebSocketProtocol::CloseCodePolicyViolated, ReasonText(reason));
     connect(s, &QWebSocket::disconnected, s, &QObject::deleteLater);
@@ -209,11 +211,13 @@ void RemoteServer::Accept() {
         Update();
         SendText(*s, HelloMessage(NowMs()));
         SendText(*s, plan_);
+        SendText(*s, files_);
         QJsonObject state = QJsonDocument::fromJson(state_).object();
         state.insert(QStringLiteral("revision"), static_cast<double>(history_.current()));
         SendText(*s, Compact(state));
         silence_.Heard(c->id, NowMs());
         clients_.push_back(std::move(client));
+        emit PhoneConnected(s->peerAddress().toString());
         emit ClientsChanged(clientCount());
     }
 }
@@ -269,6 +273,13 @@ void RemoteServer::Run(Client* client, const StampedAction& stamped) {
         if (session_.state().throttles[static_cast<std::size_t>(step->throttle)].chosen == Direction::Stop &&
             step->step > 0) {
             Refuse(client, RefusalReason::DirectionFirst);
+            return;
+        }
+    }
+    // Only a file of the list, as a click in the window's list.
+    if (const auto* file = std::get_if<ChooseLayoutFile>(&stamped.action)) {
+        if (!ListedLayoutFile(session_.panel().workingDirectory(), file->name)) {
+            Refuse(client, RefusalReason::UnknownElement);
             return;
         }
     }
@@ -355,12 +366,17 @@ void RemoteServer::Update() {
     const bool stateChanged = now != state_;
     plan_ = plan;
     state_ = now;
+    // A load may have come from another file, or after files changed.
+    if (planChanged || files_.isEmpty()) files_ = FilesMessage(session_.panel().workingDirectory());
     if (!planChanged && !stateChanged) return;
     history_.Publish(NowMs());
     stateJson.insert(QStringLiteral("revision"), static_cast<double>(history_.current()));
     const QByteArray numbered = Compact(stateJson);
     for (const auto& client : clients_) {
-        if (planChanged) SendText(*client->socket, plan);
+        if (planChanged) {
+            SendText(*client->socket, plan);
+            SendText(*client->socket, files_);
+        }
         SendText(*client->socket, numbered);
     }
 }

@@ -54,6 +54,9 @@ public:
 
 signals:
     void ClientsChanged(int count);
+    // For a log: where a phone came from, and why one was sent away.
+    void PhoneConnected(const QString& peer);
+    void PhoneRefused(const QString& peer, const QString& reason);
 
 private:
     struct Client;
@@ -77,6 +80,7 @@ private:
     std::vector<GuardedTcpServer*> tcp_;  // one per address, owned by http_
     std::vector<std::unique_ptr<Client>> clients_;
     QByteArray plan_, state_;  // as last sent to every phone, state_ without its number
+    QByteArray files_;         // the folder's layout files, as of the last load
     StateHistory history_;
     SilenceWatch silence_;
     bool stopOnSilence_ = true;

@@ -146,6 +146,9 @@ function receive(message) {
   } else if (message.type === "plan") {
     page.plan = message;
     drawPlan();
+  } else if (message.type === "files") {
+    page.files = message.files;
+    showFiles();
   } else if (message.type === "state") {
     page.state = message;
     page.pendingStep = [null, null];
@@ -583,6 +586,52 @@ function showState() {
   if (page.plan) showPlanState();
   $("#port-warning").hidden = page.state.portOpen;
   document.body.classList.toggle("port-closed", !page.state.portOpen);
+  showConfig();
+}
+
+// ---- config: port lamp, layout files, curve ---------------------------------
+
+const LAMP_TEXTS = { open: "Schnittstelle offen", closed: "Schnittstelle nicht offen", lost: "Schnittstelle verloren", none: "Keine Schnittstelle gewählt" };
+
+function showConfig() {
+  const port = page.state.port;  // version 3
+  if (port) {
+    $("#port-lamp").classList.toggle("open", port.lamp === "open");
+    $("#port-text").textContent = LAMP_TEXTS[port.lamp] + (port.reason ? `: ${port.reason}` : "");
+  }
+  if (page.files) showFiles();
+  const curve = page.state.curve;
+  if (curve) {
+    const svgCurve = $("#curve");
+    svgCurve.replaceChildren();
+    const points = curve.map((value, step) => `${step * 10},${127 - value}`).join(" ");
+    svg("polyline", { points, fill: "none", stroke: "#000", "stroke-width": 2, "vector-effect": "non-scaling-stroke" }, svgCurve);
+  }
+}
+
+function showFiles() {
+  const list = $("#files");
+  list.replaceChildren();
+  const chosen = page.state && page.state.layoutFile;
+  for (const file of page.files) {
+    const item = document.createElement("li");
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = file.mark;
+    button.dataset.name = file.name;
+    button.setAttribute("aria-current", String(file.name === chosen));
+    button.textContent = file.name;
+    const note = file.mark === "warned" ? (file.warnings === 1 ? "1 Warnung" : `${file.warnings} Warnungen`)
+      : file.mark === "unloadable" ? `Lädt nicht: ${file.reason}` : "";
+    if (note) {
+      const small = document.createElement("small");
+      small.textContent = note;
+      button.append(small);
+    }
+    button.addEventListener("click", () => send({ action: "choose-file", name: file.name }));
+    item.append(button);
+    list.append(item);
+  }
 }
 
 // ---- views and commands ----------------------------------------------------
@@ -600,6 +649,7 @@ document.addEventListener("DOMContentLoaded", () => {
     if (!send({ action: "all-off" }, true)) notify("Keine Verbindung: bitte „Alles aus“ am Stellpult drücken");
   });
   $("#reset-turnouts").addEventListener("click", () => send({ action: "reset-turnouts" }));
+  $("#save").addEventListener("click", () => send({ action: "save" }));
   $("#fit-plan").addEventListener("click", () => page.plan && setPlanScale(planScales().fit));
   setUpPlanGestures();
   setUpThrottles();

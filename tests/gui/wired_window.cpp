@@ -1,6 +1,5 @@
 #include "wired_window.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTest>
 #include <utility>
@@ -12,30 +11,20 @@ WiredWindow::WiredWindow(const QString& folder, const std::string& layout, const
     const QDir dir(folder);
     WriteFile(dir.filePath(QStringLiteral("anlage.txt")), layout);
     WriteFile(dir.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
-    lines_ = std::make_unique<PortLineLibrary>(settings);
-    lines_->SetLatchListener(std::move(listener));
-    session_ = std::make_unique<PanelSession>(*lines_, folder.toStdString());
-    window_ = std::make_unique<MainWindow>(*session_);
-    sink_ = std::make_unique<WorkerSink>(*lines_, session_->DeliverLatches());
-    session_->UseSink(*sink_);
+    panel_ = std::make_unique<PanelAssembly>(settings, folder.toStdString());
+    panel_->lines().SetLatchListener(std::move(listener));
+    window_ = &panel_->AddFace<MainWindow>();
+    panel_->SendOnOwnThread();
 }
 
-WiredWindow::~WiredWindow() {
-    sink_.reset();
-    window_.reset();
-    session_.reset();
-    lines_.reset();
-}
+WiredWindow::~WiredWindow() = default;
 
 bool WiredWindow::Start() {
-    session_->Start();
+    panel_->Start();
     window_->show();
-    return QTest::qWaitForWindowExposed(window_.get());
+    return QTest::qWaitForWindowExposed(window_);
 }
 
-void WiredWindow::Settle() {
-    sink_->WaitIdle();
-    QCoreApplication::processEvents();
-}
+void WiredWindow::Settle() { panel_->Settle(); }
 
 }  // namespace stellpult::testing

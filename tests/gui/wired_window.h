@@ -1,6 +1,6 @@
 // The window as the program wires it, for the GUI tests: COM1 on the
 // simulated chain, the session, the window, and sends on the worker thread,
-// made and ended in the program's order.
+// made and ended by the program's own assembly.
 #pragma once
 
 #include <QString>
@@ -10,6 +10,7 @@
 #include "gui_test_support.h"
 #include "line_settings.h"
 #include "main_window.h"
+#include "panel_assembly.h"
 #include "panel_session.h"
 #include "port_line_library.h"
 #include "simulated_chain.h"
@@ -25,7 +26,6 @@ public:
     // thread. Nothing is loaded before Start.
     WiredWindow(const QString& folder, const std::string& layout, const LineSettings& settings,
                 SimulatedChain::LatchListener listener);
-    // The worker first: its reports go to the session and the window.
     ~WiredWindow();
     WiredWindow(const WiredWindow&) = delete;
     WiredWindow& operator=(const WiredWindow&) = delete;
@@ -34,10 +34,10 @@ public:
     // What the program connects to the window goes before this.
     [[nodiscard]] bool Start();
 
-    PortLineLibrary& lines() const { return *lines_; }
-    PanelSession& session() const { return *session_; }
+    PortLineLibrary& lines() const { return panel_->lines(); }
+    PanelSession& session() const { return panel_->session(); }
     MainWindow& window() const { return *window_; }
-    WorkerSink& sink() const { return *sink_; }
+    WorkerSink& sink() const { return *panel_->sink(); }
 
     // Every send handed over is out and its report has reached the panel.
     void Settle();
@@ -48,10 +48,8 @@ public:
     }
 
 private:
-    std::unique_ptr<PortLineLibrary> lines_;
-    std::unique_ptr<PanelSession> session_;
-    std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<WorkerSink> sink_;
+    std::unique_ptr<PanelAssembly> panel_;
+    MainWindow* window_ = nullptr;  // one of the assembly's faces
 };
 
 }  // namespace stellpult::testing

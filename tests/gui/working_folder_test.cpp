@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "command_line.h"
 #include "first_start.h"
+#include "folder_name.h"
 #include "gui_test_support.h"
 #include "main_window.h"
 #include "message_box.h"
@@ -80,16 +82,23 @@ private slots:
 
     void theArgumentIsOneExistingFolder() {
         QTemporaryDir folder;
-        const QString program = QStringLiteral("stellpult");
-        QCOMPARE(ParseFolderArgument({program}).folder, std::nullopt);
-        const FolderArgument named =
-            ParseFolderArgument({program, QStringLiteral("--fernbedienung"), folder.path() + "/"});
-        QVERIFY(named.error.isEmpty());
+        const std::string path = folder.path().toStdString();
+        const auto read = [](std::initializer_list<std::string_view> arguments) {
+            return ReadCommandLine(std::span<const std::string_view>(arguments.begin(), arguments.size()));
+        };
+        QCOMPARE(read({}).folder, std::nullopt);
+        const std::string slashed = path + "/";
+        const ProgramOptions named = read({"--fernbedienung", slashed});
+        QVERIFY(named.problem.empty());
         QCOMPARE(QString::fromStdString(named.folder->string()), folder.path());
-        QVERIFY(fs::path(ParseFolderArgument({program, QStringLiteral(".")}).folder.value()).is_absolute());
-        QVERIFY(ParseFolderArgument({program, folder.path(), folder.path()}).error.contains(QStringLiteral("nur ein")));
-        const FolderArgument missing = ParseFolderArgument({program, folder.filePath(QStringLiteral("fehlt"))});
-        QVERIFY(missing.error.contains(QStringLiteral("kein Ordner")));
+        QVERIFY(read({"."}).folder.value().is_absolute());
+        // The toolkit's own options and their values are no folder.
+        QCOMPARE(read({"-platform", "offscreen", path}).folder.value(), fs::path(path));
+        QVERIFY(QString::fromStdString(read({path, path}).problem).contains(QStringLiteral("nur ein")));
+        const std::string gone = path + "/fehlt";
+        const ProgramOptions missing = read({gone});
+        QCOMPARE(missing.action, CommandLineAction::Wrong);
+        QVERIFY(QString::fromStdString(missing.problem).contains(QStringLiteral("kein Ordner")));
         QVERIFY(!missing.folder);
     }
 

@@ -72,6 +72,13 @@ INSTANTIATE_TEST_SUITE_P(Calls, CommandLine,
                                            Call{"UnknownOption", kNoDisplay, "--bogus", 2, "",
                                                 "unbekannte Option --bogus\nAufruf: stellpult", false},
                                            Call{"NoDisplay", kNoDisplay, "", 1, "", "stellpult: keine Anzeige", true},
+                                           // Without a window: no display needed, the same refusals.
+                                           Call{"WithoutWindowNoSuchFolder", kNoDisplay, "--ohne-fenster ./fehlt", 2, "",
+                                                "stellpult: ./fehlt ist kein Ordner\nAufruf: stellpult", false},
+                                           Call{"WithoutWindowBadPort", kNoDisplay, "--ohne-fenster --fernbedienung=0", 2,
+                                                "", "erwartet einen Port von 1 bis 65535", false},
+                                           Call{"WithoutWindowEditor", kNoDisplay, "--ohne-fenster --bearbeiten a.txt", 2,
+                                                "", "stellpult: --bearbeiten braucht ein Fenster", true},
                                            Call{"DisplayNotThere", "-u WAYLAND_DISPLAY DISPLAY=:97 QT_QPA_PLATFORM=xcb",
                                                 "", 1, "", "stellpult: keine Anzeige (DISPLAY=:97)", true}),
                          [](const auto& row) { return std::string(row.param.what); });

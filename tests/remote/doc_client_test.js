@@ -50,7 +50,7 @@ async function main() {
   try {
     client = new Client(await panel.start());
     await client.ready();
-    assert.equal(client.hello.version, 2);
+    assert.equal(client.hello.version, 3);
     const { plan, state } = client;
     assert.equal(state.throttles.length, 2);
     assert.equal(plan.sections.length, state.sections.length);

@@ -274,7 +274,7 @@ private slots:
         QVERIFY(phone.WaitReady());
         const QJsonObject hello = phone.messages.front();
         QCOMPARE(hello.value("type").toString(), QStringLiteral("hello"));
-        QCOMPARE(hello.value("version").toInt(), 2);
+        QCOMPARE(hello.value("version").toInt(), 3);
         QCOMPARE(hello.value("heartbeatMs").toInt(), kRemoteHeartbeatMs);
         QCOMPARE(phone.messages.at(1).value("type").toString(), QStringLiteral("plan"));
         QVERIFY(phone.First("state").value("revision").toInteger() > 0);

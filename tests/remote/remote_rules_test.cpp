@@ -37,6 +37,8 @@ TEST(RemoteMessages, SetToActionsBesideTheToggles) {
         {R"({"action":"section","index":1,"throttle":1})", SetSectionFeed{1, SectionFeed::Throttle1}},
         {R"({"action":"section","index":1,"throttle":null})", SetSectionFeed{1, SectionFeed::Off}},
         {R"({"action":"step","throttle":1,"step":28,"seen":7,"at":123456})", SetStep{1, 28}},
+        {R"({"action":"choose-file","name":"zweite.txt"})", ChooseLayoutFile{"zweite.txt"}},
+        {R"({"action":"save"})", SaveSettings{}},
     };
     for (const auto& row : rows) {
         const ParsedMessage parsed = ParseRemoteMessage(row.message, kExtent);
@@ -45,6 +47,9 @@ TEST(RemoteMessages, SetToActionsBesideTheToggles) {
         EXPECT_EQ(action->action.index(), row.expected.index()) << row.message;
         if (const auto* leg = std::get_if<SetTurnoutLeg>(&row.expected)) {
             EXPECT_EQ(std::get<SetTurnoutLeg>(action->action).leg, leg->leg) << row.message;
+        }
+        if (const auto* file = std::get_if<ChooseLayoutFile>(&row.expected)) {
+            EXPECT_EQ(std::get<ChooseLayoutFile>(action->action).name, file->name) << row.message;
         }
         if (const auto* feed = std::get_if<SetSectionFeed>(&row.expected)) {
             EXPECT_EQ(std::get<SetSectionFeed>(action->action).feed, feed->feed) << row.message;
@@ -80,6 +85,14 @@ TEST(RemoteMessages, BadTargetsAndStampsAreRefused) {
         {R"({"action":"all-off","at":1e300})", RefusalReason::Malformed},
         {R"({"action":"all-off","at":-1e300})", RefusalReason::Malformed},
         {R"({"action":"all-off","at":0.5})", RefusalReason::Malformed},
+        // Only a bare name of the working folder.
+        {R"({"action":"choose-file"})", RefusalReason::Malformed},
+        {R"({"action":"choose-file","name":7})", RefusalReason::Malformed},
+        {R"({"action":"choose-file","name":""})", RefusalReason::Malformed},
+        {R"({"action":"choose-file","name":"../anlage.txt"})", RefusalReason::Malformed},
+        {R"({"action":"choose-file","name":"/etc/passwd"})", RefusalReason::Malformed},
+        {R"({"action":"choose-file","name":"ordner\\anlage.txt"})", RefusalReason::Malformed},
+        {R"({"action":"choose-file","name":".versteckt.txt"})", RefusalReason::Malformed},
     };
     for (const auto& row : rows) {
         const ParsedMessage parsed = ParseRemoteMessage(row.message, kExtent);

@@ -32,26 +32,6 @@ WorkingFolder ChooseWorkingFolder(const FolderClues& clues) {
     return {clues.current, FolderSource::NoneYet};
 }
 
-FolderArgument ParseFolderArgument(const QStringList& arguments) {
-    FolderArgument result;
-    for (const QString& argument : arguments.mid(1)) {
-        if (argument.startsWith(QLatin1Char('-'))) continue;
-        if (result.folder) {
-            result.error = QStringLiteral("stellpult: nur ein Ordner erwartet");
-            return result;
-        }
-        fs::path folder = fs::absolute(fs::path(QFile::encodeName(argument).toStdString())).lexically_normal();
-        if (folder.filename().empty() && folder != folder.root_path()) folder = folder.parent_path();  // "ordner/"
-        std::error_code error;
-        if (!fs::is_directory(folder, error)) {
-            result.error = QStringLiteral("stellpult: %1 ist kein Ordner").arg(argument);
-            return result;
-        }
-        result.folder = folder;
-    }
-    return result;
-}
-
 std::optional<fs::path> RememberedFolder() {
     const QString folder = OpenUserSettings()->value(kFolderKey).toString();
     if (folder.isEmpty()) return std::nullopt;
@@ -62,12 +42,19 @@ void RememberFolder(const fs::path& folder) {
     OpenUserSettings()->setValue(kFolderKey, QFile::decodeName(folder.string().c_str()));
 }
 
-QString ShortFolderName(const QString& folder) {
-    const QString home = QDir::toNativeSeparators(QDir::homePath());
-    const QString native = QDir::toNativeSeparators(folder);
-    if (native == home) return QStringLiteral("~");
-    if (native.startsWith(home + QDir::separator())) return QStringLiteral("~") + native.mid(home.size());
-    return native;
+fs::path DecideWorkingFolder(const std::optional<fs::path>& argument, const FolderOffer& offer) {
+    std::error_code error;
+    const fs::path current = fs::current_path(error);
+    const fs::path home(QFile::encodeName(QDir::homePath()).toStdString());
+    const WorkingFolder chosen = ChooseWorkingFolder({argument, current, home, RememberedFolder()});
+    fs::path folder = chosen.path;
+    if (chosen.source == FolderSource::NoneYet) {
+        const std::optional<fs::path> offered = offer ? offer(home) : std::nullopt;
+        if (!offered) return folder;  // declined: here, as always, and asked again next time
+        folder = *offered;
+    }
+    RememberFolder(folder);
+    return folder;
 }
 
 }  // namespace stellpult

@@ -1,5 +1,6 @@
 // SIGINT, SIGTERM and SIGHUP end the program the orderly way, whenever they
-// arrive: the handler only notes the signal, the program acts on it.
+// arrive: the handler only notes the signal, the program acts on it. Without
+// a window SIGHUP reloads instead, as a service's hang-up does.
 #pragma once
 
 #include <QObject>
@@ -11,6 +12,10 @@ namespace stellpult {
 // anything that takes time, so that no moment is left to the default action
 // (which would end the program with a coil still energised).
 void CatchQuitSignals();
+
+// SIGHUP calls `onReload` from the event loop from now on, instead of ending
+// the program. Call after CatchQuitSignals and before OnQuitSignal.
+void ReloadOnHangUp(std::function<void()> onReload);
 
 // True once one of the signals arrived; for the places that are not in the
 // event loop (start-up, after a modal message).

@@ -11,9 +11,8 @@
 //      works in the current folder.
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace stellpult {
@@ -34,18 +33,17 @@ struct WorkingFolder {
 
 WorkingFolder ChooseWorkingFolder(const FolderClues& clues);
 
-struct FolderArgument {
-    std::optional<std::filesystem::path> folder;  // made absolute
-    QString error;                                // German, empty when the arguments are fine
-};
-// The one argument that is not an option ("-…"); the program's name first.
-FolderArgument ParseFolderArgument(const QStringList& arguments);
-
 // The folder of the last run, kept per user.
 std::optional<std::filesystem::path> RememberedFolder();
 void RememberFolder(const std::filesystem::path& folder);
 
-// "~/Stellpult" for a folder below the home folder; else the path itself.
-QString ShortFolderName(const QString& folder);
+// What a first start does: the folder to work in, or nothing when the user
+// declined (the panel then works in the current folder and asks next time).
+using FolderOffer = std::function<std::optional<std::filesystem::path>(const std::filesystem::path& home)>;
+
+// The folder to work in, by the rule above, remembered for the next run.
+// Without an offer a first start works in the current folder.
+std::filesystem::path DecideWorkingFolder(const std::optional<std::filesystem::path>& argument,
+                                          const FolderOffer& offer);
 
 }  // namespace stellpult

@@ -16,10 +16,13 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
     bool held() const { return held_; }
     const std::string& unprotectedReason() const { return unprotectedReason_; }
+    // When another copy holds the lock: its process number, 0 when unknown.
+    long holder() const { return holder_; }
 
 private:
     bool held_ = true;
     std::string unprotectedReason_;
+    long holder_ = 0;
 #ifdef _WIN32
     void* handle_ = nullptr;
 #else

@@ -14,6 +14,7 @@ namespace stellpult {
 namespace {
 
 std::atomic<bool> arrived{false};
+std::atomic<bool> hangUpReloads{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler may only touch a lock-free flag");
 
 }  // namespace
@@ -22,6 +23,7 @@ bool QuitSignalArrived() { return arrived.load(); }
 
 #ifdef _WIN32
 void CatchQuitSignals() {}
+void ReloadOnHangUp(std::function<void()>) {}
 void OnQuitSignal(QObject*, std::function<void()>) {}
 #else
 namespace {
@@ -29,11 +31,18 @@ namespace {
 // One byte per signal wakes the event loop. Both ends never block: a full
 // socket only means the event loop has a wake-up pending already.
 int wakeUp[2] = {-1, -1};
+constexpr char kQuitByte = 1;
+constexpr char kReloadByte = 2;
+std::function<void()>& ReloadAction() {
+    static std::function<void()> action;
+    return action;
+}
 
-void OnSignal(int) {
+void OnSignal(int signal) {
     const int saved = errno;
-    arrived.store(true);
-    const char byte = 1;
+    const bool reload = signal == SIGHUP && hangUpReloads.load();
+    if (!reload) arrived.store(true);
+    const char byte = reload ? kReloadByte : kQuitByte;
     [[maybe_unused]] const auto written = ::write(wakeUp[1], &byte, 1);
     errno = saved;
 }
@@ -55,14 +64,27 @@ void CatchQuitSignals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
+void ReloadOnHangUp(std::function<void()> onReload) {
+    ReloadAction() = std::move(onReload);
+    hangUpReloads.store(true);
+}
+
 void OnQuitSignal(QObject* context, std::function<void()> onQuit) {
     if (wakeUp[0] < 0) return;
     auto* notifier = new QSocketNotifier(wakeUp[0], QSocketNotifier::Read, context);
     QObject::connect(notifier, &QSocketNotifier::activated, context, [onQuit = std::move(onQuit)] {
+        // Hang-ups that came together reload once; a quit among them wins.
         char bytes[64];
-        while (::read(wakeUp[0], bytes, sizeof bytes) > 0) {
+        bool reload = false;
+        ssize_t count = 0;
+        while ((count = ::read(wakeUp[0], bytes, sizeof bytes)) > 0) {
+            for (ssize_t i = 0; i < count; ++i) reload = reload || bytes[i] == kReloadByte;
         }
-        onQuit();
+        if (arrived.load()) {
+            onQuit();
+        } else if (reload && ReloadAction()) {
+            ReloadAction()();
+        }
     });
 }
 #endif

@@ -45,11 +45,20 @@ struct LockPlace {
 
 enum class LockOutcome { Taken, HeldByAnotherCopy, Unusable };
 
+// The process number the holder wrote into the lock file; 0 when unknown.
+long HolderIn(int fd) {
+    char text[32] = {};
+    const ssize_t count = ::pread(fd, text, sizeof text - 1, 0);
+    if (count <= 0) return 0;
+    const long pid = std::strtol(text, nullptr, 10);
+    return pid > 0 ? pid : 0;
+}
+
 // Opens `place`'s directory without following a link, and uses it only if
 // this user owns it and nobody else may write in it: then no other user can
 // have put the lock file there, or hold it. The opened directory is the one
 // checked, whatever happens to its name meanwhile.
-LockOutcome TakeLock(const LockPlace& place, int& lockFd, std::string& why) {
+LockOutcome TakeLock(const LockPlace& place, int& lockFd, std::string& why, long& holder) {
     const auto unusable = [&](const std::string& reason) {
         why = place.directory + ": " + reason;
         return LockOutcome::Unusable;
@@ -68,8 +77,16 @@ LockOutcome TakeLock(const LockPlace& place, int& lockFd, std::string& why) {
         return unusable(place.fileName + ": keine eigene normale Datei");
     }
     if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) return LockOutcome::HeldByAnotherCopy;
+        if (errno == EWOULDBLOCK) {
+            holder = HolderIn(file.fd);
+            return LockOutcome::HeldByAnotherCopy;
+        }
         return unusable(place.fileName + ": " + SystemReason(errno));
+    }
+    // The holder's process number, for the second copy's message.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(file.fd, 0) == 0) {
+        [[maybe_unused]] const auto written = ::pwrite(file.fd, pid.data(), pid.size(), 0);
     }
     lockFd = file.Release();
     return LockOutcome::Taken;
@@ -111,7 +128,7 @@ std::optional<LockPlace> CachePlace(std::string& why) {
 SingleInstance::SingleInstance() {
     std::string why;
     if (const std::optional<std::string> runtime = AbsoluteFromEnvironment("XDG_RUNTIME_DIR")) {
-        const LockOutcome outcome = TakeLock({*runtime, "stellpult.lock"}, fd_, why);
+        const LockOutcome outcome = TakeLock({*runtime, "stellpult.lock"}, fd_, why, holder_);
         if (outcome != LockOutcome::Unusable) {
             held_ = outcome == LockOutcome::Taken;
             return;
@@ -121,7 +138,7 @@ SingleInstance::SingleInstance() {
     }
     std::string cacheWhy;
     if (const std::optional<LockPlace> cache = CachePlace(cacheWhy)) {
-        const LockOutcome outcome = TakeLock(*cache, fd_, cacheWhy);
+        const LockOutcome outcome = TakeLock(*cache, fd_, cacheWhy, holder_);
         if (outcome != LockOutcome::Unusable) {
             held_ = outcome == LockOutcome::Taken;
             return;
