@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include <optional>
+
+#include "chain_echo.h"
 #include "line_library.h"
 #include "output_image.h"
 
@@ -40,6 +43,7 @@ struct OutputFrame {
     // The stages shifted: the chain's known length when it is longer than
     // the layout's bits. The far stages get zeros.
     int chainLength = 0;
+    ReturnCheck returnCheck = {};  // how the return wire checks the send; off by default
 };
 
 // What a latch did, reported back to the panel in the order of the latches.
@@ -54,6 +58,8 @@ struct LatchReport {
     std::uint64_t sequence = 0;
     FrameKind kind = FrameKind::Update;
     int load = 0;
+    bool checked = false;                  // the return line was read during the send
+    std::optional<ChainFault> chainFault = {};  // a stage came back wrong since the last report
 };
 
 // Told of every latch, in their order.
@@ -78,12 +84,15 @@ public:
 // clocks it in, TXD latches. The chain's far stages (beyond bitCount, up to
 // chainLength) go first, as zeros. `abandon` is asked after every bit with the
 // number of bits still to go; when it says yes the send stops before its
-// latch, so the outputs keep what they had.
+// latch, so the outputs keep what they had. With `echo` and a frame to be
+// checked, the return line is read before every clock edge.
 enum class ShiftResult { Latched, Failed, Abandoned };
 ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame,
-                     const std::function<bool(int bitsToGo)>& abandon = {});
-// What a finished send of `frame` reports; the reason is asked of the lines.
-LatchReport ReportOf(const LineLibrary& lines, const OutputFrame& frame, ShiftResult result);
+                     const std::function<bool(int bitsToGo)>& abandon = {}, ChainEcho* echo = nullptr);
+// What a finished send of `frame` reports; the reason is asked of the lines,
+// a wrong stage of the chain of `echo`.
+LatchReport ReportOf(const LineLibrary& lines, const OutputFrame& frame, ShiftResult result,
+                     ChainEcho* echo = nullptr);
 
 // Shifts out on the calling thread and reports at once: a send runs to its
 // end before the operation that asked for it goes on.
@@ -96,6 +105,7 @@ public:
 private:
     LineLibrary& lines_;
     LatchReporter report_;
+    ChainEcho echo_;
 };
 
 }  // namespace stellpult

@@ -58,6 +58,17 @@ public:
     // bits, or the longest image shifted on that port's device before.
     int ChainLength() const;
 
+    // The return wire (panel_chain.cpp). MeasureChain shifts a pattern into
+    // the chain on the open port without latching (the outputs stay as they
+    // are); a chain it finds becomes the port's known length, and its wire
+    // is remembered with "Jede Übertragung prüfen" on (or as the user left it).
+    ChainMeasurement MeasureChain();
+    // "Jede Übertragung prüfen" for the chosen port's device, once a wire is known.
+    void CheckEverySend(bool on);
+    // The user saw "Kette gestört": the lamp goes back, and after a halt the
+    // panel sends again, starting from the all-clear.
+    void AcknowledgeChainFault();
+
     // Turnouts. With a coil limit (spulen N) at most N coils are energised
     // at once: a pulse that would be one too many waits, and waiting pulses
     // start in the order they came, as running ones end. A stop, a load and
@@ -133,6 +144,11 @@ private:
     void ClearAfterReturn();
     std::string PortDevice() const;  // empty with no entry chosen
 
+    // Return wire (panel_chain.cpp).
+    void PortOpened();                  // measures, when the user wants it at every opening
+    ReturnCheck ReturnCheckNow() const;  // how the next send is checked
+    void WatchChain(const LatchReport& report);
+
     // Turnout legs as latched (panel_turnouts.cpp).
     void FollowLatchedTurnouts(const LatchReport& report);
     void Throw(TurnoutState& turnout);
@@ -192,6 +208,7 @@ private:
     std::uint64_t testFirst_ = 0;            // the first image of the last wiring test; 0 = none yet
     std::uint64_t testLast_ = 0;             // its last image, once it ended
     std::uint64_t reportedSequence_ = 0;     // the newest image of this load whose latch was reported
+    int measurements_ = 0;                   // counts the chain's measurements
 };
 
 }  // namespace stellpult

@@ -35,6 +35,7 @@ void Panel::SelectPort() {
     ++portOpening_;
     // A lost port that does not open yet is still watched for.
     state_.port = open ? PortStatus::Open : wasLost ? PortStatus::Lost : PortStatus::Closed;
+    if (open) PortOpened();
     if (wasLost && open) ClearAfterReturn();
 }
 
@@ -104,9 +105,10 @@ void Panel::Send(FrameKind kind) {
     // A lost port gets nothing; the image still counts, so that a throw made
     // meanwhile is older than the all-clear after the return and is dropped
     // by it.
-    if (s.port == PortStatus::Lost || (clearing_ && kind != FrameKind::AllClear)) return;
+    if (s.port == PortStatus::Lost || ((clearing_ || s.chain.halted) && kind != FrameKind::AllClear)) return;
     // Only a port that is open has a chain to learn from.
     frame.chainLength = ChainLength();
+    frame.returnCheck = ReturnCheckNow();
     if (s.port == PortStatus::Open && frame.chainLength > chainLengths_->Known(PortDevice()))
         chainLengths_->Remember(PortDevice(), frame.chainLength);
     for (std::size_t t = 0; t < s.throttles.size(); ++t) {
@@ -132,6 +134,7 @@ void Panel::ShowLatched(const LatchReport& report) {
         if (report.port == portOpening_ && s.port == PortStatus::Open) LosePort(report.reason);
         return;
     }
+    WatchChain(report);
     // Bit 1 first, a blank after every eight.
     std::string text;
     text.reserve(static_cast<std::size_t>(report.bitCount) * 9 / 8);

@@ -232,7 +232,7 @@ void WorkerSink::Work() {
         abandon_ = false;
         lock.unlock();
 
-        const ShiftResult result = ShiftOut(lines_, frame, [this](int) { return abandon_.load(); });
+        const ShiftResult result = ShiftOut(lines_, frame, [this](int) { return abandon_.load(); }, &echo_);
 
         lock.lock();
         const OutputFrame done = *running_;  // a stop that came meanwhile may have joined it
@@ -256,7 +256,7 @@ void WorkerSink::Work() {
                 stop_.reset();
             }
             lock.unlock();
-            report_(ReportOf(lines_, done, result));
+            report_(ReportOf(lines_, done, result, &echo_));
             lock.lock();
         }
         running_.reset();

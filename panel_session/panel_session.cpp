@@ -1,6 +1,7 @@
 #include "panel_session.h"
 
 #include <chrono>
+#include <cstdio>
 #include <utility>
 
 #include "gui_thread.h"
@@ -79,5 +80,7 @@ void PanelSession::ShowMessage(const Message& message) {
 void PanelSession::ProcessEvents() {
     if (view_) view_->ProcessEvents();
 }
+
+void PanelSession::Log(const std::string& line) { std::fprintf(stderr, "stellpult: %s\n", line.c_str()); }
 
 }  // namespace stellpult

@@ -88,6 +88,7 @@ private:
     void FocusSlider(int throttle) override;
     void ShowMessage(const Message& message) override;
     void ProcessEvents() override;
+    void Log(const std::string& line) override;
 
     LineLibrary& lines_;
     Panel panel_;
