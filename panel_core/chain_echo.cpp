@@ -7,8 +7,8 @@
 namespace stellpult {
 
 std::string ChainFault::Text() const {
-    return "Register " + std::to_string((stage - 1) / kStagesPerRegister + 1) + ", Stufe " +
-           std::to_string((stage - 1) % kStagesPerRegister + 1) + " kam als " + (cameAs ? "1" : "0") +
+    return "Register " + std::to_string((stage - 1) / kBitsPerRegister + 1) + ", Stufe " +
+           std::to_string((stage - 1) % kBitsPerRegister + 1) + " kam als " + (cameAs ? "1" : "0") +
            " zur\u00FCck";
 }
 

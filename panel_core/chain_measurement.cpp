@@ -76,7 +76,7 @@ ChainMeasurement MeasureChain(LineLibrary& lines, int layoutBits) {
 ChainMeasurement ReadMeasurement(const std::vector<int>& returned, int layoutBits) {
     ChainMeasurement m;
     m.layoutBits = layoutBits;
-    for (int bits = kStagesPerRegister; bits <= kLongestChainBits; bits += kStagesPerRegister) {
+    for (int bits = kBitsPerRegister; bits <= kLongestChainBits; bits += kBitsPerRegister) {
         for (bool inverted : {false, true}) {
             if (!Matches(returned, bits, inverted)) continue;
             m.result = MeasuredChain::Found;
@@ -104,7 +104,7 @@ std::string MeasurementText(const ChainMeasurement& m) {
     }
     std::string text = RegisterCount(m.Registers()) + " (" + std::to_string(m.bits) + " Bit), R\u00FCckleitung " +
                        (m.inverted ? "invertiert" : "nicht invertiert");
-    const int layoutRegisters = m.layoutBits / kStagesPerRegister;
+    const int layoutRegisters = m.layoutBits / kBitsPerRegister;
     switch (m.Fit()) {
         case LayoutFit::NoLayout:
         case LayoutFit::Matches:

@@ -12,7 +12,7 @@
 
 namespace stellpult {
 
-inline constexpr int kStagesPerRegister = 8;
+inline constexpr int kBitsPerRegister = 8;
 inline constexpr int kLongestChainBits = 256;
 
 enum class MeasuredChain {
@@ -36,7 +36,7 @@ struct ChainMeasurement {
     int layoutBits = 0;     // the layout's bits it was compared with (0: none)
     std::string reason;     // why a line call failed
 
-    int Registers() const { return bits / kStagesPerRegister; }
+    int Registers() const { return bits / kBitsPerRegister; }
     LayoutFit Fit() const;
 };
 
