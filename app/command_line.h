@@ -23,6 +23,9 @@ inline constexpr std::array kProgramOptions = {
     ProgramOption{"--bearbeiten", false,
                   "  --bearbeiten DATEI      nur der Plan-Editor f\u00FCr die Konfigurationsdatei DATEI,\n"
                   "                          ohne Port und neben einem laufenden Stellpult\n"},
+    ProgramOption{"--kette-messen", false,
+                  "  --kette-messen [ORDNER] nur die Registerkette \u00FCber ihre R\u00FCckleitung messen\n"
+                  "                          (Port aus paramet.txt), ohne Fenster\n"},
     ProgramOption{"--help", false, "  --help                  nur diese Hilfe\n"},
     ProgramOption{"--version", false, "  --version               nur die Version\n"},
 };

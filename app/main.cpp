@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "chain_measuring_run.h"
 #include "command_line.h"
 #include "delay_unit_setting.h"
 #include "editor_opening.h"
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
         case stellpult::CommandLineAction::Run:
             break;
     }
+    if (std::find(arguments.begin(), arguments.end(), stellpult::kMeasureChainOption) != arguments.end())
+        return stellpult::RunChainMeasuring(arguments);
     // From here on a quit signal ends the program with exit code 0.
     stellpult::CatchQuitSignals();
     stellpult::PlatformOpening opening;  // no display: one line and exit code 1

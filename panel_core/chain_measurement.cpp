@@ -90,6 +90,23 @@ ChainMeasurement ReadMeasurement(const std::vector<int>& returned, int layoutBit
     return m;
 }
 
+void RememberMeasurement(ChainLengths& lengths, const std::string& device, const ChainMeasurement& m) {
+    switch (m.result) {
+        case MeasuredChain::Found: {
+            lengths.Remember(device, m.bits);
+            const std::optional<ReturnWire> before = lengths.Wire(device);
+            lengths.RememberWire(device, ReturnWire{m.bits, m.inverted, !before || before->checkEverySend});
+            break;
+        }
+        case MeasuredChain::NoReturnWire:
+        case MeasuredChain::PatternLost:
+            lengths.RememberWire(device, std::nullopt);
+            break;
+        case MeasuredChain::Failed:
+            break;
+    }
+}
+
 std::string MeasurementText(const ChainMeasurement& m) {
     switch (m.result) {
         case MeasuredChain::NoReturnWire:

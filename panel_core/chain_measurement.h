@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chain_lengths.h"
 #include "line_library.h"
 
 namespace stellpult {
@@ -51,6 +52,12 @@ ChainMeasurement MeasureChain(LineLibrary& lines, int layoutBits);
 // Finds length and polarity in what came back, `returned[i]` read before
 // the i-th clock edge of MeasuringPattern().
 ChainMeasurement ReadMeasurement(const std::vector<int>& returned, int layoutBits);
+
+// What a measurement of the chain on `device` leaves known: a chain found
+// is its length from now on, and its wire is remembered (with the check of
+// every send on, unless the user had switched it off); no wire forgets it.
+// A failed measurement changes nothing.
+void RememberMeasurement(ChainLengths& lengths, const std::string& device, const ChainMeasurement& measurement);
 
 // One line for people: "4 Register (32 Bit), Rückleitung nicht invertiert",
 // "keine Rückleitung", ...

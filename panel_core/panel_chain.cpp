@@ -21,22 +21,8 @@ ChainMeasurement Panel::MeasureChain() {
     sink_->UsePort([&] { m = stellpult::MeasureChain(lines_, state_.layout.bitCount); });
     ++measurements_;
     state_.chain.measured = m;
-    const std::string device = PortDevice();
-    switch (m.result) {
-        case MeasuredChain::Found: {
-            chainLengths_->Remember(device, m.bits);
-            const std::optional<ReturnWire> before = chainLengths_->Wire(device);
-            chainLengths_->RememberWire(device, ReturnWire{m.bits, m.inverted, !before || before->checkEverySend});
-            break;
-        }
-        case MeasuredChain::NoReturnWire:
-        case MeasuredChain::PatternLost:
-            chainLengths_->RememberWire(device, std::nullopt);
-            break;
-        case MeasuredChain::Failed:
-            LosePort(m.reason);
-            break;
-    }
+    RememberMeasurement(*chainLengths_, PortDevice(), m);
+    if (m.result == MeasuredChain::Failed) LosePort(m.reason);
     return m;
 }
 

@@ -31,6 +31,7 @@
 #include "bit_readout.h"
 #include "command_button_places.h"
 #include "curve_area.h"
+#include "chain_lamp.h"
 #include "lamp.h"
 #include "layout_file_marks.h"
 #include "load_warnings.h"
@@ -158,6 +159,7 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
     connect(portList_, &QComboBox::activated, this,
             [this](int index) { session_.Run([index](Panel& p) { p.ChoosePort(index); }); });
     portLamp_ = Place(new Lamp(portFrame), widget_names::PortLamp(), 1920, 360, 375, 375);
+    AcknowledgeOnClick(*portLamp_, session_);
     auto* devicesButton = Place(new QToolButton(portFrame), widget_names::PortDevicesButton(), 2415, 360, 375, 375);
     devicesButton->setText(QStringLiteral("\u2026"));
     devicesButton->setToolTip(QStringLiteral("Ger\u00E4te f\u00FCr COM1: und COM2: w\u00E4hlen"));
@@ -578,6 +580,7 @@ void MainWindow::Sync() {
         tip = QStringLiteral("Keine Schnittstelle gew\u00E4hlt");
     }
     portLamp_->setToolTip(tip);
+    ShowChainState(*portLamp_, s.chain, open);
 
     bitReadout_->SetText(FromUtf8(s.readout));
     // Transparent: only as tall as its text, so that no more of the plan repaints.
