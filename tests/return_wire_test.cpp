@@ -107,17 +107,28 @@ TEST(ChainMeasurement, SaysWhatItFound) {
     }
 }
 
-// A fault the measurement cannot tell from a missing wire is caught by the
-// first send that checks the stage.
-TEST(ChainMeasurement, AStageStuckAtTheRestLevelShowsOnceAnImageLatchedThere) {
+// A stage stuck at the level the line rests at reads like no wire to a
+// measurement; once a wire was measured, the first send that checks the
+// stage names it.
+TEST(ChainCheck, AStageStuckAtTheRestLevelShowsInTheNextSend) {
     Boards b("register 4\nstufe 13 0\n");
+    EXPECT_EQ(b.lines.OpenPort("COM1:"), 1);
+    EXPECT_EQ(MeasureChain(b.lines, 32).result, MeasuredChain::NoReturnWire);
+    b.lines.ClosePort();
+
     RecordingHost host;
+    ChainLengthsInMemory lengths;
+    lengths.RememberWire(b.Device(), ReturnWire{32, false, true});  // measured before the stage stuck
     Panel panel(b.lines, host, b.dir.path());
-    b.dir.Write("anlage.txt", "bytes 4\nagleis 30 0 0 0 1 1 a\n");
+    panel.UseChainLengths(lengths);
+    b.dir.Write("anlage.txt", "bytes 4\nagleis 20 0 0 0 1 1 a\nagleis 5 0 0 2 1 3 b\n");
     panel.ChooseLayoutFile("anlage.txt");
     panel.ChoosePort(0);
-    panel.CycleSection(0);  // bit 30 goes in through stage 13, which holds 0
-    EXPECT_EQ(panel.MeasureChain().result, MeasuredChain::NoReturnWire);
+    panel.CycleSection(0);  // bit 20 on: it never gets past stage 13
+    EXPECT_FALSE(panel.state().chain.Disturbed());  // the first send after opening compares nothing
+    panel.CycleSection(1);
+    EXPECT_EQ(panel.state().chain.fault, "Register 3, Stufe 4 kam als 0 zur\u00FCck");
+    EXPECT_EQ(panel.state().chain.faultsInRow, 1);
 }
 
 class PanelOnBoards : public ::testing::Test {
