@@ -105,7 +105,10 @@ void Panel::Send(FrameKind kind) {
     // A lost port gets nothing; the image still counts, so that a throw made
     // meanwhile is older than the all-clear after the return and is dropped
     // by it.
-    if (s.port == PortStatus::Lost || ((clearing_ || s.chain.halted) && kind != FrameKind::AllClear)) return;
+    if (s.port == PortStatus::Lost || (clearing_ && kind != FrameKind::AllClear)) return;
+    // Halted by a disturbed chain: anything but a stop is undone by one, so
+    // that the screen shows what the boards were sent.
+    if (s.chain.halted && kind != FrameKind::AllClear) return ClearAfterReturn();
     // Only a port that is open has a chain to learn from.
     frame.chainLength = ChainLength();
     frame.returnCheck = ReturnCheckNow();

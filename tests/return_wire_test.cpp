@@ -210,23 +210,26 @@ TEST(ChainCheck, AStuckStageStopsEverythingAfterThreeSends) {
         EXPECT_GE(chain.faults, 3);
         EXPECT_NE(std::find(host.events.begin(), host.events.end(), "Log Kette gest\u00F6rt: " + chain.fault),
                   host.events.end());
-        // Halted: the all-clear latched, and a click latches nothing.
+        // Halted: a click is undone by the all-clear, and the screen shows it.
         const int latches = boards->latches;
         panel.CycleSection(0);
-        EXPECT_EQ(boards->latches, latches);
-        panel.AllOff();  // a stop still goes out
         EXPECT_EQ(boards->latches, latches + 1);
+        EXPECT_EQ(panel.state().Section(0).feed, SectionFeed::Off);
+        EXPECT_EQ(panel.state().outputs, OutputImage{});
+        panel.AllOff();  // a stop goes out as ever
+        EXPECT_EQ(boards->latches, latches + 2);
         panel.AcknowledgeChainFault();
         EXPECT_FALSE(chain.halted);
-        EXPECT_EQ(boards->latches, latches + 2);  // the all-clear again
+        EXPECT_EQ(boards->latches, latches + 3);  // the all-clear again
         // The stage is still stuck: the all-clear came back wrong too.
         EXPECT_EQ(chain.faultsInRow, 1);
         EXPECT_TRUE(chain.Disturbed());
         panel.CycleSection(0);
-        EXPECT_EQ(boards->latches, latches + 3);
+        EXPECT_EQ(boards->latches, latches + 4);
+        EXPECT_EQ(panel.state().Section(0).feed, SectionFeed::Throttle0);
         panel.CycleSection(1);  // the third in a row: halted again, with the all-clear
         EXPECT_TRUE(chain.halted);
-        EXPECT_EQ(boards->latches, latches + 5);
+        EXPECT_EQ(boards->latches, latches + 6);
     }
 }
 

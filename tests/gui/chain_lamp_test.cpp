@@ -80,10 +80,12 @@ private slots:
         QVERIFY2(LampWidget()->toolTip().contains(QStringLiteral("Alles ist aus")), qPrintable(LampWidget()->toolTip()));
         // What the boards hold: the all-clear, but the stuck stage passes its 1 on to every stage behind it.
         QCOMPARE(QString::fromStdString(latched_.back()), QString(12, QLatin1Char('0')) + QString(20, QLatin1Char('1')));
+        // A click is undone by the all-clear: the section stays off on the screen too.
         const std::size_t latches = latched_.size();
         Click(widget_names::SectionButton(0));
         wired_->Settle();
-        QCOMPARE(latched_.size(), latches);
+        QCOMPARE(latched_.size(), latches + 1);
+        QCOMPARE(wired_->session().state().Section(0).feed, SectionFeed::Off);
 
         // The boards mended and the port opened again: still orange until acknowledged.
         Boards("register 4\n");
@@ -96,7 +98,7 @@ private slots:
         QVERIFY(!wired_->session().state().chain.halted);
         Click(widget_names::SectionButton(0));
         wired_->Settle();
-        QCOMPARE(latched_.size(), latches + 2);  // the all-clear of the acknowledgement, then the click
+        QCOMPARE(latched_.size(), latches + 3);  // the all-clear of the acknowledgement, then the click
         QCOMPARE(Lamp(), QColor(0, 255, 0));
     }
 };
