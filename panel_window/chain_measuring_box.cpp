@@ -81,6 +81,7 @@ void AddChainMeasuring(PortDevicesDialog& dialog, PanelSession& session) {
     auto* layout = static_cast<QVBoxLayout*>(dialog.layout());
     // Above the dialog's buttons, its last item.
     layout->insertWidget(layout->count() - 1, new ChainMeasuringBox(session, &dialog));
+    dialog.adjustSize();
 }
 
 }  // namespace stellpult
