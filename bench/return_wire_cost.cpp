@@ -55,8 +55,8 @@ private:
 void PrintCalls(int bytes, bool check) {
     testing::ScratchDirectory dir;
     dir.Write("spur.log.kette", "register " + std::to_string(bytes) + "\n");
-    PortLineLibrary port(LineSettings{.com1Device = "sim:" + (dir.path() / "spur.log").string(),
-                                      .delayUnitMicroseconds = 0});
+    PortLineLibrary port(
+        LineSettings{.com1Device = "sim:" + (dir.path() / "spur.log").string(), .delayUnitMicroseconds = 0});
     CountingLines lines(port);
     testing::RecordingHost host;
     Panel panel(lines, host, dir.path());

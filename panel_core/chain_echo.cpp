@@ -8,8 +8,7 @@ namespace stellpult {
 
 std::string ChainFault::Text() const {
     return "Register " + std::to_string((stage - 1) / kBitsPerRegister + 1) + ", Stufe " +
-           std::to_string((stage - 1) % kBitsPerRegister + 1) + " kam als " + (cameAs ? "1" : "0") +
-           " zur\u00FCck";
+           std::to_string((stage - 1) % kBitsPerRegister + 1) + " kam als " + (cameAs ? "1" : "0") + " zur\u00FCck";
 }
 
 bool ChainEcho::Begin(const ReturnCheck& check, int port) {

@@ -112,8 +112,8 @@ std::string MeasurementText(const ChainMeasurement& m) {
         case MeasuredChain::NoReturnWire:
             return "keine R\u00FCckleitung";
         case MeasuredChain::PatternLost:
-            return "R\u00FCckleitung gest\u00F6rt: das Muster kam nicht zur\u00FCck (Kette unterbrochen oder eine Stufe "
-                   "h\u00E4ngt)";
+            return "R\u00FCckleitung gest\u00F6rt: das Muster kam nicht zur\u00FCck "
+                   "(Kette unterbrochen oder eine Stufe h\u00E4ngt)";
         case MeasuredChain::Failed:
             return "Messen fehlgeschlagen: " + m.reason;
         case MeasuredChain::Found:

@@ -32,13 +32,14 @@ void ShowChainState(Lamp& lamp, const ChainWatch& chain, bool open) {
     if (!open || !chain.Disturbed()) return;
     lamp.SetColour(kChainDisturbedColour);
     QString tip = lamp.toolTip() + QStringLiteral("\n") + QString::fromUtf8(kChainDisturbed) + QStringLiteral(": ") +
-                  QString::fromStdString(chain.fault) +
-                  QStringLiteral(" (%1-mal seit dem Start)").arg(chain.faults);
+                  QString::fromStdString(chain.fault) + QStringLiteral(" (%1-mal seit dem Start)").arg(chain.faults);
     if (chain.halted) tip += QStringLiteral("\nAlles ist aus; nur \u201EAlles aus\u201C wird noch gesendet.");
     tip += QStringLiteral("\nKlicken best\u00E4tigt.");
     lamp.setToolTip(tip);
 }
 
-void AcknowledgeOnClick(Lamp& lamp, PanelSession& session) { lamp.installEventFilter(new AcknowledgeClick(lamp, session)); }
+void AcknowledgeOnClick(Lamp& lamp, PanelSession& session) {
+    lamp.installEventFilter(new AcknowledgeClick(lamp, session));
+}
 
 }  // namespace stellpult

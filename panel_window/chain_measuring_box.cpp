@@ -21,8 +21,9 @@ ChainMeasuringBox::ChainMeasuringBox(PanelSession& session, QWidget* parent)
     result_->setWordWrap(true);
     auto* measure = new QPushButton(QStringLiteral("Kette messen"), this);
     measure->setObjectName(QStringLiteral("measureChain"));
-    measure->setToolTip(QStringLiteral("Schiebt ein Muster durch die Kette, ohne es zu \u00FCbernehmen: die "
-                                       "Ausg\u00E4nge bleiben, wie sie sind."));
+    measure->setToolTip(
+        QStringLiteral("Schiebt ein Muster durch die Kette, ohne es zu \u00FCbernehmen: die "
+                       "Ausg\u00E4nge bleiben, wie sie sind."));
     checkEverySend_ = new QCheckBox(QStringLiteral("Jede \u00DCbertragung pr\u00FCfen"), this);
     checkEverySend_->setObjectName(QStringLiteral("checkEverySend"));
     measureAtOpening_ = new QCheckBox(QStringLiteral("Beim \u00D6ffnen der Schnittstelle messen"), this);
@@ -32,9 +33,8 @@ ChainMeasuringBox::ChainMeasuringBox(PanelSession& session, QWidget* parent)
     layout->addWidget(checkEverySend_);
     layout->addWidget(measureAtOpening_);
     connect(measure, &QPushButton::clicked, this, &ChainMeasuringBox::Measure);
-    connect(checkEverySend_, &QCheckBox::toggled, this, [this](bool on) {
-        session_.Run([on](Panel& panel) { panel.CheckEverySend(on); });
-    });
+    connect(checkEverySend_, &QCheckBox::toggled, this,
+            [this](bool on) { session_.Run([on](Panel& panel) { panel.CheckEverySend(on); }); });
     connect(measureAtOpening_, &QCheckBox::toggled, this,
             [this](bool on) { StoredChainLengths().SetMeasureAtOpening(Device(), on); });
     Show();

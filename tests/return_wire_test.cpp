@@ -82,7 +82,8 @@ TEST(ChainMeasurement, SaysWhatItFound) {
          "1 fehlt"},
         {"layout shorter than the chain", "register 4\ninvertiert\n", 24, MeasuredChain::Found,
          "4 Register (32 Bit), R\u00FCckleitung invertiert; die Konfigurationsdatei nennt nur 3 Register (bytes 3)"},
-        {"no layout", "register 2\n", 0, MeasuredChain::Found, "2 Register (16 Bit), R\u00FCckleitung nicht invertiert"},
+        {"no layout", "register 2\n", 0, MeasuredChain::Found,
+         "2 Register (16 Bit), R\u00FCckleitung nicht invertiert"},
         {"no wire", "register 4\nohne-rueckleitung\n", 32, MeasuredChain::NoReturnWire, "keine R\u00FCckleitung"},
         {"no wire on an inverting adapter", "register 4\nohne-rueckleitung\ninvertiert\n", 32,
          MeasuredChain::NoReturnWire, "keine R\u00FCckleitung"},
@@ -124,7 +125,7 @@ TEST(ChainCheck, AStageStuckAtTheRestLevelShowsInTheNextSend) {
     b.dir.Write("anlage.txt", "bytes 4\nagleis 20 0 0 0 1 1 a\nagleis 5 0 0 2 1 3 b\n");
     panel.ChooseLayoutFile("anlage.txt");
     panel.ChoosePort(0);
-    panel.CycleSection(0);  // bit 20 on: it never gets past stage 13
+    panel.CycleSection(0);                          // bit 20 on: it never gets past stage 13
     EXPECT_FALSE(panel.state().chain.Disturbed());  // the first send after opening compares nothing
     panel.CycleSection(1);
     EXPECT_EQ(panel.state().chain.fault, "Register 3, Stufe 4 kam als 0 zur\u00FCck");
@@ -135,8 +136,7 @@ class PanelOnBoards : public ::testing::Test {
 protected:
     explicit PanelOnBoards(const std::string& boards = "register 4\n") : b(boards), panel(b.lines, host, b.dir.path()) {
         panel.UseChainLengths(lengths);
-        b.dir.Write("anlage.txt",
-                    "bytes 3\nweiche 10 11 1 1 2 1 2 2 a\nagleis 3 0 1 1 2 2 b\nagleis 20 0 1 3 2 3 c\n");
+        b.dir.Write("anlage.txt", "bytes 3\nweiche 10 11 1 1 2 1 2 2 a\nagleis 3 0 1 1 2 2 b\nagleis 20 0 1 3 2 3 c\n");
     }
     Boards b;
     RecordingHost host;
@@ -154,8 +154,9 @@ TEST_F(PanelOnBoards, AMeasuredChainBecomesThePortsKnownChain) {
     const int latchesBefore = b.latches;
     const std::vector<bool> outputs = b.latched;
     const ChainMeasurement m = panel.MeasureChain();
-    EXPECT_EQ(MeasurementText(m), "4 Register (32 Bit), R\u00FCckleitung nicht invertiert; die Konfigurationsdatei "
-                                  "nennt nur 3 Register (bytes 3)");
+    EXPECT_EQ(MeasurementText(m),
+              "4 Register (32 Bit), R\u00FCckleitung nicht invertiert; die Konfigurationsdatei "
+              "nennt nur 3 Register (bytes 3)");
     EXPECT_EQ(b.latches, latchesBefore);
     EXPECT_EQ(lengths.Known(b.Device()), 32);
     EXPECT_EQ(panel.ChainLength(), 32);

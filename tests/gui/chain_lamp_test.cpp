@@ -29,9 +29,7 @@ private:
         return image.pixelColor(image.rect().center());
     }
     void Click(const QString& name) { QTest::mouseClick(wired_->Find<QWidget>(name), Qt::LeftButton); }
-    void Boards(const char* boards) {
-        testing::WriteFile(QString::fromStdString(ChainBoardsFile(trace_)), boards);
-    }
+    void Boards(const char* boards) { testing::WriteFile(QString::fromStdString(ChainBoardsFile(trace_)), boards); }
 
 private slots:
     void init() {
@@ -77,9 +75,11 @@ private slots:
         Click(widget_names::SectionButton(0));
         wired_->Settle();
         QVERIFY(wired_->session().state().chain.halted);
-        QVERIFY2(LampWidget()->toolTip().contains(QStringLiteral("Alles ist aus")), qPrintable(LampWidget()->toolTip()));
+        QVERIFY2(LampWidget()->toolTip().contains(QStringLiteral("Alles ist aus")),
+                 qPrintable(LampWidget()->toolTip()));
         // What the boards hold: the all-clear, but the stuck stage passes its 1 on to every stage behind it.
-        QCOMPARE(QString::fromStdString(latched_.back()), QString(12, QLatin1Char('0')) + QString(20, QLatin1Char('1')));
+        QCOMPARE(QString::fromStdString(latched_.back()),
+                 QString(12, QLatin1Char('0')) + QString(20, QLatin1Char('1')));
         // A click is undone by the all-clear: the section stays off on the screen too.
         const std::size_t latches = latched_.size();
         Click(widget_names::SectionButton(0));
