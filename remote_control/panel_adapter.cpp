@@ -107,6 +107,7 @@ QJsonObject StateJson(const PanelState& s) {
     for (int i = 0; i < s.layout.trackCount; ++i) tracks.append(Hex(s.trackColours[static_cast<std::size_t>(i)]));
     return {{QStringLiteral("type"), QStringLiteral("state")},
             {QStringLiteral("portOpen"), s.port == PortStatus::Open},
+            {QStringLiteral("chainFault"), QString::fromStdString(s.chain.fault)},
             {QStringLiteral("throttles"), throttles},
             {QStringLiteral("sections"), sections},
             {QStringLiteral("turnouts"), turnouts},
