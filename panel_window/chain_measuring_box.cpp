@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "panel_session.h"
-#include "port_devices_dialog.h"
 #include "user_settings.h"
 
 namespace stellpult {
@@ -77,9 +77,8 @@ void ChainMeasuringBox::Show() {
     measureAtOpening_->setChecked(StoredChainLengths().MeasureAtOpening(Device()));
 }
 
-void AddChainMeasuring(PortDevicesDialog& dialog, PanelSession& session) {
+void AddChainMeasuring(QDialog& dialog, PanelSession& session) {
     auto* layout = static_cast<QVBoxLayout*>(dialog.layout());
-    // Above the dialog's buttons, its last item.
     layout->insertWidget(layout->count() - 1, new ChainMeasuringBox(session, &dialog));
     dialog.adjustSize();
 }

@@ -5,12 +5,12 @@
 #include <QGroupBox>
 
 class QCheckBox;
+class QDialog;
 class QLabel;
 
 namespace stellpult {
 
 class PanelSession;
-class PortDevicesDialog;
 
 class ChainMeasuringBox : public QGroupBox {
     Q_OBJECT
@@ -28,7 +28,8 @@ private:
     QCheckBox* measureAtOpening_ = nullptr;
 };
 
-// Puts the box into `dialog`, above its buttons.
-void AddChainMeasuring(PortDevicesDialog& dialog, PanelSession& session);
+// Puts the box into `dialog` (the port dialog, the wiring test), above the
+// last item of its vertical layout.
+void AddChainMeasuring(QDialog& dialog, PanelSession& session);
 
 }  // namespace stellpult

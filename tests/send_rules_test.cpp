@@ -104,6 +104,7 @@ public:
     std::pair<int, int> TakeFlips() { return {std::exchange(flips_, 0), std::exchange(knownFlips_, 0)}; }
     // One read in `chance` comes back flipped; 0: none.
     void FlipReads(int chance, unsigned seed) {
+        const std::lock_guard lock(mutex_);  // the worker reads them after its next pause
         faultChance_ = chance;
         faults_.seed(seed);
     }

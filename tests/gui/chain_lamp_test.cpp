@@ -29,6 +29,11 @@ private:
         return image.pixelColor(image.rect().center());
     }
     void Click(const QString& name) { QTest::mouseClick(wired_->Find<QWidget>(name), Qt::LeftButton); }
+    // Twice: a report that halts hands the all-clear over while it is delivered.
+    void Settle() {
+        wired_->Settle();
+        wired_->Settle();
+    }
     void Boards(const char* boards) { testing::WriteFile(QString::fromStdString(ChainBoardsFile(trace_)), boards); }
 
 private slots:
@@ -45,7 +50,7 @@ private slots:
         wired_->session().UseChainLengths(lengths_);
         QVERIFY(wired_->Start());
         wired_->session().Run([](Panel& p) { p.EndPulses(); });
-        wired_->Settle();
+        Settle();
     }
     void cleanup() {
         wired_.reset();
@@ -54,16 +59,16 @@ private slots:
 
     void orangeWithTheStageThenAcknowledged() {
         Click(widget_names::SectionButton(0));
-        wired_->Settle();
+        Settle();
         QCOMPARE(Lamp(), QColor(0, 255, 0));
         // Stage 13 sticks at 1 from the next opening on.
         Boards("register 4\nstufe 13 1\n");
         wired_->session().Run([](Panel& p) { p.ChoosePort(0); });
         Click(widget_names::SectionButton(0));  // the first send after opening is not compared
-        wired_->Settle();
+        Settle();
         QCOMPARE(Lamp(), QColor(0, 255, 0));
         Click(widget_names::SectionButton(0));
-        wired_->Settle();
+        Settle();
         QCOMPARE(Lamp(), kChainDisturbedColour);
         const QString tip = LampWidget()->toolTip();
         QVERIFY2(tip.contains(QStringLiteral("Kette gest\u00F6rt: Register 4, Stufe 8 kam als 1 zur\u00FCck")),
@@ -71,9 +76,9 @@ private slots:
 
         // Three in a row: the all-clear latched, and a click sends nothing.
         Click(widget_names::SectionButton(0));
-        wired_->Settle();
+        Settle();
         Click(widget_names::SectionButton(0));
-        wired_->Settle();
+        Settle();
         QVERIFY(wired_->session().state().chain.halted);
         QVERIFY2(LampWidget()->toolTip().contains(QStringLiteral("Alles ist aus")),
                  qPrintable(LampWidget()->toolTip()));
@@ -83,21 +88,21 @@ private slots:
         // A click is undone by the all-clear: the section stays off on the screen too.
         const std::size_t latches = latched_.size();
         Click(widget_names::SectionButton(0));
-        wired_->Settle();
+        Settle();
         QCOMPARE(latched_.size(), latches + 1);
         QCOMPARE(wired_->session().state().Section(0).feed, SectionFeed::Off);
 
         // The boards mended and the port opened again: still orange until acknowledged.
         Boards("register 4\n");
         wired_->session().Run([](Panel& p) { p.ChoosePort(0); });
-        wired_->Settle();
+        Settle();
         QCOMPARE(Lamp(), kChainDisturbedColour);
         QTest::mouseClick(LampWidget(), Qt::LeftButton);
-        wired_->Settle();
+        Settle();
         QCOMPARE(Lamp(), QColor(0, 255, 0));
         QVERIFY(!wired_->session().state().chain.halted);
         Click(widget_names::SectionButton(0));
-        wired_->Settle();
+        Settle();
         QCOMPARE(latched_.size(), latches + 3);  // the all-clear of the acknowledgement, then the click
         QCOMPARE(Lamp(), QColor(0, 255, 0));
     }
