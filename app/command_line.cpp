@@ -33,6 +33,11 @@ std::string TakePort(std::optional<std::uint16_t>& port, OptionalValue value, st
     return {};
 }
 
+std::string TakeMeasureChain(ProgramOptions& options, OptionalValue) {
+    options.measureChain = true;
+    return {};
+}
+
 std::string TakeRemote(ProgramOptions& options, OptionalValue value) {
     return TakePort(options.remotePort, value, kDefaultRemotePort, "--fernbedienung");
 }
@@ -86,6 +91,10 @@ const ProgramOption kOptions[] = {
      "  --bearbeiten DATEI      nur der Plan-Editor f\u00FCr die Konfigurationsdatei DATEI,\n"
      "                          ohne Port und neben einem laufenden Stellpult\n",
      TakeEditFile},
+    {"--kette-messen", OptionValue::None,
+     "  --kette-messen [ORDNER] nur die Registerkette \u00FCber ihre R\u00FCckleitung messen\n"
+     "                          (Port aus paramet.txt), ohne Fenster\n",
+     TakeMeasureChain},
     {"--help", OptionValue::None, "  --help                  nur diese Hilfe\n", TakeHelp},
     {"--version", OptionValue::None, "  --version               nur die Version\n", TakeVersion},
 };

@@ -26,6 +26,7 @@ struct ProgramOptions {
     CommandLineAction action = CommandLineAction::Run;
     std::string problem;                            // for Wrong: one line
     bool withoutWindow = false;                     // --ohne-fenster
+    bool measureChain = false;                      // --kette-messen
     std::optional<std::uint16_t> remotePort;        // --fernbedienung[=PORT]
     std::optional<std::uint16_t> withrottlePort;    // --withrottle[=PORT]
     std::vector<std::string> withrottleAllowed;     // --withrottle-zulassen=ID, each

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chain_measuring_run.h"
 #include "command_line.h"
 #include "headless_program.h"
 #include "quit_signals.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
         case stellpult::CommandLineAction::Run:
             break;
     }
+    if (options.measureChain) return stellpult::RunChainMeasuring(options);
     // From here on a quit signal ends the program with exit code 0.
     stellpult::CatchQuitSignals();
 #ifdef STELLPULT_WITHOUT_WINDOW

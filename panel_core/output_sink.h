@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include <optional>
+
+#include "chain_echo.h"
 #include "line_library.h"
 #include "output_image.h"
 
@@ -44,6 +47,7 @@ struct OutputFrame {
     // The stages shifted: the chain's known length when it is longer than
     // the layout's bits. The far stages get zeros.
     int chainLength = 0;
+    ReturnCheck returnCheck = {};  // how the return wire checks the send; off by default
 };
 
 // What a latch did, reported back to the panel in the order of the latches.
@@ -63,6 +67,8 @@ struct LatchReport {
     SendClock::time_point latchedAt{};
     SendClock::duration sendTime{};
     int stages = 0;
+    bool checked = false;                  // the return line was read during the send
+    std::optional<ChainFault> chainFault = {};  // a stage came back wrong since the last report
 };
 
 // Told of every latch, in their order.
@@ -87,14 +93,15 @@ public:
 // clocks it in, TXD latches. The chain's far stages (beyond bitCount, up to
 // chainLength) go first, as zeros. `abandon` is asked after every bit with the
 // number of bits still to go; when it says yes the send stops before its
-// latch, so the outputs keep what they had.
+// latch, so the outputs keep what they had. With `echo` and a frame to be
+// checked, the return line is read before every clock edge.
 enum class ShiftResult { Latched, Failed, Abandoned };
 ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame,
-                     const std::function<bool(int bitsToGo)>& abandon = {});
+                     const std::function<bool(int bitsToGo)>& abandon = {}, ChainEcho* echo = nullptr);
 // What a finished send of `frame`, started at `startedAt`, reports now; the
-// reason is asked of the lines.
+// reason is asked of the lines, a wrong stage of the chain of `echo`.
 LatchReport ReportOf(const LineLibrary& lines, const OutputFrame& frame, ShiftResult result,
-                     SendClock::time_point startedAt);
+                     SendClock::time_point startedAt, ChainEcho* echo = nullptr);
 
 // Shifts out on the calling thread and reports at once: a send runs to its
 // end before the operation that asked for it goes on.
@@ -107,6 +114,7 @@ public:
 private:
     LineLibrary& lines_;
     LatchReporter report_;
+    ChainEcho echo_;
 };
 
 }  // namespace stellpult

@@ -63,6 +63,17 @@ public:
     // bits, or the longest image shifted on that port's device before.
     int ChainLength() const;
 
+    // The return wire (panel_chain.cpp). MeasureChain shifts a pattern into
+    // the chain on the open port without latching (the outputs stay as they
+    // are); a chain it finds becomes the port's known length, and its wire
+    // is remembered with "Jede Übertragung prüfen" on (or as the user left it).
+    ChainMeasurement MeasureChain();
+    // "Jede Übertragung prüfen" for the chosen port's device, once a wire is known.
+    void CheckEverySend(bool on);
+    // The user saw "Kette gestört": the lamp goes back, and after a halt the
+    // panel sends again, starting from the all-clear.
+    void AcknowledgeChainFault();
+
     // Turnouts. With a coil limit (spulen N) at most N coils are energised
     // at once: a pulse that would be one too many waits, and waiting pulses
     // start in the order they came, as running ones end. A stop, a load and
@@ -154,6 +165,11 @@ private:
     void ClearAfterReturn();
     std::string PortDevice() const;  // empty with no entry chosen
 
+    // Return wire (panel_chain.cpp).
+    void PortOpened();                  // measures, when the user wants it at every opening
+    ReturnCheck ReturnCheckNow() const;  // how the next send is checked
+    void WatchChain(const LatchReport& report);
+
     // Turnout legs as latched (panel_turnouts.cpp).
     void FollowLatchedTurnouts(const LatchReport& report);
     void NoteSendTime(const LatchReport& report);
@@ -224,6 +240,7 @@ private:
     // before it.
     std::optional<SendClock::duration> shortestSend_;
     int shortestSendStages_ = 0;
+    int measurements_ = 0;                   // counts the chain's measurements
 };
 
 }  // namespace stellpult

@@ -34,6 +34,9 @@ public:
     // Modal: returns once the user closed it.
     virtual void ShowMessage(const Message& message) = 0;
     virtual void ProcessEvents() = 0;
+    // One line for the program's log (standard error): what the panel saw
+    // and the user may ask about later.
+    virtual void Log(const std::string& /*line*/) {}
 };
 
 }  // namespace stellpult

@@ -35,6 +35,7 @@ void Panel::SelectPort() {
     ++portOpening_;
     // A lost port that does not open yet is still watched for.
     state_.port = open ? PortStatus::Open : wasLost || watchFailedPorts_ ? PortStatus::Lost : PortStatus::Closed;
+    if (open) PortOpened();
     if (wasLost && open) ClearAfterReturn();
 }
 
@@ -111,8 +112,12 @@ void Panel::Send(FrameKind kind) {
     // meanwhile is older than the all-clear after the return and is dropped
     // by it.
     if (s.port == PortStatus::Lost || (clearing_ && kind != FrameKind::AllClear)) return;
+    // Halted by a disturbed chain: anything but a stop is undone by one, so
+    // that the screen shows what the boards were sent.
+    if (s.chain.halted && kind != FrameKind::AllClear) return ClearAfterReturn();
     // Only a port that is open has a chain to learn from.
     frame.chainLength = ChainLength();
+    frame.returnCheck = ReturnCheckNow();
     if (s.port == PortStatus::Open && frame.chainLength > chainLengths_->Known(PortDevice()))
         chainLengths_->Remember(PortDevice(), frame.chainLength);
     for (std::size_t t = 0; t < s.throttles.size(); ++t) {
@@ -138,6 +143,7 @@ void Panel::ShowLatched(const LatchReport& report) {
         if (report.port == portOpening_ && s.port == PortStatus::Open) LosePort(report.reason);
         return;
     }
+    WatchChain(report);
     // Bit 1 first, a blank after every eight.
     std::string text;
     text.reserve(static_cast<std::size_t>(report.bitCount) * 9 / 8);

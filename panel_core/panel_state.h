@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "chain_watch.h"
 #include "colours.h"
 #include "curve.h"
 #include "layout_records.h"
@@ -50,6 +51,7 @@ struct PanelState {
     PortStatus port = PortStatus::NotTried;
     std::string portReason;  // why the port is closed, when it was tried
     std::string readout;     // the bit read-out: the image as last latched
+    ChainWatch chain;        // what the return wire tells of the chain
 
     std::string WindowTitle() const { return layout.title.value_or(kDesignTitle); }
     const TurnoutState& Turnout(int i) const { return turnouts[static_cast<std::size_t>(i)]; }

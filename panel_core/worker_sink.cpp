@@ -233,7 +233,7 @@ void WorkerSink::Work() {
         lock.unlock();
 
         const SendClock::time_point start = SendClock::now();
-        const ShiftResult result = ShiftOut(lines_, frame, [this](int) { return abandon_.load(); });
+        const ShiftResult result = ShiftOut(lines_, frame, [this](int) { return abandon_.load(); }, &echo_);
 
         lock.lock();
         const OutputFrame done = *running_;  // a stop that came meanwhile may have joined it
@@ -257,7 +257,7 @@ void WorkerSink::Work() {
                 stop_.reset();
             }
             lock.unlock();
-            report_(ReportOf(lines_, done, result, start));
+            report_(ReportOf(lines_, done, result, start, &echo_));
             lock.lock();
         }
         running_.reset();

@@ -93,6 +93,7 @@ private:
     bool quitting_ = false;
     bool quit_ = false;
     std::atomic<bool> abandon_{false};
+    ChainEcho echo_;  // the worker thread's alone
     std::thread thread_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <utility>
 
 #include "gui_thread.h"
@@ -93,5 +94,7 @@ void PanelSession::ShowMessage(const Message& message) {
 void PanelSession::ProcessEvents() {
     if (view_) view_->ProcessEvents();
 }
+
+void PanelSession::Log(const std::string& line) { std::fprintf(stderr, "stellpult: %s\n", line.c_str()); }
 
 }  // namespace stellpult

@@ -90,6 +90,7 @@ private:
     void ProcessEvents() override;
     // After every operation: the next pulse end is timed to the millisecond.
     void TimeNextPulseEnd();
+    void Log(const std::string& line) override;
 
     LineLibrary& lines_;
     Panel panel_;

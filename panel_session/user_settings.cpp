@@ -6,9 +6,14 @@ namespace stellpult {
 namespace {
 
 // A device name holds slashes, which the store takes for groups.
-QString ChainLengthKey(const std::string& device) {
-    return QStringLiteral("chainLength/") +
-           QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(device)));
+QString DeviceKey(const std::string& device) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(device)));
+}
+
+QString ChainLengthKey(const std::string& device) { return QStringLiteral("chainLength/") + DeviceKey(device); }
+
+QString ReturnWireKey(const std::string& device, const char* member) {
+    return QStringLiteral("returnWire/") + DeviceKey(device) + QLatin1Char('/') + QLatin1String(member);
 }
 
 }  // namespace
@@ -30,6 +35,27 @@ int StoredChainLengths::Known(const std::string& device) const {
 
 void StoredChainLengths::Remember(const std::string& device, int bits) {
     settings_->setValue(ChainLengthKey(device), bits);
+}
+
+std::optional<ReturnWire> StoredChainLengths::Wire(const std::string& device) const {
+    const int bits = settings_->value(ReturnWireKey(device, "bits"), 0).toInt();
+    if (bits <= 0) return std::nullopt;
+    return ReturnWire{bits, settings_->value(ReturnWireKey(device, "inverted"), false).toBool(),
+                      settings_->value(ReturnWireKey(device, "check"), true).toBool()};
+}
+
+void StoredChainLengths::RememberWire(const std::string& device, const std::optional<ReturnWire>& wire) {
+    settings_->setValue(ReturnWireKey(device, "bits"), wire ? wire->bits : 0);
+    settings_->setValue(ReturnWireKey(device, "inverted"), wire && wire->inverted);
+    settings_->setValue(ReturnWireKey(device, "check"), wire && wire->checkEverySend);
+}
+
+bool StoredChainLengths::MeasureAtOpening(const std::string& device) const {
+    return settings_->value(ReturnWireKey(device, "measureAtOpening"), false).toBool();
+}
+
+void StoredChainLengths::SetMeasureAtOpening(const std::string& device, bool measure) {
+    settings_->setValue(ReturnWireKey(device, "measureAtOpening"), measure);
 }
 
 int StoredChainLength(const std::string& device) { return StoredChainLengths().Known(device); }

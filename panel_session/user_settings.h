@@ -20,6 +20,10 @@ public:
     StoredChainLengths();
     int Known(const std::string& device) const override;
     void Remember(const std::string& device, int bits) override;
+    std::optional<ReturnWire> Wire(const std::string& device) const override;
+    void RememberWire(const std::string& device, const std::optional<ReturnWire>& wire) override;
+    bool MeasureAtOpening(const std::string& device) const override;
+    void SetMeasureAtOpening(const std::string& device, bool measure) override;
 
 private:
     std::unique_ptr<QSettings> settings_;

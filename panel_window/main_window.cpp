@@ -32,6 +32,7 @@
 #include "captions.h"
 #include "command_button_places.h"
 #include "curve_area.h"
+#include "chain_lamp.h"
 #include "lamp.h"
 #include "layout_file_marks.h"
 #include "load_warnings.h"
@@ -159,6 +160,7 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
     connect(portList_, &QComboBox::activated, this,
             [this](int index) { session_.Run([index](Panel& p) { p.ChoosePort(index); }); });
     portLamp_ = Place(new Lamp(portFrame), widget_names::PortLamp(), 1920, 360, 375, 375);
+    AcknowledgeOnClick(*portLamp_, session_);
     auto* devicesButton = Place(new QToolButton(portFrame), widget_names::PortDevicesButton(), 2415, 360, 375, 375);
     devicesButton->setText(QStringLiteral("\u2026"));
     devicesButton->setToolTip(QStringLiteral("Ger\u00E4te f\u00FCr COM1: und COM2: w\u00E4hlen"));
@@ -579,6 +581,7 @@ void MainWindow::Sync() {
         tip = QStringLiteral("Keine Schnittstelle gew\u00E4hlt");
     }
     portLamp_->setToolTip(tip);
+    ShowChainState(*portLamp_, s.chain, open);
 
     bitReadout_->SetText(FromUtf8(s.readout));
     // Transparent: only as tall as its text, so that no more of the plan repaints.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "chain_measuring_box.h"
 #include "main_window.h"
 #include "port_devices_dialog.h"
 
@@ -16,6 +17,7 @@ void ConnectPortDevicesDialog(MainWindow& window, PortDevices environment,
                          PortDevicesDialog dialog(environment, &window, delayEnvironment);
                          // A send shifts the chain's known length, which may be longer than the layout.
                          dialog.ShowTimesFor(window.session().panel().ChainLength());
+                         AddChainMeasuring(dialog, window.session());
                          if (dialog.exec() != QDialog::Accepted) return;
                          if (useDelay) useDelay(dialog.effectiveDelayUnit());
                          const PortDevices effective = dialog.effective();

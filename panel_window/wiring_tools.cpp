@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileDialog>
 
+#include "chain_measuring_box.h"
 #include "file_io.h"
 #include "layout_check.h"
 #include "main_window.h"
@@ -29,6 +30,7 @@ void ConnectWiringTools(MainWindow& window, std::function<double()> delayUnitMic
         if (session.busy()) return;
         session.Run([&](Panel&) {
             WiringTestDialog dialog(session, delayUnitMicroseconds(), &window);
+            AddChainMeasuring(dialog, session);
             dialog.exec();
         });
     });

@@ -128,6 +128,7 @@ QJsonObject StateJson(const PanelState& s) {
                                                  {QStringLiteral("reason"), QString::fromStdString(s.portReason)}}},
             {QStringLiteral("layoutFile"), QString::fromStdString(s.layoutFile)},
             {QStringLiteral("curve"), curve},
+            {QStringLiteral("chainFault"), QString::fromStdString(s.chain.fault)},
             {QStringLiteral("throttles"), throttles},
             {QStringLiteral("sections"), sections},
             {QStringLiteral("turnouts"), turnouts},

@@ -1,8 +1,9 @@
 // One opened port: sets its three lines, skipping calls that would not
-// change a line's level.
+// change a line's level, and reads the return line.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace stellpult {
@@ -27,12 +28,27 @@ public:
         return ok;
     }
 
+    // The return line (CTS) now: every call reads it, since only the boards
+    // change it.
+    std::optional<int> Read() {
+        bool high = false;
+        if (Sense(high)) return high ? 1 : 0;
+        reason_ = FailureReason();
+        return std::nullopt;
+    }
+
     const std::string& reason() const { return reason_; }
 
 protected:
     // Drives the line; false when the system refused.
     virtual bool Apply(Line line, bool high) = 0;
     virtual std::string FailureReason() const = 0;
+    // Reads the return line; false when the system refused. A backend with
+    // no such line reads 0.
+    virtual bool Sense(bool& high) {
+        high = false;
+        return true;
+    }
     // What a backend knows after opening and putting every line at 0.
     void LinesAreLow() { levels_ = {0, 0, 0}; }
 

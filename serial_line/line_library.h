@@ -1,10 +1,10 @@
-// The six routines through which the panel drives the serial port's lines.
+// The routines through which the panel drives the serial port's lines.
 // Their names in the original line library, which the recorded calls of
 // the tests still use: OPENCOM (OpenPort), CLOSECOM (ClosePort), DTR
-// (SetData), RTS (SetClock), TXD (SetLatch), DELAY (Wait).
+// (SetData), RTS (SetClock), TXD (SetLatch), DELAY (Wait), CTS (ReadReturn).
 //
 // Threads: with the program's send worker, the line calls of a send
-// (SetData, SetClock, SetLatch, Wait and LastReason after them) come from the worker thread;
+// (SetData, SetClock, SetLatch, Wait, ReadReturn and LastReason after them) come from the worker thread;
 // OpenPort, ClosePort and LastReason after them come from the GUI thread
 // while the worker is held between sends. So the lines are driven from one
 // thread at a time and need no lock of their own. DeviceFor and DeviceGone
@@ -13,6 +13,7 @@
 // Listeners called from a line call run on that call's thread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ public:
     virtual bool SetLatch(int level) = 0;  // TXD: a rising edge latches the chain to the outputs
     // Waits `units` delay units.
     virtual void Wait(double units) = 0;
+    // CTS: where a return wire brings back the serial output of the chain's
+    // last register. The level as the port reads it, 0 or 1 (an inverting
+    // adapter is not corrected for); nothing when the port refused the read.
+    // With no port open, and on a library without the line, it reads 0.
+    virtual std::optional<int> ReadReturn() { return 0; }
 
     // Why the last OpenPort or line call failed, in German; empty when it did not.
     virtual std::string LastReason() const = 0;

@@ -58,6 +58,13 @@ bool PortLineLibrary::Set(Line line, int level) {
     return false;
 }
 
+std::optional<int> PortLineLibrary::ReadReturn() {
+    if (!port_) return 0;
+    std::optional<int> level = port_->Read();
+    if (!level) reason_ = port_->reason();
+    return level;
+}
+
 void PortLineLibrary::Wait(double units) { WaitMicroseconds(units * settings_.delayUnitMicroseconds); }
 
 std::string PortLineLibrary::DeviceFor(std::string_view name) const { return DeviceForEntry(name, settings_); }

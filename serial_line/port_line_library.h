@@ -24,6 +24,7 @@ public:
     bool SetClock(int level) override { return Set(Line::Rts, level); }
     bool SetLatch(int level) override { return Set(Line::Txd, level); }
     void Wait(double units) override;
+    std::optional<int> ReadReturn() override;
     std::string LastReason() const override { return reason_; }
     std::string DeviceFor(std::string_view name) const override;
     // The simulated chain: its unplug marker. A device: its stable name (see

@@ -66,6 +66,17 @@ bool PosixPort::Apply(Line line, bool high) {
     return result == 0;
 }
 
+bool PosixPort::Sense(bool& high) {
+    ++calls_;
+    int bits = 0;
+    if (::ioctl(fd_, TIOCMGET, &bits) != 0) {
+        lastError_ = errno;
+        return false;
+    }
+    high = (bits & TIOCM_CTS) != 0;
+    return true;
+}
+
 std::string PosixPort::FailureReason() const {
     return device_ + ": Leitung lie\u00DF sich nicht setzen: " + SystemReason(lastError_);
 }

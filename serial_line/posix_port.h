@@ -22,6 +22,7 @@ public:
 protected:
     bool Apply(Line line, bool high) override;
     std::string FailureReason() const override;
+    bool Sense(bool& high) override;
 
 private:
     PosixPort(int fd, std::string device) : fd_(fd), device_(std::move(device)) {}

@@ -44,6 +44,9 @@ std::unique_ptr<SimulatedChain> SimulatedChain::Open(const std::string& tracePat
     std::unique_ptr<SimulatedChain> chain(new SimulatedChain());
     chain->tracePath_ = tracePath;
     if (!tracePath.empty()) {
+        std::optional<ChainBoards> boards = ReadChainBoards(ChainBoardsFile(tracePath), reason);
+        if (!boards) return nullptr;
+        chain->boards_ = std::move(*boards);
         errno = 0;
         chain->trace_.reset(std::fopen(tracePath.c_str(), "a"));
         if (!chain->trace_) {
@@ -51,6 +54,7 @@ std::unique_ptr<SimulatedChain> SimulatedChain::Open(const std::string& tracePat
             return nullptr;
         }
     }
+    chain->ApplyFaults();
     chain->LinesAreLow();
     return chain;
 }
@@ -73,6 +77,7 @@ bool SimulatedChain::Apply(Line line, bool high) {
                 first_ = (first_ + kSimulatedStages - 1) % kSimulatedStages;
                 stages_[first_] = data_;
                 ++clocked_;
+                ApplyFaults();
             }
             return true;
         case Line::Txd:
@@ -82,11 +87,38 @@ bool SimulatedChain::Apply(Line line, bool high) {
     return false;
 }
 
+std::size_t SimulatedChain::Length() const {
+    return boards_.registers > 0 ? static_cast<std::size_t>(boards_.registers) * 8 : length_;
+}
+
+void SimulatedChain::ApplyFaults() {
+    // Beyond a break no clock arrives: those stages keep what they held at
+    // the opening, nothing.
+    if (boards_.brokenAfter > 0) {
+        for (std::size_t stage = static_cast<std::size_t>(boards_.brokenAfter) * 8 + 1; stage <= static_cast<std::size_t>(kSimulatedStages);
+             ++stage)
+            Stage(stage) = false;
+    }
+    for (const StuckStage& stuck : boards_.stuck) Stage(static_cast<std::size_t>(stuck.stage)) = stuck.level;
+}
+
+bool SimulatedChain::Sense(bool& high) {
+    unplugged_ = Unplugged(tracePath_);
+    if (unplugged_) return false;
+    const std::size_t length = Length();
+    const bool last = length > 0 && Stage(length);
+    high = boards_.returnWire && (last != boards_.inverted);
+    return true;
+}
+
 void SimulatedChain::Latch() {
     const auto shifted = static_cast<std::size_t>(std::min(clocked_, kSimulatedStages));
     length_ = std::max(length_, shifted);
-    latched_.resize(length_);
-    for (std::size_t i = 0; i < latched_.size(); ++i) latched_[i] = stages_[(first_ + i) % kSimulatedStages];
+    // No latch reaches the registers beyond a break.
+    const std::size_t reached =
+        boards_.brokenAfter > 0 ? std::min(Length(), static_cast<std::size_t>(boards_.brokenAfter) * 8) : Length();
+    latched_.resize(Length());
+    for (std::size_t i = 0; i < reached; ++i) latched_[i] = Stage(i + 1);
     clocked_ = 0;
     if (trace_ && !headerWritten_) {
         // With the first record rather than at the open, so that a non-empty

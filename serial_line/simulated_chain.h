@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chain_boards.h"
 #include "line_backend.h"
 
 namespace stellpult {
@@ -19,9 +20,11 @@ inline constexpr int kSimulatedStages = 256;
 class SimulatedChain : public LineBackend {
 public:
     // Latched outputs 1 to L, output 1 first (the stage nearest the port).
-    // The chain is as long as the longest image shifted into it since the
-    // opening, L stages: a shorter image pushes what the stages held further
-    // down, as real registers do, and those far stages latch it.
+    // The chain is as long as its boards file says, or else as long as the
+    // longest image shifted into it since the opening, L stages: a shorter
+    // image pushes what the stages held further down, as real registers do,
+    // and those far stages latch it. The return line shows stage L's shift
+    // content (see ChainBoards for a missing wire, inversion and faults).
     using LatchListener = std::function<void(const std::vector<bool>& outputs)>;
 
     // With a trace path, every latch appends "<ms since open> <outputs>" to
@@ -29,7 +32,9 @@ public:
     // latch, and " <outputs N+1 to L>" when the chain is longer; the first
     // one after a line "# geöffnet <local date and time>" so that runs
     // appended to one file can be told apart. Fails when the trace file
-    // cannot be opened, or while the chain is unplugged.
+    // cannot be opened, or while the chain is unplugged. The boards are read
+    // from ChainBoardsFile(tracePath) at every opening; a file that cannot be
+    // read as boards fails the opening too.
     static std::unique_ptr<SimulatedChain> Open(const std::string& tracePath, std::string& reason);
 
     // While a file of this name exists, the chain with that trace is
@@ -45,10 +50,16 @@ public:
 protected:
     bool Apply(Line line, bool high) override;
     std::string FailureReason() const override;
+    bool Sense(bool& high) override;
 
 private:
     SimulatedChain() = default;
     void Latch();
+    // The chain's length now, in stages.
+    std::size_t Length() const;
+    bool& Stage(std::size_t stage) { return stages_[(first_ + stage - 1) % kSimulatedStages]; }
+    // The faults of the boards, after every change of the stages.
+    void ApplyFaults();
 
     struct FileCloser {
         void operator()(std::FILE* file) const { std::fclose(file); }
@@ -67,6 +78,7 @@ private:
     std::size_t length_ = 0;  // stages: the longest image shifted in
     std::vector<bool> latched_;
     LatchListener listener_;
+    ChainBoards boards_;
 };
 
 }  // namespace stellpult

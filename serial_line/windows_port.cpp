@@ -61,6 +61,16 @@ bool WindowsPort::Apply(Line line, bool high) {
     return false;
 }
 
+bool WindowsPort::Sense(bool& high) {
+    DWORD status = 0;
+    if (!GetCommModemStatus(static_cast<HANDLE>(handle_), &status)) {
+        lastError_ = GetLastError();
+        return false;
+    }
+    high = (status & MS_CTS_ON) != 0;
+    return true;
+}
+
 std::string WindowsPort::FailureReason() const {
     return "Leitung lie\u00DF sich nicht setzen: " + WindowsReason(device_, lastError_);
 }

@@ -18,6 +18,7 @@ public:
 protected:
     bool Apply(Line line, bool high) override;
     std::string FailureReason() const override;
+    bool Sense(bool& high) override;
 
 private:
     WindowsPort(void* handle, std::string device) : handle_(handle), device_(std::move(device)) {}

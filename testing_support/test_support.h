@@ -119,6 +119,7 @@ public:
         if (duringMessage) duringMessage();
     }
     void ProcessEvents() override { events.push_back("ProcessEvents"); }
+    void Log(const std::string& line) override { events.push_back("Log " + line); }
 
     int page = -1;
     std::vector<std::string> events;

@@ -12,6 +12,11 @@
 // pulses end by the clock (a pause is a millisecond) when they are due, and
 // the port is looked after at every tick, as the session does. The
 // adapter is unplugged and plugged in again at random moments too.
+//
+// Every send is checked through the return wire, and in half the sequences
+// a read of it now and then comes back flipped: every send whose check read
+// a flipped bit of a stage it knew reports a wrong stage, and no send
+// reports one without a flipped read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +57,7 @@ constexpr int kLongBits = 40;   // lang.txt's chain
 // The boards on the port: as many stages as the long layout has bits. A
 // shorter image pushes what they hold further down, as real registers do.
 constexpr int kStages = kLongBits;
+constexpr bool kInverted = true;  // the return line, as through an RS-232 level shifter
 constexpr const char* kDevice = "";  // what the lines name as the port's device
 struct ThrottleAt {
     int direction, firstSpeed;
@@ -62,23 +68,50 @@ constexpr ThrottleAt kThrottles[] = {{1, 2}, {9, 10}};
 // can be unplugged, and a chain of kStages registers behind them.
 class SteppedLines : public LineLibrary {
 public:
-    int OpenPort(std::string_view) override { return unplugged_ ? 0 : 1; }
+    int OpenPort(std::string_view) override {
+        if (unplugged_) return 0;
+        known_.assign(kStages, false);
+        dead_ = false;
+        return 1;
+    }
     void ClosePort() override {}
     bool SetData(int level) override {
         data_ = level == 1;
-        return !unplugged_;
+        return Alive();
     }
     bool SetClock(int level) override {
-        if (unplugged_) return false;
+        if (!Alive()) return false;
         if (level == 1) {
             chain_.insert(chain_.begin(), data_);
             chain_.resize(kStages);
+            known_.insert(known_.begin(), !dead_);
+            known_.resize(kStages);
             ++clocked_;
         }
         return true;
     }
+    // The last stage, through an inverting adapter; with faults, a read now
+    // and then comes back flipped. The worker's thread only.
+    std::optional<int> ReadReturn() override {
+        if (!Alive()) return std::nullopt;
+        const bool flip = faultChance_ > 0 && std::uniform_int_distribution<int>(1, faultChance_)(faults_) == 1;
+        if (flip) {
+            ++flips_;
+            if (known_.back()) ++knownFlips_;
+        }
+        return (chain_.back() != flip) != kInverted ? 1 : 0;
+    }
+    // Reads flipped since the last call, and those of them whose stage the
+    // panel knew: shifted in since the port opened, with no failed call since.
+    std::pair<int, int> TakeFlips() { return {std::exchange(flips_, 0), std::exchange(knownFlips_, 0)}; }
+    // One read in `chance` comes back flipped; 0: none.
+    void FlipReads(int chance, unsigned seed) {
+        const std::lock_guard lock(mutex_);  // the worker reads them after its next pause
+        faultChance_ = chance;
+        faults_.seed(seed);
+    }
     bool SetLatch(int level) override {
-        if (unplugged_) return false;
+        if (!Alive()) return false;
         if (level == 1) {
             outputs_ = chain_;
             clocked_ = 0;
@@ -139,6 +172,18 @@ private:
     std::vector<bool> outputs_ = std::vector<bool>(kStages);
     std::atomic<int> clocked_ = 0;
     std::atomic<bool> unplugged_ = false;
+    // A failed call leaves the chain unknown until the port opens again.
+    bool Alive() {
+        dead_ = dead_ || unplugged_;
+        if (unplugged_) known_.assign(kStages, false);
+        return !unplugged_;
+    }
+    std::vector<bool> known_ = std::vector<bool>(kStages);
+    bool dead_ = false;
+    int faultChance_ = 0;
+    std::mt19937 faults_;
+    int flips_ = 0;
+    int knownFlips_ = 0;
 };
 
 struct Latch {
@@ -176,6 +221,7 @@ public:
         panel.UseSink(sink);
         panel.UseChainLengths(chainLengths);
         panel.TimePulsesByClock([this] { return At(lines.Now()); });
+        chainLengths.RememberWire(kDevice, ReturnWire{kStages, kInverted, true});
         panel.ChoosePort(0);
         // The boards' length is remembered from an earlier run, or learnt
         // from the long layout first.
@@ -186,6 +232,7 @@ public:
         panel.ChooseLayoutFile("kurz.txt");
     }
     ~Sequence() { lines.RunFree(); }  // the worker may be held in a pause
+    void FlipReads(int chance, unsigned seed) { lines.FlipReads(chance, seed); }
     Sequence(const Sequence&) = delete;
     Sequence& operator=(const Sequence&) = delete;
 
@@ -232,8 +279,13 @@ public:
         }
     }
 
+    // Three sends in a row came back wrong: the user has seen it.
+    void AcknowledgeHalt() {
+        if (panel.state().chain.halted) panel.AcknowledgeChainFault();
+    }
     void Settle() {
         lines.Unplug(false);
+        AcknowledgeHalt();
         const auto lost = [this] { return panel.state().port == PortStatus::Lost; };
         for (int i = 0; i < 100 && (!sink.Idle() || AnyPulse() || lost()); ++i) Advance(kTick);
         Deliver();
@@ -262,6 +314,7 @@ public:
         for (int a = 0; a < actions && quitAt < 0; ++a) {
             const int what = pick(18);
             trace << " " << now << ":" << what;  // time:action, for a failure
+            AcknowledgeHalt();
             switch (what) {
                 case 0:
                 case 1:
@@ -380,6 +433,10 @@ public:
             Settle();
         }
         std::string broken = Check(Latches(), stops, quitAt, runningAtQuit);
+        {
+            const std::lock_guard lock(mutex);
+            broken += checks;
+        }
         broken += CheckCoilGroups(Latches(), stops, starts, quitAt);
         if (broken.empty()) return broken;
         // The latches, for a failure: time, length, kind and the bits set.
@@ -547,13 +604,19 @@ private:
     std::mutex mutex;
     std::vector<LatchReport> undelivered;
     std::vector<Latch> latches;
+    std::string checks;  // broken rules of the return wire's check
     WorkerSink sink{lines, [this](const LatchReport& real) {
                         const long at = lines.Now();
                         // On the lines' time, not the test's.
                         LatchReport r = real;
                         r.latchedAt = At(at);
                         r.sendTime = std::chrono::milliseconds(SendPauses(r.stages));
+                        const auto [flips, knownFlips] = lines.TakeFlips();
                         const std::lock_guard lock(mutex);
+                        if (r.ok && knownFlips > 0 && !r.chainFault)
+                            checks += "flipped read unreported at " + std::to_string(at) + "; ";
+                        if (r.chainFault && flips == 0)
+                            checks += "wrong stage reported without a flip at " + std::to_string(at) + "; ";
                         undelivered.push_back(r);
                         if (r.ok) latches.push_back({r, at, lines.outputs()});  // a failed send latched nothing
                     }};
@@ -594,6 +657,7 @@ void HoldForRandomSequences(int shortLimit) {
     int run = 0;
     for (; run < kLeastSequences || std::chrono::steady_clock::now() < until; ++run) {
         Sequence sequence(directory.path(), shortLimit, random() % 2 == 0);
+        sequence.FlipReads(random() % 2 == 0 ? 0 : 64, static_cast<unsigned>(random()));
         const std::string broken = sequence.RunSequence(random);
         ASSERT_EQ(broken, "") << "STELLPULT_SEED=" << seed << ", sequence " << run;
     }

@@ -33,16 +33,18 @@ foreach(pattern
         "geschrieben, 2 Seiten"
         "Verdrahtungsblatt: Probebahnhof"
         "probe.txt .+ 16 Ausgangsbits in 2 Registern"
-        "\n *1 +1 +1 +Fahrregler 0: Richtung *\n"
-        "\n *8 +8 +Fahrregler 0: Tempo-Bit 7 \\(Wert 64\\)"
-        "\n *2 +1 +9 +Weiche 1: Spule Zweig 1"
-        "\n *2 +10 +Weiche 1: Spule Zweig 2"
-        "\n *3 +11 +Abschnitt 1: an Fahrregler 0"
-        "\n *4 +12 +frei"
-        "\n *8 +16 +frei"
+        "\n *1 +1 QA/15 +1 +Fahrregler 0: Richtung *\n"
+        "\n *8 QH/7 +8 +Fahrregler 0: Tempo-Bit 7 \\(Wert 64\\)"
+        "\n *2 +1 QA/15 +9 +Weiche 1: Spule Zweig 1"
+        "\n *2 QB/1 +10 +Weiche 1: Spule Zweig 2"
+        "\n *3 QC/2 +11 +Abschnitt 1: an Fahrregler 0"
+        "\n *4 QD/3 +12 +frei"
+        "\n *8 QH/7 +16 +frei"
         "Au.+erhalb der Kette[^\n]*\n *Abschnitt 1: an Fahrregler 1 .+ Bit 20"
         # The plan: each element's number and bits beside it.
-        "W1" "A1: 11/20\\*" "Fahrregler 0" "Richtung 1" "Tempo 2.+8")
+        "W1" "A1: 11/20\\*" "Fahrregler 0" "Richtung 1" "Tempo 2.+8"
+        # The wires: the return wire from the last register to CTS; each stage above with its pin.
+        "\\(Register 2\\) an CTS,[ \n]+Pin 8" )
     expect_match("${text}" "${pattern}" "probe sheet")
 endforeach()
 
@@ -53,8 +55,8 @@ expect_match("${text}" "geschrieben, 7 Seiten" "full chain")
 foreach(register RANGE 1 32)
     math(EXPR bit "(${register} - 1) * 8 + 1")
     math(EXPR last "${bit} + 7")
-    expect_match("${text}" "\n *${register} +1 +${bit} +frei" "register ${register}")
-    expect_match("${text}" "\n *8 +${last} +frei" "register ${register}, stage 8")
+    expect_match("${text}" "\n *${register} +1 QA/15 +${bit} +frei" "register ${register}")
+    expect_match("${text}" "\n *8 QH/7 +${last} +frei" "register ${register}, stage 8")
 endforeach()
 
 # A display that is named but gone (a closed ssh session) is not needed either.

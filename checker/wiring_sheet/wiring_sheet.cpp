@@ -35,9 +35,17 @@ struct Column {
     const char* heading;
     double widthMm;
 };
-constexpr Column kColumns[] = {{"Register", 17}, {"Stufe", 12}, {"Bit", 11},
-                               {"treibt", 80},   {"Name", 46},  {"gepr\u00FCft", 14}};
+constexpr Column kColumns[] = {{"Register", 17}, {"Stufe", 22}, {"Bit", 11},
+                               {"treibt", 70},   {"Name", 46},  {"gepr\u00FCft", 14}};
 enum ColumnIndex { kRegister, kStage, kBit, kDrives, kName, kChecked };
+
+// The stage with its output's pin name and number on a 74HC595: "1 QA/15".
+QString StageCell(const BitRole& role) {
+    static const char* const kPins[] = {"QA/15", "QB/1", "QC/2", "QD/3", "QE/4", "QF/5", "QG/6", "QH/7"};
+    const int stage = role.Stage();
+    if (stage < 1 || stage > 8) return QString::number(stage);
+    return QString::number(stage) + QLatin1Char(' ') + QLatin1String(kPins[stage - 1]);
+}
 
 // Lays the sheet out page by page: a cursor runs down the page, and a block
 // that does not fit starts a new one.
@@ -131,7 +139,7 @@ private:
 
     void Row(const BitRole& role, double height, bool first) {
         const QString cells[] = {first ? QString::number(role.Register()) : QString(),
-                                 QString::number(role.Stage()),
+                                 StageCell(role),
                                  QString::number(role.bit),
                                  role.Free() ? QStringLiteral("frei") : Q(role.what),
                                  Q(role.name),
@@ -171,6 +179,17 @@ private:
     double y_ = 0;
     int page_ = 1;
 };
+
+// Where the wires go at the port and at the registers (74HC595 pins), with
+// the return wire from the last register's serial output to CTS.
+QString Wires(int registers) {
+    return QStringLiteral(
+               "Anschluss (9-polig): DTR Pin 4 \u2192 SER (14) von Register 1, RTS Pin 7 \u2192 SRCLK (11) und TXD "
+               "Pin 3 \u2192 RCLK (12) aller Register, Masse Pin 5; QH\u2032 (9) jedes Registers an SER (14) des "
+               "n\u00E4chsten. R\u00FCckleitung: QH\u2032 (9) des letzten Registers (Register %1) an CTS, Pin 8. "
+               "Stufe 1\u20138 sind die Ausg\u00E4nge QA (15), QB\u2013QH (1\u20137).")
+        .arg(registers);
+}
 
 QString Legend(const Layout& layout) {
     QString legend = QStringLiteral(
@@ -213,6 +232,7 @@ WiringSheet MakeWiringSheet(const LayoutCheck& check, const QString& layoutName)
                               .arg(bitCount / kStagesPerRegister);
     page.Heading(QStringLiteral("Verdrahtungsblatt: ") + title, layoutName + QStringLiteral(" \u2013 ") + chain);
     page.Text(Legend(layout), SheetFont(8));
+    page.Text(Wires(bitCount / kStagesPerRegister), SheetFont(8));
     page.Plan(layout);
 
     const QString tableTitle =

@@ -585,6 +585,11 @@ function showState() {
   showThrottles();
   if (page.plan) showPlanState();
   $("#port-warning").hidden = page.state.portOpen;
+  // The window's orange lamp: the return wire saw a stage come back wrong.
+  const chainFault = page.state.portOpen ? page.state.chainFault || "" : "";
+  $("#chain-warning").hidden = chainFault === "";
+  $("#chain-warning").textContent = "Kette gest\u00F6rt: " + chainFault;
+  document.body.classList.toggle("chain-disturbed", chainFault !== "");
   document.body.classList.toggle("port-closed", !page.state.portOpen);
   showConfig();
 }

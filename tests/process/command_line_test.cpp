@@ -83,5 +83,38 @@ INSTANTIATE_TEST_SUITE_P(Calls, CommandLine,
                                                 "", 1, "", "stellpult: keine Anzeige (DISPLAY=:97)", true}),
                          [](const auto& row) { return std::string(row.param.what); });
 
+// --kette-messen on the simulated chain, as the folder's paramet.txt names
+// it: one line, the exit code says what it found, and nothing is latched.
+TEST(CommandLine, MeasuresTheChainWithoutADisplay) {
+    if (PanelProgram().empty()) GTEST_SKIP() << "STELLPULT_PROGRAM not set";
+    const struct {
+        const char* boards;
+        const char* settings;
+        int exitCode;
+        const char* output;
+    } cases[] = {
+        {"register 4\n", " 0 \r\nanlage.txt\r\n", 0, "4 Register (32 Bit), R\u00FCckleitung nicht invertiert\n"},
+        {"register 3\ninvertiert\n", " 0 \r\nanlage.txt\r\n", 0,
+         "3 Register (24 Bit), R\u00FCckleitung invertiert; die Konfigurationsdatei nennt 4 Register (bytes 4): 1 "
+         "fehlt\n"},
+        {"register 4\nohne-rueckleitung\n", " 0 \r\nanlage.txt\r\n", 1, "keine R\u00FCckleitung\n"},
+        {"register 4\n", "-1 \r\nanlage.txt\r\n", 2, ""},  // no port chosen
+    };
+    for (const auto& c : cases) {
+        ScratchDirectory folder;
+        folder.Write("anlage.txt", "bytes 4\nagleis 3 0 1 1 2 2 b\n");
+        folder.Write("paramet.txt", c.settings);
+        folder.Write("spur.log.kette", c.boards);
+        const std::string command = "cd '" + folder.path().string() + "' && env " + kNoDisplay +
+                                    " STELLPULT_COM1=sim:spur.log XDG_CONFIG_HOME=. XDG_RUNTIME_DIR=. '" +
+                                    PanelProgram() + "' --kette-messen . >out 2>err";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << Described(status);
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.boards << Read(folder.path() / "err");
+        EXPECT_EQ(Read(folder.path() / "out"), c.output) << c.boards;
+        EXPECT_EQ(Read(folder.path() / "spur.log"), "");  // not one latch
+    }
+}
+
 }  // namespace
 }  // namespace stellpult::testing

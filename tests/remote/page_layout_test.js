@@ -116,6 +116,15 @@ const NOTICES = [
     undo: (page) => page.evaluate(() => receive({ ...page.state, portOpen: true })),
   },
   {
+    name: "the chain disturbed, as the window's orange lamp",
+    async show(page) {
+      await page.evaluate(() => receive({ ...page.state, chainFault: "Register 3, Stufe 5 kam als 0 zur\u00FCck" }));
+      await waitFor("the warning", () =>
+        page.$eval("#chain-warning", (e) => !e.hidden && e.textContent === "Kette gest\u00F6rt: Register 3, Stufe 5 kam als 0 zur\u00FCck"));
+    },
+    undo: (page) => page.evaluate(() => receive({ ...page.state, chainFault: "" })),
+  },
+  {
     name: "too many phones, said until a place is free",
     async show(page) {
       await page.evaluate(() => receive({ type: "refused", reason: "too-many-connections", text: "Zu viele Geräte verbunden" }));

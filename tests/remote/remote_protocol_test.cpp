@@ -293,6 +293,7 @@ private slots:
 
         const QJsonObject state = phone.First("state");
         QVERIFY(state.value("portOpen").toBool());
+        QCOMPARE(state.value("chainFault").toString(), QString());  // the chain is not checked here
         const QJsonArray throttles = state.value("throttles").toArray();
         QCOMPARE(throttles.size(), 2);
         for (const auto& t : throttles) {
