@@ -18,7 +18,7 @@ constexpr ElementKind kUsualOrder[] = {
     ElementKind::Title,      ElementKind::Scale,     ElementKind::GridWidth,    ElementKind::GridHeight,
     ElementKind::ChainBytes, ElementKind::CoilLimit, ElementKind::AllOffButton, ElementKind::ResetButton,
     ElementKind::Pages,      ElementKind::Throttle,  ElementKind::Section,      ElementKind::Turnout,
-    ElementKind::Track,
+    ElementKind::Track,      ElementKind::Route,
 };
 static_assert(std::size(kUsualOrder) == kElementKindCount, "every kind has its place");
 
@@ -153,7 +153,7 @@ std::optional<std::string> LayoutDocument::Encode(const ElementLine& element, st
         return std::nullopt;
     }
     const auto* back = std::get_if<ElementLine>(&parsed);
-    if (!back || back->kind != element.kind || back->numbers != element.numbers || back->key != element.key ||
+    if (!back || back->kind != element.kind || back->numbers != element.numbers || back->key != element.key || back->parts != element.parts ||
         back->titleText != element.titleText || CommentOf(text) != CommentOf(element.tail)) {
         *refusal = "Die Zeile lie\u00DFe sich so nicht schreiben, ohne ihre Bedeutung zu \u00E4ndern";
         return std::nullopt;
