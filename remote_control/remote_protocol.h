@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "section_state.h"
 #include "throttle_state.h"
@@ -43,8 +44,13 @@ struct SetTurnoutLeg {
     TurnoutLeg leg;
 };
 
+// A route (fahrstrasse) by its index among the route lines.
+struct SetRoute {
+    int route;
+};
+
 using RemoteAction = std::variant<ChooseDirection, SetStep, CycleSection, ThrowTurnout, AllOff, ResetTurnouts,
-                                  SetSectionFeed, SetTurnoutLeg>;
+                                  SetSectionFeed, SetTurnoutLeg, SetRoute>;
 
 // What the page had when it sent an action: the state's number and the
 // time, on the panel's clock, as far as the page knows it. Both are absent
@@ -91,6 +97,7 @@ struct PanelExtent {
     int sections = 0;
     int turnouts = 0;
     std::array<bool, 2> throttleShown{};
+    std::vector<bool> routes;  // per route line: it has a button (the file makes it usable)
 };
 
 using ParsedMessage = std::variant<StampedAction, Refusal, Heartbeat>;
