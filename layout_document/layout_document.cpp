@@ -64,7 +64,8 @@ std::optional<std::size_t> LayoutDocument::LineOf(ElementRef element) const {
 
 std::vector<ElementRef> LayoutDocument::ElementsInLineOrder() const {
     std::vector<std::pair<std::size_t, ElementRef>> found;
-    for (ElementKind kind : {ElementKind::Track, ElementKind::Section, ElementKind::Turnout, ElementKind::Throttle}) {
+    for (ElementKind kind : {ElementKind::Track, ElementKind::Section, ElementKind::Turnout, ElementKind::Throttle,
+                             ElementKind::Route}) {
         const auto& lines = linesOfKind_[KindSlot(kind)];
         for (std::size_t i = 0; i < lines.size(); ++i) found.push_back({lines[i], {kind, static_cast<int>(i)}});
     }

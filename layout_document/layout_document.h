@@ -111,8 +111,8 @@ public:
     // The index of the element's line, from 0; nullopt for an element that
     // no line sets (a setting left at its default).
     std::optional<std::size_t> LineOf(ElementRef element) const;
-    // Tracks, sections, turnouts, throttles and the two command buttons, in
-    // the order of their lines.
+    // Tracks, sections, turnouts, throttles, routes and the two command
+    // buttons, in the order of their lines.
     std::vector<ElementRef> ElementsInLineOrder() const;
     // The element's name: its line comment without the blanks around it (UTF-8).
     std::string Name(ElementRef element) const;
