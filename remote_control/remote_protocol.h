@@ -97,7 +97,7 @@ struct PanelExtent {
     int sections = 0;
     int turnouts = 0;
     std::array<bool, 2> throttleShown{};
-    std::vector<bool> routes;  // per route line: it has a button (the file makes it usable)
+    std::vector<bool> routes{};  // per route line: it has a button (the file makes it usable)
 };
 
 using ParsedMessage = std::variant<StampedAction, Refusal, Heartbeat>;
