@@ -238,11 +238,14 @@ void ReadRouteFields(const std::vector<LayoutField>& fields, LineReading& readin
         }
         reading.values.numbers[i - 2] = static_cast<int>(*value);
     }
-    for (int n = 0; n < 2; ++n) {
-        const int v = reading.values.numbers[static_cast<std::size_t>(n)];
-        if (v < 0 || v > 255) {
-            reading.skipped = "Koordinate " + std::to_string(v) + " in Feld " + std::to_string(n + 2) +
-                              " liegt au\u00DFerhalb 0 bis 255";
+    // The table's ranges count the numbers; the key before them is field 1.
+    for (const FieldRange& range : reading.syntax->ranges) {
+        for (int i = range.first; range.first != 0 && i <= range.last; ++i) {
+            const int v = reading.values.numbers[static_cast<std::size_t>(i - 1)];
+            if (v >= range.low && v <= range.high) continue;
+            reading.skipped = std::string(range.what) + " " + std::to_string(v) + " in Feld " + std::to_string(i + 1) +
+                              " liegt au\u00DFerhalb " + std::to_string(range.low) + " bis " +
+                              std::to_string(range.high);
             return;
         }
     }
