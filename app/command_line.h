@@ -20,6 +20,11 @@ inline constexpr std::array kProgramOptions = {
     ProgramOption{"--fernbedienung", true,
                   "  --fernbedienung[=PORT]  die Fernbedienung f\u00FCr diesen Lauf an (Port 8413,\n"
                   "                          wenn keiner genannt ist)\n"},
+    ProgramOption{"--withrottle", true,
+                  "  --withrottle[=PORT]     Telefon-Apps (WiThrottle) f\u00FCr diesen Lauf an (Port 12090,\n"
+                  "                          wenn keiner genannt ist)\n"},
+    ProgramOption{"--withrottle-zulassen", true,
+                  "  --withrottle-zulassen=ID  das Telefon ID darf in diesem Lauf fahren (mehrfach)\n"},
     ProgramOption{"--bearbeiten", false,
                   "  --bearbeiten DATEI      nur der Plan-Editor f\u00FCr die Konfigurationsdatei DATEI,\n"
                   "                          ohne Port und neben einem laufenden Stellpult\n"},

@@ -36,6 +36,7 @@
 #include "single_instance.h"
 #include "wiring_tools.h"
 #include "working_folder.h"
+#include "withrottle_wiring.h"
 
 namespace {
 
@@ -112,6 +113,12 @@ int main(int argc, char** argv) {
     const std::optional<quint16> remotePort = stellpult::RemoteOption(app.arguments());
     if (remotePort == quint16{0}) {
         std::fprintf(stderr, "stellpult: --fernbedienung=PORT erwartet einen Port von 1 bis 65535\n");
+        return 2;
+    }
+    // --withrottle[=PORT], --withrottle-zulassen=ID: the throttle apps' server.
+    const stellpult::WiThrottleOptions withrottleOptions = stellpult::ReadWiThrottleOptions(app.arguments());
+    if (!withrottleOptions.problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", withrottleOptions.problem.toLocal8Bit().constData());
         return 2;
     }
     // The plan editor alone may run beside a panel: no port, no lock.
@@ -203,6 +210,7 @@ int main(int argc, char** argv) {
     stellpult::ConnectWiringTools(window, [&lines] { return lines.delayUnitMicroseconds(); });
     stellpult::RemoteControl remote(session);
     window.AddConfigBox(new stellpult::RemoteBox(remote));
+    const auto withrottle = stellpult::MakeWiThrottle(session, window, withrottleOptions);
     stellpult::ConnectEditorButtons(window);
     if (!stellpult::QuitSignalArrived()) session.Start();
     // A signal during the first load (a send, its message) ends the program
@@ -217,6 +225,7 @@ int main(int argc, char** argv) {
     } else {
         remote.StartAsStored();
     }
+    stellpult::StartWiThrottle(*withrottle, withrottleOptions);
     if (lines.simulated()) {
         simulated.PlaceBeside(window);
         simulated.show();

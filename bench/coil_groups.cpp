@@ -1,12 +1,14 @@
 // A scripted run of "Weichen nochmal stellen" on 127 turnouts (254 coil bits
 // of a 256-bit chain), on a virtual clock: the real panel, a sink that
 // shifts out as the worker does (one send at a time, the newest image next,
-// each taking the send time of its delay unit) and the 100 ms pulse timer.
+// each taking the send time of its delay unit), the 100 ms pulse timer and
+// pulse ends timed to the millisecond.
 // Prints, for each coil limit, how long from the click until the last coil
 // is latched off, how many images were latched and the most coils on at once.
 //
 //   build/bench/coil_groups [DELAY_US]
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -60,6 +62,10 @@ public:
             report.sequence = running_->sequence;
             report.kind = running_->kind;
             report.load = running_->load;
+            report.latchedAt = At(doneAt_);
+            report.sendTime = std::chrono::duration_cast<SendClock::duration>(
+                std::chrono::duration<double, std::milli>(sendMs_));
+            report.stages = std::max(running_->bitCount, running_->chainLength);
             running_.reset();
             Observe(report);
             panel.ShowLatched(report);
@@ -71,6 +77,10 @@ public:
         now_ = until;
     }
     bool Idle() const { return !running_ && !waiting_; }
+    static SendClock::time_point At(double ms) {
+        return SendClock::time_point(
+            std::chrono::duration_cast<SendClock::duration>(std::chrono::duration<double, std::milli>(ms)));
+    }
 
     int latches = 0;
     int mostCoilsOn = 0;
@@ -118,9 +128,16 @@ void Run(int limit, double unit) {
             if (t.Pulsing() || t.waiting) return true;
         return !sink.Idle();
     };
+    // Pulses end by the clock as in the program: at the 100 ms tick, or
+    // when the next one is due, whichever comes first.
+    panel.TimePulsesByClock([&now] { return VirtualSink::At(now); });
+    double nextTick = kTickMs;
     while (busy() && now < 600'000) {
-        now += kTickMs;
+        now += 1;
         sink.RunUntil(now, panel);
+        const std::optional<SendClock::time_point> due = panel.NextPulseDue();
+        if (now < nextTick && !(due && *due <= VirtualSink::At(now))) continue;
+        if (now >= nextTick) nextTick += kTickMs;
         panel.PulseTick();
     }
     sink.RunUntil(now + 10'000, panel);

@@ -1,5 +1,6 @@
 // Scripted runs on the real window as the program wires it (sends on the
-// worker thread), 256 bits at the default delay unit, with keys at 28
+// worker thread), 256 bits at the default delay unit (single throws also at a
+// tenth of it), with keys at 28
 // repeats a second:
 // - Up held 2 s with two turnout throws, released, "-" 800 ms later;
 // - Up held 1 s, then "-" held 2 s (auto-repeat);
@@ -36,6 +37,7 @@
 #include "panel_session.h"
 #include "port_line_library.h"
 #include "quit_signals.h"
+#include "send_time.h"
 #include "widget_names.h"
 #include "worker_sink.h"
 
@@ -47,6 +49,7 @@ using Clock = std::chrono::steady_clock;
 QPointer<stellpult::MainWindow> currentWindow;
 
 constexpr int kBits = 256;
+double delayUnit = stellpult::kDefaultDelayUnitMicroseconds;  // of the case that runs
 constexpr int kRepeatMs = 1000 / 28;
 constexpr int kCoilBits[] = {9, 10};  // the turnout's two legs
 constexpr int kFirstSpeedBit = 2, kLastSpeedBit = 8;
@@ -153,8 +156,8 @@ Outcome RunCase(
     const QString trace = dir.filePath(QStringLiteral("spur.log"));
     std::ofstream(dir.filePath(QStringLiteral("anlage.txt")).toStdString()) << kLayout;
     std::ofstream(dir.filePath(QStringLiteral("paramet.txt")).toStdString()) << " 0 \r\nanlage.txt\r\n";
-    // The default delay unit.
-    stellpult::PortLineLibrary lines{stellpult::LineSettings{.com1Device = "sim:" + trace.toStdString()}};
+    stellpult::PortLineLibrary lines{
+        stellpult::LineSettings{.com1Device = "sim:" + trace.toStdString(), .delayUnitMicroseconds = delayUnit}};
     Clock::time_point opened;
     Marks marks;
     const std::function<double()> sinceOpen = [&opened] {
@@ -241,8 +244,11 @@ int main(int argc, char** argv) {
     };
 
     std::printf("%d bits, default delay unit, keys at 28 repeats a second\n", kBits);
-    {
-        // One throw at a time on an idle chain, 20 times: how long the coil is on.
+    // One throw at a time on an idle chain, 20 times: how long the coil is on,
+    // at the default delay unit (a send takes longer than the pulse) and at
+    // one a tenth of it.
+    for (const double unit : {stellpult::kDefaultDelayUnitMicroseconds, stellpult::kDefaultDelayUnitMicroseconds / 10}) {
+        delayUnit = unit;
         Outcome idle = RunCase(
             [&](QWidget* s, Marks&, const std::function<double()>&, stellpult::MainWindow&) {
                 std::vector<Step> steps;
@@ -254,10 +260,12 @@ int main(int argc, char** argv) {
                                idle.coilOnMs.end());  // the load's own pulse goes first
         std::sort(on.begin(), on.end());
         if (!on.empty())
-            std::printf("a single throw on an idle chain, %zu times: coil on min %.0f ms, median %.0f ms, max %.0f ms "
-                        "(pulse 500 ms)\n",
-                        on.size(), on.front(), on[on.size() / 2], on.back());
+            std::printf("a single throw on an idle chain, %zu times, delay unit %.0f us (send %.0f ms): coil on min "
+                        "%.0f ms, median %.0f ms, max %.0f ms (pulse 500 ms)\n",
+                        on.size(), unit, stellpult::SendMilliseconds(kBits, unit), on.front(), on[on.size() / 2],
+                        on.back());
     }
+    delayUnit = stellpult::kDefaultDelayUnitMicroseconds;
     Print("Up held 2 s, two throws, \"-\" 800 ms after the release",
           RunCase(
               [&](QWidget* s, Marks& m, const std::function<double()>& since, stellpult::MainWindow&) {

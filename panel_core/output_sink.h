@@ -2,6 +2,7 @@
 // worker that shifts it out while the window stays live.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,6 +27,9 @@ struct ThrottleBits {
     int firstSpeedBit = 0;
     int speedBitCount = 0;
 };
+
+// The clock sends and pulses are timed by.
+using SendClock = std::chrono::steady_clock;
 
 // One image as it is to be latched, with what a sink needs to order it.
 struct OutputFrame {
@@ -54,6 +58,11 @@ struct LatchReport {
     std::uint64_t sequence = 0;
     FrameKind kind = FrameKind::Update;
     int load = 0;
+    // When the latch happened, and how long the send of `stages` stages took
+    // from its first line call to it: a pulse's end is timed from them.
+    SendClock::time_point latchedAt{};
+    SendClock::duration sendTime{};
+    int stages = 0;
 };
 
 // Told of every latch, in their order.
@@ -82,8 +91,10 @@ public:
 enum class ShiftResult { Latched, Failed, Abandoned };
 ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame,
                      const std::function<bool(int bitsToGo)>& abandon = {});
-// What a finished send of `frame` reports; the reason is asked of the lines.
-LatchReport ReportOf(const LineLibrary& lines, const OutputFrame& frame, ShiftResult result);
+// What a finished send of `frame`, started at `startedAt`, reports now; the
+// reason is asked of the lines.
+LatchReport ReportOf(const LineLibrary& lines, const OutputFrame& frame, ShiftResult result,
+                     SendClock::time_point startedAt);
 
 // Shifts out on the calling thread and reports at once: a send runs to its
 // end before the operation that asked for it goes on.

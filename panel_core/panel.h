@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,7 +65,18 @@ public:
     // a close drop the waiting ones.
     void ThrowTurnout(int turnout);
     void ResetTurnouts();
+    // Ends the pulses that are due. Counted in ticks, a pulse is due at the
+    // kPulseTicks-th call after its latch. Timed by the clock, it is due one
+    // send before its time is over, so that the image ending it latches when
+    // the coil has had its pulse: the shifting takes the send's time, the
+    // latch alone changes the outputs.
     void PulseTick();
+    // From now on pulses are timed by `now` (the session's way), with the
+    // send time of the latch reports.
+    void TimePulsesByClock(std::function<SendClock::time_point()> now) { clock_ = std::move(now); }
+    // When PulseTick has the next pulse to end; none when no latched pulse
+    // runs or pulses are counted in ticks.
+    std::optional<SendClock::time_point> NextPulseDue() const;
     // Ends every running pulse at once: clears both coil bits of each pulsing
     // turnout, puts its button back, and sends once if any pulse ran. Part of
     // every load and close; tests and benchmarks use it to settle a load.
@@ -144,6 +156,8 @@ private:
 
     // Turnout legs as latched (panel_turnouts.cpp).
     void FollowLatchedTurnouts(const LatchReport& report);
+    void NoteSendTime(const LatchReport& report);
+    SendClock::time_point PulseDue(const TurnoutState& turnout) const;
     void Throw(TurnoutState& turnout);
     // Pulses the turnout to the leg it shows, or lets it wait for a coil;
     // writes no send. False when nothing was written.
@@ -211,6 +225,12 @@ private:
     std::uint64_t testFirst_ = 0;            // the first image of the last wiring test; 0 = none yet
     std::uint64_t testLast_ = 0;             // its last image, once it ended
     std::uint64_t reportedSequence_ = 0;     // the newest image of this load whose latch was reported
+    std::function<SendClock::time_point()> clock_;  // pulses by the clock; empty: in ticks
+    // The shortest send seen at this many stages: a pulse's end starts that
+    // long before its time is over, never so early that its coil goes off
+    // before it.
+    std::optional<SendClock::duration> shortestSend_;
+    int shortestSendStages_ = 0;
 };
 
 }  // namespace stellpult

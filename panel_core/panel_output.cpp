@@ -140,6 +140,7 @@ void Panel::ShowLatched(const LatchReport& report) {
         if (k % 8 == 0) text.push_back(' ');
     }
     s.readout = std::move(text);
+    NoteSendTime(report);
     if (report.load == load_) FollowLatchedTurnouts(report);
 }
 

@@ -67,9 +67,16 @@ void Panel::PulseTurnouts(const std::array<bool, kTurnoutCapacity>& chosen) {
 void Panel::PulseTick() {
     bool ended = false;
     const std::span<const TurnoutRecord> records = state_.layout.turnouts();
+    const std::optional<SendClock::time_point> now = clock_ ? std::optional(clock_()) : std::nullopt;
     for (std::size_t i = 0; i < records.size(); ++i) {
         TurnoutState& turnout = state_.turnouts[i];
-        if (turnout.pulseLeft == 0 || !turnout.PulseLatched() || --turnout.pulseLeft != 0) continue;
+        if (turnout.pulseLeft == 0 || !turnout.PulseLatched()) continue;
+        if (now) {
+            if (*now < PulseDue(turnout)) continue;
+            turnout.pulseLeft = 0;
+        } else if (--turnout.pulseLeft != 0) {
+            continue;
+        }
         SetBit(records[i].leg2Bit, false);
         SetBit(records[i].leg1Bit, false);
         ended = true;
@@ -100,6 +107,33 @@ void Panel::EndPulses() {
         ended = true;
     }
     if (ended) Send(FrameKind::PulseEnd);
+}
+
+SendClock::time_point Panel::PulseDue(const TurnoutState& turnout) const {
+    const bool known = shortestSend_ && shortestSendStages_ == ChainLength();
+    return turnout.pulseOverAt - (known ? *shortestSend_ : SendClock::duration::zero());
+}
+
+std::optional<SendClock::time_point> Panel::NextPulseDue() const {
+    std::optional<SendClock::time_point> next;
+    if (!clock_) return next;
+    for (std::size_t i = 0; i < state_.layout.turnouts().size(); ++i) {
+        const TurnoutState& turnout = state_.turnouts[i];
+        if (!turnout.Pulsing() || !turnout.PulseLatched()) continue;
+        if (!next || PulseDue(turnout) < *next) next = PulseDue(turnout);
+    }
+    return next;
+}
+
+// Every send of the same length shifts the same number of bits; the
+// shortest one seen is the least a pulse's end can take.
+void Panel::NoteSendTime(const LatchReport& report) {
+    if (report.sendTime <= SendClock::duration::zero()) return;
+    if (report.stages != shortestSendStages_) {
+        shortestSendStages_ = report.stages;
+        shortestSend_.reset();
+    }
+    if (!shortestSend_ || report.sendTime < *shortestSend_) shortestSend_ = report.sendTime;
 }
 
 bool Panel::CoilsFull() const {
@@ -191,6 +225,7 @@ void Panel::FollowLatchedTurnouts(const LatchReport& report) {
         else
             continue;
         turnout.latchedIn = turnout.thrownIn;
+        turnout.pulseOverAt = report.latchedAt + kPulseTime;
         turnout.leg = turnout.latchedLeg;
     }
 }

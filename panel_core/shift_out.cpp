@@ -25,12 +25,21 @@ ShiftResult ShiftOut(LineLibrary& lines, const OutputFrame& frame, const std::fu
     return ok ? ShiftResult::Latched : ShiftResult::Failed;
 }
 
-LatchReport ReportOf(const LineLibrary& lines, const OutputFrame& frame, ShiftResult result) {
+LatchReport ReportOf(const LineLibrary& lines, const OutputFrame& frame, ShiftResult result,
+                     SendClock::time_point startedAt) {
     const bool ok = result == ShiftResult::Latched;
-    return {frame.image, frame.bitCount, ok,         ok ? std::string() : lines.LastReason(),
-            frame.port,  frame.sequence, frame.kind, frame.load};
+    LatchReport report{frame.image, frame.bitCount, ok,         ok ? std::string() : lines.LastReason(),
+                       frame.port,  frame.sequence, frame.kind, frame.load};
+    report.latchedAt = SendClock::now();
+    report.sendTime = report.latchedAt - startedAt;
+    report.stages = std::max(frame.bitCount, frame.chainLength);
+    return report;
 }
 
-void DirectSink::Send(const OutputFrame& frame) { report_(ReportOf(lines_, frame, ShiftOut(lines_, frame))); }
+void DirectSink::Send(const OutputFrame& frame) {
+    const SendClock::time_point start = SendClock::now();
+    const ShiftResult result = ShiftOut(lines_, frame);
+    report_(ReportOf(lines_, frame, result, start));
+}
 
 }  // namespace stellpult

@@ -232,6 +232,7 @@ void WorkerSink::Work() {
         abandon_ = false;
         lock.unlock();
 
+        const SendClock::time_point start = SendClock::now();
         const ShiftResult result = ShiftOut(lines_, frame, [this](int) { return abandon_.load(); });
 
         lock.lock();
@@ -256,7 +257,7 @@ void WorkerSink::Work() {
                 stop_.reset();
             }
             lock.unlock();
-            report_(ReportOf(lines_, done, result));
+            report_(ReportOf(lines_, done, result, start));
             lock.lock();
         }
         running_.reset();

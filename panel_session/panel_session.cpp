@@ -1,5 +1,6 @@
 #include "panel_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -17,10 +18,15 @@ PanelSession::PanelSession(LineLibrary& lines, std::filesystem::path workingDire
       lines_(lines),
       panel_(lines, *this, std::move(workingDirectory)),
       pulseTimer_(this),
+      pulseEnd_(this),
       portWatch_(this) {
     pulseTimer_.setObjectName(PulseTimerName());
     connect(&pulseTimer_, &QTimer::timeout, this, [this] { Run([](Panel& p) { p.PulseTick(); }); });
     pulseTimer_.start(kPulseTickMilliseconds);
+    panel_.TimePulsesByClock([] { return SendClock::now(); });
+    pulseEnd_.setSingleShot(true);
+    pulseEnd_.setTimerType(Qt::PreciseTimer);
+    connect(&pulseEnd_, &QTimer::timeout, this, [this] { Run([](Panel& p) { p.PulseTick(); }); });
     connect(&portWatch_, &QTimer::timeout, this, [this] {
         if (panel_.PortWatchDue()) Run([](Panel& p) { p.WatchPort(); });
     });
@@ -36,6 +42,7 @@ void PanelSession::Start() {
 void PanelSession::Run(const std::function<void(Panel&)>& operation) {
     ++depth_;
     operation(panel_);
+    TimeNextPulseEnd();
     emit StateChanged();
     if (--depth_ == 0) emit Synced();
 }
@@ -46,6 +53,13 @@ bool PanelSession::RunRemote(const std::function<void(Panel&)>& operation, Phone
     Run(operation);
     fromPhone_ = outer;
     return true;
+}
+
+void PanelSession::TimeNextPulseEnd() {
+    const std::optional<SendClock::time_point> due = panel_.NextPulseDue();
+    if (!due) return pulseEnd_.stop();
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - SendClock::now());
+    pulseEnd_.start(std::max(wait, std::chrono::milliseconds::zero()));
 }
 
 LatchReporter PanelSession::DeliverLatches() {

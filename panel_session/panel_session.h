@@ -88,11 +88,14 @@ private:
     void FocusSlider(int throttle) override;
     void ShowMessage(const Message& message) override;
     void ProcessEvents() override;
+    // After every operation: the next pulse end is timed to the millisecond.
+    void TimeNextPulseEnd();
 
     LineLibrary& lines_;
     Panel panel_;
     PanelHost* view_ = nullptr;
     QTimer pulseTimer_;  // every 100 ms, pulses that are due end
+    QTimer pulseEnd_;    // at the moment the next pulse is due to end
     // Looks for the port's device a few times a second: a lost one opens
     // again well within a second of its return, an open one whose device
     // went away is lost before a send fails on it.

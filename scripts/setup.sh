@@ -17,7 +17,7 @@ targets=("$@")
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev xvfb xauth fonts-dejavu-core poppler-utils
-          qt6-websockets-dev qt6-httpserver-dev qt6-translations-l10n libqrencode-dev pkg-config chromium nodejs ${extra[@]+"${extra[@]}"})
+          qt6-websockets-dev qt6-httpserver-dev qt6-translations-l10n libqrencode-dev libavahi-client-dev pkg-config chromium nodejs ${extra[@]+"${extra[@]}"})
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

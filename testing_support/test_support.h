@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "line_library.h"
+#include "output_image.h"
 #include "panel_host.h"
 
 namespace stellpult::testing {
@@ -21,6 +22,20 @@ inline constexpr const char* kSmallLayout =
     "weiche 1 2 10 5 14 5 14 7 a\n"
     "agleis 3 4 2 2 8 2 b\n"
     "freg 17 20 1\n";
+
+// Bits `first` to `last` of an image as '0'/'1', the first one first, as the
+// read-out and the trace show them.
+inline std::string BitText(const OutputImage& image, int first, int last) {
+    std::string text;
+    for (int k = first; k <= last; ++k) text.push_back(image.IsSet(k) ? '1' : '0');
+    return text;
+}
+// Latched outputs as '0'/'1', output 1 first.
+inline std::string BitText(const std::vector<bool>& outputs) {
+    std::string text;
+    for (bool set : outputs) text.push_back(set ? '1' : '0');
+    return text;
+}
 
 // Records every line-library call as text ("DTR 1", "DELAY 10", ...), and
 // models the register chain so that tests can read what was latched.
@@ -61,11 +76,7 @@ public:
     // The latched images as "0"/"1" strings, output 1 first.
     std::vector<std::string> LatchedStrings() const {
         std::vector<std::string> out;
-        for (const auto& latch : latches) {
-            std::string s;
-            for (bool b : latch) s.push_back(b ? '1' : '0');
-            out.push_back(s);
-        }
+        for (const auto& latch : latches) out.push_back(BitText(latch));
         return out;
     }
     void Clear() {

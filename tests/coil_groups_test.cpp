@@ -28,36 +28,14 @@ void PrintTo(const GroupCase& c, std::ostream* out) { *out << c.name; }
 
 class CoilGroups : public PanelTest, public ::testing::WithParamInterface<GroupCase> {
 protected:
-    // One action per character: 0 to 3 throw that turnout, r is "Weichen
-    // nochmal stellen", l reloads the file, p is a pulse tick, a "Alles aus",
-    // w closes the window; blanks are for reading.
+    // One action per character: 0 to 3 throw that turnout, any other as
+    // RunSharedAction.
     void Run(const std::string& script) {
         for (char action : script) {
-            if (action >= '0' && action <= '3') {
+            if (action >= '0' && action <= '3')
                 panel.ThrowTurnout(action - '0');
-                continue;
-            }
-            switch (action) {
-                case 'r':
-                    panel.ResetTurnouts();
-                    break;
-                case 'l':
-                    panel.ChooseLayoutFile("anlage.txt");
-                    break;
-                case 'p':
-                    panel.PulseTick();
-                    break;
-                case 'a':
-                    panel.AllOff();
-                    break;
-                case 'w':
-                    panel.WindowClosing();
-                    break;
-                case ' ':
-                    break;
-                default:
-                    ADD_FAILURE() << "unknown action " << action;
-            }
+            else if (!RunSharedAction(action))
+                ADD_FAILURE() << "unknown action " << action;
         }
     }
 };

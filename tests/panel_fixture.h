@@ -22,12 +22,52 @@ protected:
 
     const PanelState& state() const { return panel.state(); }
 
-    // Cells first..last of the image as "0"/"1".
-    std::string Cells(int first, int last) const {
-        std::string s;
-        for (int k = first; k <= last; ++k) s.push_back(state().outputs.IsSet(k) ? '1' : '0');
-        return s;
+    // The actions scripted tests share, one character each: p a pulse tick,
+    // a "Alles aus", r "Weichen nochmal stellen", l reloads the file, w
+    // closes the window, E "Ende", t throws the first turnout, c cycles the
+    // first section, B begins the wiring test and e ends it; a blank is for
+    // reading. False for a character that is not one of them.
+    bool RunSharedAction(char action) {
+        switch (action) {
+            case 'p':
+                panel.PulseTick();
+                return true;
+            case 'a':
+                panel.AllOff();
+                return true;
+            case 'r':
+                panel.ResetTurnouts();
+                return true;
+            case 'l':
+                panel.ChooseLayoutFile("anlage.txt");
+                return true;
+            case 'w':
+                panel.WindowClosing();
+                return true;
+            case 'E':
+                panel.Ende();
+                return true;
+            case 't':
+                panel.ThrowTurnout(0);
+                return true;
+            case 'c':
+                panel.CycleSection(0);
+                return true;
+            case 'B':
+                panel.BeginWiringTest();
+                return true;
+            case 'e':
+                panel.EndWiringTest();
+                return true;
+            case ' ':
+                return true;
+            default:
+                return false;
+        }
     }
+
+    // Cells first..last of the image as "0"/"1".
+    std::string Cells(int first, int last) const { return BitText(state().outputs, first, last); }
 
     // Latched images, each cut to outputs first..last.
     std::vector<std::string> Latched(int first, int last) const {

@@ -9,7 +9,8 @@
 //
 // Time is counted in pauses of the lines (two to a bit, two to a latch);
 // the pulse timer ticks every kTick pauses, about 100 ms at the default unit,
-// and the port is looked after at every tick, as the session does. The
+// pulses end by the clock (a pause is a millisecond) when they are due, and
+// the port is looked after at every tick, as the session does. The
 // adapter is unplugged and plugged in again at random moments too.
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include <thread>
 
 #include "panel_fixture.h"
+#include "withrottle_actions.h"
 #include "worker_sink.h"
 
 namespace stellpult::testing {
@@ -161,6 +163,12 @@ struct Latch {
 
 long SendPauses(int bits) { return 2L * bits + 2; }
 
+// The clock the panel times pulses by: one pause is a millisecond.
+SendClock::time_point At(long pauses) { return SendClock::time_point(std::chrono::milliseconds(pauses)); }
+long Pauses(SendClock::time_point at) {
+    return static_cast<long>(std::chrono::ceil<std::chrono::milliseconds>(at.time_since_epoch()).count());
+}
+
 // One sequence: a fresh panel on the worker, with the short layout loaded.
 class Sequence {
 public:
@@ -169,6 +177,7 @@ public:
         : panel{lines, host, directory}, shortLimit_(shortLimit) {
         panel.UseSink(sink);
         panel.UseChainLengths(chainLengths);
+        panel.TimePulsesByClock([this] { return At(lines.Now()); });
         panel.ChoosePort(0);
         // The boards' length is remembered from an earlier run, or learnt
         // from the long layout first.
@@ -194,11 +203,16 @@ public:
     // Time passes: the worker sends, the panel sees the latches, the timer ticks.
     void Advance(long pauses) {
         while (pauses > 0) {
-            const long step = std::min(pauses, nextTick - now);
+            // Pulse ends are timed by the clock, as in the session: the panel
+            // is woken when the next one is due, beside the ticks.
+            const std::optional<SendClock::time_point> due = panel.NextPulseDue();
+            const long dueAt = due ? std::max(now + 1, Pauses(*due)) : LONG_MAX;
+            const long step = std::min({pauses, nextTick - now, dueAt - now});
             lines.Run(now, static_cast<int>(step), sink);
             now += step;
             pauses -= step;
             Deliver();
+            if (now == dueAt && now != nextTick) panel.PulseTick();
             if (now == nextTick) {
                 panel.PulseTick();
                 // The port is opened only between sends; nothing is sent
@@ -251,7 +265,7 @@ public:
         const int actions = 5 + pick(25);
         std::ostringstream trace;
         for (int a = 0; a < actions && quitAt < 0; ++a) {
-            const int what = pick(17);
+            const int what = pick(19);
             trace << " " << now << ":" << what;  // time:action, for a failure
             switch (what) {
                 case 0:
@@ -338,7 +352,30 @@ public:
                         Advance(pick(2 * kLongBits));
                     }
                     break;
-                case 16:
+                case 16: {
+                    // A throttle app's line, as its server runs it.
+                    const int t = pick(2);
+                    switch (pick(4)) {
+                        case 0:
+                            withrottle::SpeedAction(t, pick(kSpeedSteps + 1), kDirections[2 * pick(2)])(panel);
+                            break;
+                        case 1:
+                            withrottle::DirectionAction(t, pick(2) == 0)(panel);
+                            break;
+                        case 2:
+                            withrottle::EmergencyStopAction(t)(panel);
+                            break;
+                        default:
+                            withrottle::TurnoutAction(pick(2), static_cast<withrottle::TurnoutVerb>(pick(3)))(panel);
+                            starts.push_back(now);
+                    }
+                    break;
+                }
+                case 17:
+                    withrottle::PowerOffAction()(panel);  // an app's PPA0
+                    stops.push_back(now);
+                    break;
+                case 18:
                     // Routes share turnout 2 and section 1: the second waits.
                     panel.SetRoute(pick(2));
                     starts.push_back(now);
@@ -445,9 +482,11 @@ private:
                     broken << "direction flipped under speed at " << after.at << "; ";
             }
         }
-        // Coil: from the first latch that sets it to the first that clears it.
-        // The end of a pulse waits for a send that ends another coil: two sends.
-        const long coilLimit = 5 * kTick + 2 * SendPauses(40) + 2;
+        // Coil: from the first latch that sets it to the first that clears it,
+        // at most its pulse and one send. Its end is handed over one send
+        // before the pulse is over, so even behind a send that ends another
+        // coil it latches within one send of the pulse's end.
+        const long coilLimit = 5 * kTick + SendPauses(40) + 2;
         for (int bit : kCoilBits) {
             long on = -1;
             for (const Latch& latch : l) {
@@ -522,8 +561,12 @@ private:
     std::mutex mutex;
     std::vector<LatchReport> undelivered;
     std::vector<Latch> latches;
-    WorkerSink sink{lines, [this](const LatchReport& r) {
+    WorkerSink sink{lines, [this](const LatchReport& real) {
                         const long at = lines.Now();
+                        // On the lines' time, not the test's.
+                        LatchReport r = real;
+                        r.latchedAt = At(at);
+                        r.sendTime = std::chrono::milliseconds(SendPauses(r.stages));
                         const std::lock_guard lock(mutex);
                         undelivered.push_back(r);
                         if (r.ok) latches.push_back({r, at, lines.outputs()});  // a failed send latched nothing

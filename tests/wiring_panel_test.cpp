@@ -24,45 +24,16 @@ void PrintTo(const PanelCase& c, std::ostream* out) { *out << c.name; }
 
 class WiringOnPanel : public PanelTest, public ::testing::WithParamInterface<PanelCase> {
 protected:
-    // One action per character: B begins the test, 1 to 8 latch that bit
-    // alone, 0 the test's all-clear, e ends the test; t throws turnout 1,
-    // c cycles section 1's feed, p is a pulse tick, a "Alles aus", w closes
-    // the window, E is "Ende".
+    // One action per character: 1 to 8 latch that bit alone in the test's
+    // image, 0 the test's all-clear, any other as RunSharedAction.
     void Run(const std::string& script) {
         for (char action : script) {
             if (action >= '0' && action <= '8') {
                 OutputImage image;
                 if (action != '0') image.Set(action - '0');
                 panel.LatchTestImage(image);
-                continue;
-            }
-            switch (action) {
-                case 'B':
-                    panel.BeginWiringTest();
-                    break;
-                case 'e':
-                    panel.EndWiringTest();
-                    break;
-                case 't':
-                    panel.ThrowTurnout(0);
-                    break;
-                case 'c':
-                    panel.CycleSection(0);
-                    break;
-                case 'p':
-                    panel.PulseTick();
-                    break;
-                case 'a':
-                    panel.AllOff();
-                    break;
-                case 'w':
-                    panel.WindowClosing();
-                    break;
-                case 'E':
-                    panel.Ende();
-                    break;
-                default:
-                    ADD_FAILURE() << "unknown action " << action;
+            } else if (!RunSharedAction(action)) {
+                ADD_FAILURE() << "unknown action " << action;
             }
         }
     }

@@ -21,13 +21,6 @@ Layout Read(const std::string& text) { return CheckLayout(text).layout; }
 
 WiringTest TestOf(const std::string& layoutText) { return WiringTest(WiringSteps(ListBitRoles(Read(layoutText)))); }
 
-// Bits 1 to `bitCount` as 0 and 1, bit 1 first, as the panel's read-out.
-std::string Bits(const OutputImage& image, int bitCount) {
-    std::string s;
-    for (int k = 1; k <= bitCount; ++k) s.push_back(image.IsSet(k) ? '1' : '0');
-    return s;
-}
-
 // One key or tick per character: H/E first/last, > and < next/previous,
 // blank pulses again, t a timer tick, f shows free bits, x leaves.
 std::vector<std::string> Latched(WiringTest& test, const std::string& script) {
@@ -62,7 +55,7 @@ std::vector<std::string> Latched(WiringTest& test, const std::string& script) {
             default:
                 ADD_FAILURE() << "unknown action " << action;
         }
-        if (image) images.push_back(Bits(*image, test.BitCount()));
+        if (image) images.push_back(BitText(*image, 1, test.BitCount()));
     }
     return images;
 }

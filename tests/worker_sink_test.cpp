@@ -46,12 +46,7 @@ OutputFrame Frame(const Image& i, FrameKind kind = FrameKind::Update) {
     return frame;
 }
 
-std::string Bits(const OutputImage& image, int bitCount) {
-    std::string s;
-    for (int k = 1; k <= bitCount; ++k) s.push_back(image.IsSet(k) ? '1' : '0');
-    return s;
-}
-std::string Bits(const OutputFrame& frame) { return Bits(frame.image, frame.bitCount); }
+std::string Bits(const OutputFrame& frame) { return BitText(frame.image, 1, frame.bitCount); }
 
 // The recording fake behind a gate: while the gate is shut, a send stops at
 // its first pause, so the test can queue images behind it. Notes when two
@@ -157,7 +152,7 @@ protected:
     std::vector<std::string> ReportedBits() {
         const std::lock_guard lock(reportMutex);
         std::vector<std::string> out;
-        for (const LatchReport& r : reports) out.push_back(Bits(r.image, r.bitCount));
+        for (const LatchReport& r : reports) out.push_back(BitText(r.image, 1, r.bitCount));
         return out;
     }
 
@@ -480,7 +475,7 @@ TEST_F(PanelWithSink, FramesNameTheThrottleAndCoilBits) {
     EXPECT_EQ(frame.throttles[0].directionBit, 9);
     EXPECT_EQ(frame.throttles[0].firstSpeedBit, 10);
     EXPECT_EQ(frame.throttles[0].speedBitCount, kSpeedBits);
-    EXPECT_EQ(Bits(frame.coilBits, 24), "000000000001100000000000");
+    EXPECT_EQ(BitText(frame.coilBits, 1, 24), "000000000001100000000000");
     EXPECT_EQ(frame.kind, FrameKind::Update);
     EXPECT_GT(frame.sequence, sink.frames.front().sequence);
 

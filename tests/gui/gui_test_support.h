@@ -1,5 +1,5 @@
 // What the GUI test programs share: the test layout, finding widgets,
-// writing files, latched images as text, and settings kept away from the
+// writing files, and settings kept away from the
 // user's own. A message box is answered before the call that opens it:
 // MessageBox::SetNextAnswer (message_box.h).
 #pragma once
@@ -40,13 +40,6 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
     std::ofstream(path, std::ios::binary) << bytes;
 }
 inline void WriteFile(const QString& path, const std::string& bytes) { WriteFile(path.toStdString(), bytes); }
-
-// Latched outputs 1 to N as '0'/'1', output 1 first, as the trace file has them.
-inline std::string LatchText(const std::vector<bool>& outputs) {
-    std::string text;
-    for (bool set : outputs) text.push_back(set ? '1' : '0');
-    return text;
-}
 
 // Per-user settings (QSettings) go to `folder`, never to the user's own;
 // false when the folder could not be made.

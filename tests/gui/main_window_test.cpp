@@ -21,6 +21,7 @@
 
 #include "bit_readout.h"
 #include "gui_test_support.h"
+#include "test_support.h"
 #include "main_window.h"
 #include "message_box.h"
 #include "panel_session.h"
@@ -130,7 +131,7 @@ private:
         lines_ = MakeLines();
         latched_.clear();
         lines_->SetLatchListener(
-            [this](const std::vector<bool>& outputs) { latched_.push_back(testing::LatchText(outputs)); });
+            [this](const std::vector<bool>& outputs) { latched_.push_back(testing::BitText(outputs)); });
         session_ = std::make_unique<PanelSession>(*lines_, dir_.path().toStdString());
         window_ = std::make_unique<MainWindow>(*session_);
         session_->Start();
@@ -655,7 +656,7 @@ private slots:
         Open();
         SimulatedLayoutView view;
         lines_->SetLatchListener([&](const std::vector<bool>& outputs) {
-            latched_.push_back(testing::LatchText(outputs));
+            latched_.push_back(testing::BitText(outputs));
             view.ShowOutputs(outputs);
         });
         view.show();

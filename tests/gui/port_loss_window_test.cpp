@@ -45,7 +45,7 @@ private slots:
         wired_ = std::make_unique<testing::WiredWindow>(
             dir_.path(), testing::kTestLayout,
             LineSettings{.com1Device = "sim:" + trace_, .com2Device = {}, .delayUnitMicroseconds = 0},
-            [this](const std::vector<bool>& outputs) { latched_.push_back(testing::LatchText(outputs)); });
+            [this](const std::vector<bool>& outputs) { latched_.push_back(testing::BitText(outputs)); });
         QVERIFY(wired_->Start());
         wired_->session().Run([](Panel& p) { p.EndPulses(); });
         wired_->Settle();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gui_test_support.h"
+#include "test_support.h"
 #include "main_window.h"
 #include "panel_session.h"
 #include "port_line_library.h"
@@ -46,7 +47,7 @@ private:
         lines_ = std::make_unique<PortLineLibrary>(
             LineSettings{.com1Device = "sim", .com2Device = "/nonexistent/stellpult-port", .delayUnitMicroseconds = 0});
         lines_->SetLatchListener(
-            [this](const std::vector<bool>& outputs) { latched_.push_back(testing::LatchText(outputs)); });
+            [this](const std::vector<bool>& outputs) { latched_.push_back(testing::BitText(outputs)); });
         session_ = std::make_unique<PanelSession>(*lines_, dir_.path().toStdString());
         window_ = std::make_unique<MainWindow>(*session_);
         session_->Start();

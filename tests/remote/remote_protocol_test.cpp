@@ -29,6 +29,7 @@
 #include <memory>
 
 #include "../gui/gui_test_support.h"
+#include "test_support.h"
 #include "bit_readout.h"
 #include "main_window.h"
 #include "panel_session.h"
@@ -198,7 +199,7 @@ public:
         lines_ = std::make_unique<PortLineLibrary>(LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 0});
         latched_.clear();
         lines_->SetLatchListener(
-            [this](const std::vector<bool>& outputs) { latched_.push_back(testing::LatchText(outputs)); });
+            [this](const std::vector<bool>& outputs) { latched_.push_back(testing::BitText(outputs)); });
         session_ = std::make_unique<PanelSession>(*lines_, dir_.path().toStdString());
         window_ = std::make_unique<MainWindow>(*session_);
         remote_ = std::make_unique<RemoteControl>(*session_);
