@@ -18,7 +18,8 @@ struct KeyedElement {
     char32_t key = kNoKey;
 };
 
-// Why a key press never reaches the element; nullopt when it does.
+}  // namespace
+
 std::optional<std::string> Unreachable(char32_t key) {
     switch (key) {
         case U'v':
@@ -52,6 +53,8 @@ std::optional<std::string> Unreachable(char32_t key) {
         return std::string("ist ein Steuerzeichen, das sich nicht tippen l\u00E4sst");
     return std::nullopt;
 }
+
+namespace {
 
 std::string Quoted(char32_t key) { return "\u201E" + PrintableText(ToUtf8(std::u32string_view(&key, 1))) + "\u201C"; }
 

@@ -2,6 +2,8 @@
 // that elements share.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "finding.h"
@@ -14,5 +16,8 @@ namespace stellpult {
 // a key that several elements share (one press operates them all, which is
 // seldom what the writer meant).
 std::vector<Finding> CheckKeys(const Layout& layout, const LayoutSource& source);
+
+// Why a key press never reaches an element with that key; nullopt when it does.
+std::optional<std::string> Unreachable(char32_t key);
 
 }  // namespace stellpult

@@ -6,6 +6,7 @@
 #include "key_check.h"
 #include "loose_end_check.h"
 #include "placement_check.h"
+#include "route_check.h"
 #include "shape_check.h"
 #include "wiring_check.h"
 
@@ -46,7 +47,7 @@ LayoutCheck CheckLayout(std::string_view bytes) {
     for (auto&& part : {CheckFile(check.layout, check.source), CheckWiring(check.layout, check.source),
                         CheckKeys(check.layout, check.source), CheckShapes(check.layout, check.source),
                         CheckLooseEnds(check.layout, check.source), CheckPlacement(check.layout, check.source),
-                        CheckCoilLimit(check.layout, check.source)}) {
+                        CheckCoilLimit(check.layout, check.source), CheckRouteKeys(check.layout, check.source)}) {
         check.findings.insert(check.findings.end(), part.begin(), part.end());
     }
     std::stable_sort(check.findings.begin(), check.findings.end(),

@@ -6,6 +6,7 @@
 
 #include "element_names.h"
 #include "printable_text.h"
+#include "route_rules.h"
 #include "text_decoding.h"
 #include "throttle_state.h"
 
@@ -69,6 +70,31 @@ json Notes(const std::vector<LineNote>& notes) {
     return list;
 }
 
+// Parts count their elements from 0, as every index of --json does.
+json RoutesJson(const Layout& layout) {
+    json routes = json::array();
+    for (const RouteRecord& r : layout.routes()) {
+        json parts = json::array();
+        for (const RoutePart& p : r.parts) {
+            if (p.kind == RoutePartKind::Turnout) {
+                parts.push_back({{"kind", "turnout"}, {"index", p.number - 1}, {"leg", static_cast<int>(p.leg)}});
+            } else {
+                const char* feed = p.feed == SectionFeed::Throttle0   ? "throttle0"
+                                   : p.feed == SectionFeed::Throttle1 ? "throttle1"
+                                                                      : "off";
+                parts.push_back({{"kind", "section"}, {"index", p.number - 1}, {"feed", feed}});
+            }
+        }
+        routes.push_back({{"key", KeyText(r.key)},
+                          {"x", r.place.x},
+                          {"y", r.place.y},
+                          {"parts", std::move(parts)},
+                          {"usable", RouteUsable(r, layout)},
+                          {"name", JsonName(r.name)}});
+    }
+    return routes;
+}
+
 }  // namespace
 
 std::string LayoutReportJson(const LayoutCheck& check) {
@@ -120,6 +146,7 @@ std::string LayoutReportJson(const LayoutCheck& check) {
     for (const ThrottleRecord& r : layout.throttles()) {
         throttles.push_back({{"bit", r.baseBit}, {"x", r.frame.x}, {"y", r.frame.y}, {"name", JsonName(r.name)}});
     }
+    out["routes"] = RoutesJson(layout);
     out["skipped"] = Notes(check.diagnostics.skipped);
     json& warnings = out["warnings"] = json::array();
     for (const Finding& f : check.findings) {

@@ -48,6 +48,7 @@ LayoutSource ScanLayoutSource(std::string_view bytes, const LayoutDiagnostics& d
             case ElementKind::Title:
             case ElementKind::Pages:
             case ElementKind::CoilLimit: break;
+            case ElementKind::Route: source.routeLines.push_back(number); break;
         }
     }
     return source;

@@ -17,7 +17,7 @@ struct LayoutSource {
     std::vector<std::string> lines;  // UTF-8; line n at lines[n - 1]
 
     // Line numbers of the records, in table order.
-    std::vector<int> turnoutLines, sectionLines, trackLines, throttleLines;
+    std::vector<int> turnoutLines, sectionLines, trackLines, throttleLines, routeLines;
     // The last line that set each setting; 0 when none did.
     int scaleLine = 0, gridWidthLine = 0, gridHeightLine = 0, bytesLine = 0;
     int allOffLine = 0, resetLine = 0;

@@ -27,6 +27,7 @@ std::optional<PointFields> PointFieldsOf(ElementKind kind) {
             return PointFields{{1}, {2}};
         case ElementKind::AllOffButton:
         case ElementKind::ResetButton:
+        case ElementKind::Route:
             return PointFields{{0}, {1}};
         default:
             return std::nullopt;
@@ -35,7 +36,7 @@ std::optional<PointFields> PointFieldsOf(ElementKind kind) {
 
 bool IsRecord(ElementKind kind) {
     return kind == ElementKind::Track || kind == ElementKind::Section || kind == ElementKind::Turnout ||
-           kind == ElementKind::Throttle;
+           kind == ElementKind::Throttle || kind == ElementKind::Route;
 }
 
 std::u32string DecimalText(int value) {
@@ -299,6 +300,10 @@ EditOutcome LayoutDocument::Add(std::span<const NewElement> elements, std::span<
                         ElementKind::Turnout,
                         {r.leg2Bit, r.leg1Bit, r.tip.x, r.tip.y, r.leg1End.x, r.leg1End.y, r.leg2End.x, r.leg2End.y},
                         r.key);
+                } else if constexpr (std::is_same_v<R, RouteRecord>) {
+                    ElementLine route = NewLine(ElementKind::Route, {r.place.x, r.place.y}, r.key);
+                    SetParts(route, r.parts);
+                    return route;
                 } else {
                     return NewLine(ElementKind::Throttle, {r.baseBit, r.frame.x, r.frame.y});
                 }
@@ -318,13 +323,15 @@ EditOutcome LayoutDocument::Add(std::span<const NewElement> elements, std::span<
 EditOutcome LayoutDocument::Delete(std::span<const ElementRef> elements) {
     std::vector<std::size_t> deletions;
     std::set<int> deletedSections;  // counted from 1, as the tracks name them
+    std::set<int> deletedTurnouts;  // counted from 1, as route parts name them
     for (const ElementRef& ref : elements) {
         if (!IsRecord(ref.kind))
-            return Refused("Nur Gleise, Abschnitte, Weichen und Fahrregler lassen sich l\u00F6schen");
+            return Refused("Nur Gleise, Abschnitte, Weichen, Fahrregler und Fahrstra\u00DFen lassen sich l\u00F6schen");
         const auto line = LineOf(ref);
         if (!line) return Refused(kNoSuchElement);
         deletions.push_back(*line);
         if (ref.kind == ElementKind::Section) deletedSections.insert(ref.index + 1);
+        if (ref.kind == ElementKind::Turnout) deletedTurnouts.insert(ref.index + 1);
     }
     // Every gleis line, also one beyond the table's capacity that moves up.
     std::vector<Rewrite> rewrites;
@@ -344,7 +351,56 @@ EditOutcome LayoutDocument::Delete(std::span<const ElementRef> elements) {
             rewrites.push_back({i, std::move(changed)});
         }
     }
-    return Commit(std::move(rewrites), std::move(deletions), {});
+    std::vector<std::string> notices = RenumberRouteParts(deletedTurnouts, deletedSections, deletions, rewrites);
+    EditOutcome outcome = Commit(std::move(rewrites), std::move(deletions), {});
+    if (outcome) outcome.notices = std::move(notices);
+    return outcome;
+}
+
+// Every route line that stays, also one beyond the table's capacity.
+std::vector<std::string> LayoutDocument::RenumberRouteParts(const std::set<int>& turnouts,
+                                                             const std::set<int>& sections,
+                                                             const std::vector<std::size_t>& deletions,
+                                                             std::vector<Rewrite>& rewrites) const {
+    std::vector<std::string> notices;
+    if (turnouts.empty() && sections.empty()) return notices;
+    int route = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const auto* line = std::get_if<ElementLine>(&lines_[i].parsed);
+        if (!line || line->kind != ElementKind::Route) continue;
+        ++route;
+        if (std::find(deletions.begin(), deletions.end(), i) != deletions.end()) continue;
+        std::vector<RoutePart> parts;
+        for (const RoutePart& part : line->parts) {
+            const std::set<int>& gone = part.kind == RoutePartKind::Turnout ? turnouts : sections;
+            if (gone.contains(part.number)) {
+                notices.push_back("Fahrstra\u00DFe " + std::to_string(route) + " verliert ihren Teil \u201E" +
+                                  ToUtf8(RoutePartText(part)) + "\u201C: " +
+                                  (part.kind == RoutePartKind::Turnout ? "die Weiche" : "der Abschnitt") +
+                                  " ist gel\u00F6scht");
+                continue;
+            }
+            RoutePart moved = part;
+            moved.number -= static_cast<int>(std::distance(gone.begin(), gone.lower_bound(part.number)));
+            parts.push_back(moved);
+        }
+        if (parts == line->parts) continue;
+        ElementLine changed = *line;
+        SetParts(changed, parts);
+        rewrites.push_back({i, std::move(changed)});
+    }
+    return notices;
+}
+
+EditOutcome LayoutDocument::SetRouteParts(int route, const std::vector<RoutePart>& parts) {
+    if (parts.size() > static_cast<std::size_t>(kRoutePartCapacity)) {
+        return Refused("Eine Fahrstra\u00DFe hat h\u00F6chstens " + std::to_string(kRoutePartCapacity) + " Teile");
+    }
+    const auto line = LineOf({ElementKind::Route, route});
+    if (!line) return Refused(kNoSuchElement);
+    ElementLine changed = std::get<ElementLine>(lines_[*line].parsed);
+    SetParts(changed, parts);
+    return Commit({{*line, std::move(changed)}}, {}, {});
 }
 
 }  // namespace stellpult

@@ -34,6 +34,51 @@ ElementLine ParseText(std::u32string_view text, std::u32string_view cut, const L
     return line;
 }
 
+// A route line: the key, x and y, then the parts; empty fields between the
+// parts are not kept.
+ElementLine ParseRoute(std::u32string_view text, const SplitLine& split, const LineReading& reading) {
+    ElementLine line;
+    line.kind = ElementKind::Route;
+    line.numbers = {reading.values.numbers[0], reading.values.numbers[1]};
+    line.key = reading.values.key;
+    line.parts = reading.values.parts;
+    const std::vector<LayoutField>& fields = split.fields;
+    const auto written = [](std::u32string_view field) {
+        if (field.ends_with(U'\'')) field.remove_suffix(1);
+        return std::u32string(field);
+    };
+    std::size_t tailStart = fields[0].text.size();
+    std::u32string keyText;
+    if (fields.size() > 1) {
+        keyText = written(fields[1].text);
+        tailStart = fields[1].offset + keyText.size();
+    }
+    for (std::size_t i = 2; i <= 3; ++i) {
+        if (i >= fields.size()) {
+            line.fieldTexts.push_back(DecimalText(line.numbers[i - 2]));
+            continue;
+        }
+        line.fieldTexts.push_back(written(fields[i].text));
+        tailStart = fields[i].offset + line.fieldTexts.back().size();
+    }
+    line.fieldTexts.push_back(keyText);
+    for (std::size_t i = 4; i < fields.size(); ++i) {
+        if (fields[i].text.empty() || fields[i].text == U"'") continue;
+        line.partTexts.push_back(written(fields[i].text));
+        tailStart = fields[i].offset + line.partTexts.back().size();
+    }
+    line.tail = text.substr(tailStart);
+    return line;
+}
+
+std::u32string RenderRoute(const ElementLine& line) {
+    std::u32string text(SyntaxOf(line.kind).word);
+    const std::u32string key = line.fieldTexts.size() > 2 ? line.fieldTexts[2] : std::u32string();
+    text += U' ' + key + U' ' + line.fieldTexts[0] + U' ' + line.fieldTexts[1];
+    for (const std::u32string& part : line.partTexts) text += U' ' + part;
+    return text + line.tail;
+}
+
 }  // namespace
 
 ParsedLine ParseLine(std::u32string_view text) {
@@ -43,6 +88,7 @@ ParsedLine ParseLine(std::u32string_view text) {
     if (reading.skipped) return SkippedLine{std::move(*reading.skipped)};
     const KeywordSyntax& syntax = *reading.syntax;
     if (syntax.isText) return ParseText(text, split.fieldText, reading);
+    if (syntax.isRoute) return ParseRoute(text, split, reading);
 
     const auto numbers = static_cast<std::size_t>(syntax.numbers);
     ElementLine line;
@@ -77,6 +123,7 @@ ElementValues ValuesOf(const ElementLine& line, std::u32string_view text) {
     std::copy(line.numbers.begin(), line.numbers.end(), values.numbers.begin());
     values.key = line.key;
     values.text = line.shown;
+    values.parts = line.parts;
     if (const auto comment = CommentText(text)) values.name = NameText(*comment);
     return values;
 }
@@ -87,6 +134,7 @@ std::u32string RenderLine(const ElementLine& line) {
         if (!line.fieldTexts.empty()) text += U' ' + line.fieldTexts[0];
         return text + line.tail;
     }
+    if (SyntaxOf(line.kind).isRoute) return RenderRoute(line);
     const auto numbers = static_cast<std::size_t>(SyntaxOf(line.kind).numbers);
     const std::size_t wanted = numbers + (HasKey(line.kind) ? 1 : 0);
     // A field the line left out must be written when a value after it is,
@@ -125,6 +173,17 @@ void SetKey(ElementLine& line, char32_t key) {
     line.key = key;
     const auto keyField = static_cast<std::size_t>(SyntaxOf(line.kind).numbers);
     if (keyField < line.fieldTexts.size()) line.fieldTexts[keyField] = key == U' ' ? U"" : std::u32string(1, key);
+}
+
+void SetParts(ElementLine& line, const std::vector<RoutePart>& parts) {
+    std::vector<std::u32string> texts;
+    for (const RoutePart& part : parts) {
+        const auto kept = std::find(line.parts.begin(), line.parts.end(), part);
+        texts.push_back(kept != line.parts.end() ? line.partTexts[static_cast<std::size_t>(kept - line.parts.begin())]
+                                                 : RoutePartText(part));
+    }
+    line.parts = parts;
+    line.partTexts = std::move(texts);
 }
 
 void SetTitleText(ElementLine& line, std::u32string_view text) {

@@ -28,6 +28,12 @@ struct ElementLine {
     // starts the comment is the key). The title is one field.
     std::vector<std::u32string> fieldTexts;
     std::u32string tail;
+
+    // fahrstrasse: the parts, and each as written. A route line's
+    // fieldTexts are its x, y and key, in that order (the line writes the
+    // key first).
+    std::vector<RoutePart> parts;
+    std::vector<std::u32string> partTexts;
 };
 
 // The reason (German) why the reader skips a line that starts with a keyword.
@@ -53,6 +59,8 @@ std::u32string RenderLine(const ElementLine& line);
 void SetNumber(ElementLine& line, std::size_t field, int value);  // field from 0 = the first number
 void SetKey(ElementLine& line, char32_t key);
 void SetTitleText(ElementLine& line, std::u32string_view text);
+// A route's parts; a part that stays keeps its text.
+void SetParts(ElementLine& line, const std::vector<RoutePart>& parts);
 
 // The text of the line comment without the blanks around it: everything
 // after the first apostrophe. nullopt when the line has no apostrophe.

@@ -18,7 +18,7 @@ constexpr ElementKind kUsualOrder[] = {
     ElementKind::Title,      ElementKind::Scale,     ElementKind::GridWidth,    ElementKind::GridHeight,
     ElementKind::ChainBytes, ElementKind::CoilLimit, ElementKind::AllOffButton, ElementKind::ResetButton,
     ElementKind::Pages,      ElementKind::Throttle,  ElementKind::Section,      ElementKind::Turnout,
-    ElementKind::Track,
+    ElementKind::Track,      ElementKind::Route,
 };
 static_assert(std::size(kUsualOrder) == kElementKindCount, "every kind has its place");
 
@@ -64,7 +64,8 @@ std::optional<std::size_t> LayoutDocument::LineOf(ElementRef element) const {
 
 std::vector<ElementRef> LayoutDocument::ElementsInLineOrder() const {
     std::vector<std::pair<std::size_t, ElementRef>> found;
-    for (ElementKind kind : {ElementKind::Track, ElementKind::Section, ElementKind::Turnout, ElementKind::Throttle}) {
+    for (ElementKind kind : {ElementKind::Track, ElementKind::Section, ElementKind::Turnout, ElementKind::Throttle,
+                             ElementKind::Route}) {
         const auto& lines = linesOfKind_[KindSlot(kind)];
         for (std::size_t i = 0; i < lines.size(); ++i) found.push_back({lines[i], {kind, static_cast<int>(i)}});
     }
@@ -153,7 +154,7 @@ std::optional<std::string> LayoutDocument::Encode(const ElementLine& element, st
         return std::nullopt;
     }
     const auto* back = std::get_if<ElementLine>(&parsed);
-    if (!back || back->kind != element.kind || back->numbers != element.numbers || back->key != element.key ||
+    if (!back || back->kind != element.kind || back->numbers != element.numbers || back->key != element.key || back->parts != element.parts ||
         back->titleText != element.titleText || CommentOf(text) != CommentOf(element.tail)) {
         *refusal = "Die Zeile lie\u00DFe sich so nicht schreiben, ohne ihre Bedeutung zu \u00E4ndern";
         return std::nullopt;

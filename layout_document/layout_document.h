@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +62,9 @@ inline DocumentChange UndoBoth(const DocumentChange& undoFirst, const DocumentCh
 struct EditOutcome {
     std::optional<DocumentChange> undo;
     std::string refusal;  // German; empty when the edit was made
+    // What a made edit did beyond what was asked, for the user (German):
+    // a route that lost a part with the element it named.
+    std::vector<std::string> notices;
     explicit operator bool() const { return undo.has_value(); }
 };
 
@@ -72,7 +76,7 @@ struct ElementBits {
     int second = 0;
 };
 
-using NewElement = std::variant<TrackRecord, SectionRecord, TurnoutRecord, ThrottleRecord>;
+using NewElement = std::variant<TrackRecord, SectionRecord, TurnoutRecord, ThrottleRecord, RouteRecord>;
 
 // One point of an element, counted in the order its line writes them: a
 // track's or section's start 0 and end 1; a turnout's tip 0, the end of
@@ -107,8 +111,8 @@ public:
     // The index of the element's line, from 0; nullopt for an element that
     // no line sets (a setting left at its default).
     std::optional<std::size_t> LineOf(ElementRef element) const;
-    // Tracks, sections, turnouts, throttles and the two command buttons, in
-    // the order of their lines.
+    // Tracks, sections, turnouts, throttles, routes and the two command
+    // buttons, in the order of their lines.
     std::vector<ElementRef> ElementsInLineOrder() const;
     // The element's name: its line comment without the blanks around it (UTF-8).
     std::string Name(ElementRef element) const;
@@ -150,8 +154,12 @@ public:
     // beside them (may be shorter). All or none.
     EditOutcome Add(std::span<const NewElement> elements, std::span<const std::string> names);
     // Deleting sections renumbers the tracks' feeds after them, and a track
-    // fed by a deleted section is fed by none; all in one change.
+    // fed by a deleted section is fed by none; deleting turnouts or sections
+    // renumbers the route parts after them, and a route loses the part of a
+    // deleted element (said in the notices); all in one change.
     EditOutcome Delete(std::span<const ElementRef> elements);
+    // A route's parts, in their order; a part that stays keeps its text.
+    EditOutcome SetRouteParts(int route, const std::vector<RoutePart>& parts);
 
 private:
     struct Line {
@@ -172,6 +180,9 @@ private:
     EditOutcome Commit(std::vector<Rewrite> rewrites, std::vector<std::size_t> deletions,
                        std::vector<ElementLine> insertions);
     EditOutcome SetSetting(ElementKind kind, int value);
+    std::vector<std::string> RenumberRouteParts(const std::set<int>& turnouts, const std::set<int>& sections,
+                                                const std::vector<std::size_t>& deletions,
+                                                std::vector<Rewrite>& rewrites) const;
     void PlanSetting(ElementKind kind, int value, std::vector<Rewrite>& rewrites,
                      std::vector<ElementLine>& insertions) const;
     std::optional<std::string> Encode(const ElementLine& element, std::string* refusal) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout_syntax.h"
+#include "route_rules.h"
 #include "text_decoding.h"
 
 namespace stellpult {
@@ -35,6 +36,17 @@ public:
         }
         for (const std::string& doubt : reading.doubts) Warn(doubt);
         if (diagnostics_ && reading.values.kind == ElementKind::Track) trackLines_.emplace_back(number_, raw_);
+        if (diagnostics_ && reading.values.kind == ElementKind::Route) routeLines_.emplace_back(number_, raw_);
+    }
+
+    // Parts may name elements whose lines come later.
+    void CheckRoutes() {
+        const std::span<const RouteRecord> routes = layout_.routes();
+        for (std::size_t i = 0; i < routes.size(); ++i) {
+            number_ = routeLines_[i].first;
+            raw_ = routeLines_[i].second;
+            for (RouteProblem& problem : RouteProblems(routes[i], layout_)) Warn(std::move(problem.reason));
+        }
     }
 
     // A link may name a section whose line comes later, so links are checked
@@ -65,6 +77,7 @@ private:
     int number_ = 0;
     std::u32string_view raw_;
     std::vector<std::pair<int, std::u32string>> trackLines_;  // for the link check
+    std::vector<std::pair<int, std::u32string>> routeLines_;  // for the route check
 };
 
 }  // namespace
@@ -76,6 +89,7 @@ void ReadLayoutText(std::string_view bytes, Layout& layout, LayoutDiagnostics* d
     for (std::u32string_view line : SplitLines(text)) reader.Read(++number, line);
     if (diagnostics) {
         reader.CheckLinks();
+        reader.CheckRoutes();
         std::stable_sort(diagnostics->warnings.begin(), diagnostics->warnings.end(),
                          [](const LineNote& a, const LineNote& b) { return a.line < b.line; });
     }

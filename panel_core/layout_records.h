@@ -8,6 +8,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "section_state.h"
+#include "turnout_state.h"
 
 namespace stellpult {
 
@@ -67,10 +71,35 @@ struct ThrottleRecord {
     bool operator==(const ThrottleRecord&) const = default;
 };
 
+// A part of a route: wN=L (turnout N to leg L) or aN=F (section N to feed
+// F). N is counted from 1 among the lines of its keyword, as a gleis line
+// counts its section; it may name an element the file lacks, which makes the
+// route unusable (route_rules.h).
+enum class RoutePartKind : std::uint8_t { Turnout, Section };
+struct RoutePart {
+    RoutePartKind kind = RoutePartKind::Turnout;
+    int number = 0;
+    TurnoutLeg leg = TurnoutLeg::Leg1;    // a turnout's wanted leg
+    SectionFeed feed = SectionFeed::Off;  // a section's wanted feed
+    std::size_t Index() const { return static_cast<std::size_t>(number - 1); }
+    bool operator==(const RoutePart&) const = default;
+};
+
+// fahrstrasse <key> <x> <y> <part>...: one button that sets turnouts and sections.
+struct RouteRecord {
+    char32_t key = kNoKey;
+    GridPoint place;  // the button's top left corner
+    std::vector<RoutePart> parts;
+    std::string name{};  // the line's comment, UTF-8; empty when it has none
+    bool operator==(const RouteRecord&) const = default;
+};
+
 inline constexpr int kTurnoutCapacity = 128;
 inline constexpr int kSectionCapacity = 128;
 inline constexpr int kTrackCapacity = 255;  // 256 slots, but an 8-bit count stops at 255
 inline constexpr int kThrottleCapacity = 2;
+inline constexpr int kRouteCapacity = 64;
+inline constexpr int kRoutePartCapacity = 32;
 
 inline constexpr std::int16_t kDefaultScale = 360;
 inline constexpr int kDefaultGridWidth = 32;
@@ -104,6 +133,7 @@ struct Layout {
     std::uint8_t trackCount = 0;
     std::array<ThrottleRecord, kThrottleCapacity> throttleTable{};
     std::uint8_t throttleCount = 0;
+    std::vector<RouteRecord> routeTable;  // every route line read, up to kRouteCapacity
 
     std::int16_t scale = kDefaultScale;  // twips per grid unit
     int gridWidth = kDefaultGridWidth;
@@ -133,15 +163,21 @@ struct Layout {
     std::span<const SectionRecord> sections() const { return {sectionTable.data(), sectionCount}; }
     std::span<const TrackRecord> tracks() const { return {trackTable.data(), trackCount}; }
     std::span<const ThrottleRecord> throttles() const { return {throttleTable.data(), throttleCount}; }
+    // Usable or not: RouteProblems (route_rules.h) says.
+    std::span<const RouteRecord> routes() const { return routeTable; }
 
     // Records are not cleared: every record below its count is written anew.
-    void ClearTables() { turnoutCount = sectionCount = trackCount = throttleCount = 0; }
+    void ClearTables() {
+        turnoutCount = sectionCount = trackCount = throttleCount = 0;
+        routeTable.clear();
+    }
 
     // The same records in every table and the same settings; what lies
     // beyond a table's count is no part of it. A new member belongs here.
     bool operator==(const Layout& other) const {
         return std::ranges::equal(turnouts(), other.turnouts()) && std::ranges::equal(sections(), other.sections()) &&
                std::ranges::equal(tracks(), other.tracks()) && std::ranges::equal(throttles(), other.throttles()) &&
+               routeTable == other.routeTable &&
                scale == other.scale && gridWidth == other.gridWidth && gridHeight == other.gridHeight &&
                bitCount == other.bitCount && tabCount == other.tabCount && coilLimit == other.coilLimit &&
                title == other.title && allOffButton == other.allOffButton && resetButton == other.resetButton;

@@ -8,7 +8,7 @@ namespace stellpult {
 namespace {
 
 // Compared exactly and with case. Ranges: fields first..last, low..high.
-constexpr std::array<KeywordSyntax, 14> kKeywords = {{
+constexpr std::array<KeywordSyntax, 15> kKeywords = {{
     {.word = U"gleis",
      .kind = ElementKind::Track,
      .numbers = 5,
@@ -52,6 +52,15 @@ constexpr std::array<KeywordSyntax, 14> kKeywords = {{
      .numbers = 1,
      .ranges = {{{1, 1, 1, 1, "Seitenzahl", "tabs nimmt nur den Wert 1: das Fenster hat immer seine zwei Seiten"}}}},
     {.word = U"spulen", .kind = ElementKind::CoilLimit, .numbers = 1, .ranges = {{{1, 1, 1, 255, "Spulenzahl"}}}},
+    // Ranges count the numbers from 1, as for the other keywords; the key
+    // before them is field 1.
+    {.word = U"fahrstrasse",
+     .kind = ElementKind::Route,
+     .numbers = 2,
+     .hasKey = true,
+     .ranges = {{{1, 2, 0, 255, "Koordinate"}}},
+     .capacity = kRouteCapacity,
+     .isRoute = true},
 }};
 
 constexpr bool EveryKindHasAKeyword() {
@@ -212,6 +221,64 @@ void ReadFields(const std::vector<LayoutField>& fields, LineReading& reading) {
     }
 }
 
+// The key, the button's place and the parts. The field limit of the other
+// keywords does not apply: a route may have up to kRoutePartCapacity parts.
+// Empty fields between parts are passed over, and so is the apostrophe that
+// starts a comment.
+void ReadRouteFields(const std::vector<LayoutField>& fields, LineReading& reading) {
+    const std::size_t present = fields.size() - 1;
+    reading.fieldsRead = present;
+    const std::u32string_view keyField = present >= 1 ? fields[1].text : std::u32string_view();
+    if (!keyField.empty()) reading.values.key = keyField[0];
+    for (std::size_t i = 2; i <= 3 && i <= present; ++i) {
+        const auto value = ParseLayoutNumber(fields[i].text);
+        if (!value) {
+            reading.skipped = NotANumberReason(i, fields[i].text, i + 1 == fields.size());
+            return;
+        }
+        reading.values.numbers[i - 2] = static_cast<int>(*value);
+    }
+    // The table's ranges count the numbers; the key before them is field 1.
+    for (const FieldRange& range : reading.syntax->ranges) {
+        for (int i = range.first; range.first != 0 && i <= range.last; ++i) {
+            const int v = reading.values.numbers[static_cast<std::size_t>(i - 1)];
+            if (v >= range.low && v <= range.high) continue;
+            reading.skipped = std::string(range.what) + " " + std::to_string(v) + " in Feld " + std::to_string(i + 1) +
+                              " liegt au\u00DFerhalb " + std::to_string(range.low) + " bis " +
+                              std::to_string(range.high);
+            return;
+        }
+    }
+    for (std::size_t i = 4; i <= present; ++i) {
+        const std::u32string_view text = fields[i].text;
+        if (text.empty() || text == U"'") continue;
+        const auto part = ParseRoutePart(text);
+        if (!part) {
+            reading.skipped = "Feld " + std::to_string(i) + " " + Quoted(text) +
+                              " ist kein Teil einer Fahrstra\u00DFe: wN=1 oder wN=2 f\u00FCr die N-te Weiche, aN=0, "
+                              "aN=1 oder aN=aus f\u00FCr den N-ten Abschnitt";
+            reading.values.parts.clear();
+            return;
+        }
+        reading.values.parts.push_back(*part);
+    }
+    if (reading.values.parts.size() > static_cast<std::size_t>(kRoutePartCapacity)) {
+        reading.skipped = std::to_string(reading.values.parts.size()) + " Teile; eine Fahrstra\u00DFe hat h\u00F6chstens " +
+                          std::to_string(kRoutePartCapacity);
+        reading.values.parts.clear();
+        return;
+    }
+    if (present < 3) {
+        reading.doubts.push_back("zu wenige Felder (" + std::to_string(present) +
+                                 " statt Taste, x, y und Teile): fehlende Zahlen gelten als 0");
+    }
+    // "a'" is a key with a comment right behind it, not a long key.
+    if (keyField.size() > 1 && keyField != std::u32string(1, reading.values.key) + U"'") {
+        reading.doubts.push_back("die Taste " + Quoted(keyField) + " ist l\u00E4nger als ein Zeichen: nur " +
+                                 Quoted(keyField.substr(0, 1)) + " z\u00E4hlt");
+    }
+}
+
 }  // namespace
 
 std::span<const KeywordSyntax> LayoutKeywords() { return kKeywords; }
@@ -260,7 +327,10 @@ LineReading ReadLayoutLine(const SplitLine& line) {
         reading.values.text = line.fieldText.substr(std::min(syntax->word.size() + 1, line.fieldText.size()));
         return reading;
     }
-    ReadFields(line.fields, reading);
+    if (syntax->isRoute)
+        ReadRouteFields(line.fields, reading);
+    else
+        ReadFields(line.fields, reading);
     return reading;
 }
 
@@ -321,6 +391,10 @@ bool ApplyElement(const ElementValues& values, Layout& layout) {
         case ElementKind::CoilLimit:
             layout.coilLimit = values.numbers[0];
             return true;
+        case ElementKind::Route:
+            if (static_cast<int>(layout.routeTable.size()) >= capacity) return false;
+            layout.routeTable.push_back({values.key, point(0), values.parts, name});
+            return true;
     }
     return false;
 }
@@ -328,6 +402,52 @@ bool ApplyElement(const ElementValues& values, Layout& layout) {
 std::string FullTableReason(const KeywordSyntax& syntax) {
     return "schon " + std::to_string(syntax.capacity) + " " + ToUtf8(syntax.word) +
            "-Zeilen; mehr fasst die Tabelle nicht";
+}
+
+std::optional<RoutePart> ParseRoutePart(std::u32string_view text) {
+    if (text.ends_with(U'\'')) text.remove_suffix(1);  // a comment right behind the last part
+    const std::size_t equals = text.find(U'=');
+    if (text.size() < 4 || equals == std::u32string_view::npos || equals < 2 || equals > 4) return std::nullopt;
+    RoutePart part;
+    if (text[0] == U'w')
+        part.kind = RoutePartKind::Turnout;
+    else if (text[0] == U'a')
+        part.kind = RoutePartKind::Section;
+    else
+        return std::nullopt;
+    for (std::size_t i = 1; i < equals; ++i) {
+        if (text[i] < U'0' || text[i] > U'9') return std::nullopt;
+        part.number = part.number * 10 + static_cast<int>(text[i] - U'0');
+    }
+    const std::u32string_view value = text.substr(equals + 1);
+    if (part.kind == RoutePartKind::Turnout) {
+        if (value == U"1")
+            part.leg = TurnoutLeg::Leg1;
+        else if (value == U"2")
+            part.leg = TurnoutLeg::Leg2;
+        else
+            return std::nullopt;
+    } else {
+        if (value == U"0")
+            part.feed = SectionFeed::Throttle0;
+        else if (value == U"1")
+            part.feed = SectionFeed::Throttle1;
+        else if (value == U"aus")
+            part.feed = SectionFeed::Off;
+        else
+            return std::nullopt;
+    }
+    return part;
+}
+
+std::u32string RoutePartText(const RoutePart& part) {
+    const std::string number = std::to_string(part.number);
+    std::u32string text(1, part.kind == RoutePartKind::Turnout ? U'w' : U'a');
+    text.append(number.begin(), number.end());
+    if (part.kind == RoutePartKind::Turnout) return text + (part.leg == TurnoutLeg::Leg1 ? U"=1" : U"=2");
+    return text + (part.feed == SectionFeed::Throttle0   ? U"=0"
+                   : part.feed == SectionFeed::Throttle1 ? U"=1"
+                                                         : U"=aus");
 }
 
 std::optional<long long> ParseLayoutNumber(std::u32string_view field) {

@@ -36,9 +36,10 @@ enum class ElementKind {
     Title,         // titel
     Pages,         // tabs
     CoilLimit,     // spulen
+    Route,         // fahrstrasse
 };
 // A new kind goes last and moves this along.
-inline constexpr int kElementKindCount = static_cast<int>(ElementKind::CoilLimit) + 1;
+inline constexpr int kElementKindCount = static_cast<int>(ElementKind::Route) + 1;
 
 // The reader reads at most this many fields, the keyword included.
 inline constexpr std::size_t kMaxFields = 11;
@@ -62,6 +63,9 @@ struct KeywordSyntax {
     bool isText = false;                 // the rest of the line is one text (titel)
     std::array<FieldRange, 2> ranges{};  // checked in order, once every number was read
     int capacity = 0;                    // lines the panel's table takes; 0 for a setting, where the last line wins
+    // fahrstrasse: the key comes first, then the numbers, then any number
+    // of parts (route_syntax.h), which the field limit does not cut.
+    bool isRoute = false;
 };
 
 // Every keyword. A kind's first word is the one new lines are written with;
@@ -99,6 +103,7 @@ struct ElementValues {
     char32_t key = U' ';                        // a missing key reads as a blank
     std::u32string_view text;                   // titel: the title as the panel shows it
     std::u32string_view name;                   // the line comment, see NameText
+    std::vector<RoutePart> parts;               // fahrstrasse
 };
 
 // A line read by the grammar.
@@ -121,6 +126,12 @@ std::optional<std::string> LostLineReason(const SplitLine& line);
 bool ApplyElement(const ElementValues& values, Layout& layout);
 // Why a full table takes no further line (German).
 std::string FullTableReason(const KeywordSyntax& syntax);
+
+// A route part as written, "w3=2" or "a1=aus"; nullopt when the text is
+// none. The element number is not checked against the file here.
+std::optional<RoutePart> ParseRoutePart(std::u32string_view text);
+// The part as a new line writes it.
+std::u32string RoutePartText(const RoutePart& part);
 
 // A number field as the reader reads it: an optional minus sign and ASCII
 // digits, nothing else, except one apostrophe right behind the digits (what

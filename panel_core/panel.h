@@ -104,6 +104,15 @@ public:
     void SetSectionFeed(int section, SectionFeed feed);
     void AllOff();
 
+    // Routes (panel_routes.cpp). Setting a route feeds its sections and
+    // pulses its turnouts that are not on the wanted leg yet, all in the next
+    // image (with a coil limit, the sections go with the first group). While
+    // its pulses run, another press does nothing; a route that shares a
+    // turnout or section with one that runs or waits waits for it, and a stop
+    // drops what waits. Refused during the wiring test, on an unplugged
+    // adapter and for a route the file makes unusable.
+    void SetRoute(int route);
+
     // Throttles. ChooseDirection and SetStep are how the options and
     // sliders change, whether the user or the panel moves them: a changed
     // value runs its handler at once, nested; an unchanged one runs nothing.
@@ -175,6 +184,9 @@ private:
     void NoteSendTime(const LatchReport& report);
     SendClock::time_point PulseDue(const TurnoutState& turnout) const;
     void Throw(TurnoutState& turnout);
+    // Pulses the turnout to the leg it shows, or lets it wait for a coil;
+    // writes no send. False when nothing was written.
+    bool PulseShownLeg(std::size_t turnout);
     // Pulses every turnout marked in `chosen` to the leg it shows (with the
     // coil limit), then sends once.
     void PulseTurnouts(const std::array<bool, kTurnoutCapacity>& chosen);
@@ -194,6 +206,12 @@ private:
     void Wait(std::size_t turnout);
     bool StartWaitingPulses();
     void DropWaitingPulses();
+    // Routes (panel_routes.cpp).
+    void StartRoute(std::size_t route);  // writes, no send
+    // Routes whose pulses ended stop running; waiting ones that are free
+    // now start. True when one started (its image is still to be sent).
+    bool AdvanceRoutes();
+    void DropRoutes(bool running);  // waiting ones always, running ones too when `running`
 
     // Throttle handlers (panel_throttles.cpp).
     void SelectDirection(int throttle);
@@ -229,6 +247,7 @@ private:
     bool closed_ = false;
     bool watchFailedPorts_ = false;
     std::deque<std::size_t> waitingPulses_;  // turnouts, oldest first
+    std::deque<std::size_t> waitingRoutes_;  // routes, oldest first
     std::optional<OutputImage> testImage_;   // the wiring test's image while it runs
     bool clearing_ = false;                  // only the all-clear goes out (ClearAfterReturn)
     std::uint64_t testFirst_ = 0;            // the first image of the last wiring test; 0 = none yet

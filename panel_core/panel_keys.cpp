@@ -43,6 +43,11 @@ void Panel::HandleKey(char32_t c) {
         if (r.key == c) ThrowTurnout(i);
         ++i;
     }
+    i = 0;
+    for (const RouteRecord& r : state_.layout.routes()) {
+        if (r.key == c) SetRoute(i);
+        ++i;
+    }
 }
 
 }  // namespace stellpult

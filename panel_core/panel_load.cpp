@@ -27,6 +27,7 @@ void Panel::LoadPanel() {
     for (ThrottleState& throttle : state_.throttles) throttle.shown = false;
     state_.layout.ClearTables();
     for (TurnoutState& turnout : state_.turnouts) turnout = TurnoutState{};  // every turnout is drawn fresh
+    DropRoutes(true);
     ++load_;  // latches of the old bits say nothing about the new turnouts
 
     const std::string storedName = ReadSettings();

@@ -56,6 +56,7 @@ void Panel::WriteSectionFeed(int i, SectionFeed feed) {
 
 void Panel::AllOff() {
     DropWaitingPulses();  // a group still to come never goes out
+    DropRoutes(false);    // and neither does a route that waits
     state_.outputs.ClearAll();
     // A throw not latched by now never is, unless its latch is on its way:
     // every image from here on has its coil off.

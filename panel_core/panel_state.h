@@ -11,6 +11,7 @@
 #include "curve.h"
 #include "layout_records.h"
 #include "output_image.h"
+#include "route_state.h"
 #include "section_state.h"
 #include "throttle_state.h"
 #include "turnout_state.h"
@@ -42,6 +43,7 @@ struct PanelState {
     std::array<SectionState, kSectionCapacity> sections{};
     std::array<Rgb, kTrackCapacity + 1> trackColours{};  // refreshed at every send
     std::array<ThrottleState, kThrottleCapacity> throttles{};
+    std::array<RouteState, kRouteCapacity> routes{};
 
     Curve curve = DefaultCurve();
     int curveSpan = kSpeedSteps;  // the graph's x step is W / curveSpan (28, or 29 after an edit)
@@ -60,6 +62,8 @@ struct PanelState {
 
     bool Pulsing(int turnout) const { return Turnout(turnout).Pulsing(); }
     Rgb SectionColour(int section) const { return Section(section).Colour(); }
+    // panel_routes.cpp
+    RouteStatus RouteShown(int route) const;
     Rgb LegColour(int turnout, TurnoutLeg leg) const { return Turnout(turnout).leg == leg ? kSetColour : kOffColour; }
 
     PanelState() { trackColours.fill(kTrackColour); }

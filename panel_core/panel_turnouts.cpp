@@ -8,15 +8,24 @@ namespace stellpult {
 void Panel::ThrowTurnout(int i) {
     if (Unplugged()) return;
     const auto index = static_cast<std::size_t>(i);
+    TurnoutState& turnout = state_.turnouts[index];
+    turnout.leg = OtherLeg(turnout.leg);
+    if (PulseShownLeg(index)) SendOutputs();
+}
+
+bool Panel::PulseShownLeg(std::size_t index) {
     const TurnoutRecord& r = state_.layout.turnouts()[index];
     TurnoutState& turnout = state_.turnouts[index];
-    // The order of the writes decides what a shared bit, or bit 0, ends as.
-    turnout.leg = OtherLeg(turnout.leg);
-    // A pulse of its own that runs is replaced, which needs no further coil.
-    if (turnout.waiting) return;
-    if (!turnout.Pulsing() && CoilsFull()) return Wait(index);
+    // A waiting pulse goes to the leg shown when it starts. A pulse of its
+    // own that runs is replaced, which needs no further coil.
+    if (turnout.waiting) return false;
+    if (!turnout.Pulsing() && CoilsFull()) {
+        Wait(index);
+        return false;
+    }
     turnout.pulseLeft = kPulseTicks;
     Throw(turnout);
+    // The order of the writes decides what a shared bit, or bit 0, ends as.
     if (turnout.leg == TurnoutLeg::Leg2) {
         SetBit(r.leg2Bit, true);
         SetBit(r.leg1Bit, false);
@@ -24,7 +33,7 @@ void Panel::ThrowTurnout(int i) {
         SetBit(r.leg1Bit, true);
         SetBit(r.leg2Bit, false);
     }
-    SendOutputs();
+    return true;
 }
 
 void Panel::ResetTurnouts() {
@@ -74,8 +83,10 @@ void Panel::PulseTick() {
     }
     // The next group goes out in the image that ends the one before it. A
     // pulse that a stop dropped frees its coil without a tick of its own, so
-    // waiting pulses are looked at on every tick.
-    if (StartWaitingPulses())
+    // waiting pulses are looked at on every tick. Waiting pulses go before a
+    // waiting route's.
+    const bool started = StartWaitingPulses();
+    if (AdvanceRoutes() || started)
         SendOutputs();
     else if (ended)
         Send(FrameKind::PulseEnd);
@@ -83,6 +94,7 @@ void Panel::PulseTick() {
 
 void Panel::EndPulses() {
     DropWaitingPulses();
+    DropRoutes(true);
     bool ended = false;
     // Only turnouts of the loaded layout pulse: a load ends every pulse first.
     const std::span<const TurnoutRecord> records = state_.layout.turnouts();

@@ -11,6 +11,7 @@ namespace stellpult {
 void Panel::BeginWiringTest() {
     if (InWiringTest() || closed_) return;
     DropWaitingPulses();
+    DropRoutes(true);
     DropThrowsInFlight();
     for (TurnoutState& turnout : state_.turnouts) turnout.pulseLeft = 0;
     for (const TurnoutRecord& r : state_.layout.turnouts()) {

@@ -28,6 +28,9 @@ PlanGeometry ComputePlanGeometry(const Layout& layout) {
     for (const ThrottleRecord& r : layout.throttles()) {
         plan.throttleFrames.push_back({layout.scale * r.frame.x, layout.scale * r.frame.y});
     }
+    for (const RouteRecord& r : layout.routes()) {
+        plan.routeButtons.push_back({s * r.place.x, s * r.place.y, kRouteButtonWidth, kElementButtonSize});
+    }
     return plan;
 }
 

@@ -13,6 +13,7 @@ inline constexpr int kEndeHeight = 295;
 inline constexpr int kDesignEndeLeft = 10560;     // until a load puts it at the right edge
 inline constexpr int kCommandButtonWidth = 2415;  // "Alles aus", "Weichen nochmal stellen"
 inline constexpr int kCommandButtonHeight = 615;
+inline constexpr int kRouteButtonWidth = 1095;  // the key and "gestellt"
 inline constexpr int kThrottleFrameWidth = 1455;
 inline constexpr int kThrottleFrameHeight = 1695;
 inline constexpr int kDesignTabsWidth = 11055;  // the tab control and the plan, until a load sizes them
@@ -41,6 +42,7 @@ struct PlanGeometry {
     std::vector<TwipLine> legs2;            // the lines to leg 2
     std::vector<TwipRect> turnoutButtons;   // centred on the common point
     std::vector<TwipPoint> throttleFrames;  // top left
+    std::vector<TwipRect> routeButtons;     // every route's, usable or not; top left at its place
 };
 
 // Coordinates are multiplied by the scale as whole numbers; no product is cut

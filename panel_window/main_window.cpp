@@ -260,6 +260,8 @@ void MainWindow::BuildPlanPage(QWidget* planPage) {
             [this](int i) { session_.Run([i](Panel& p) { p.ThrowTurnout(i); }); });
     connect(planView_, &PlanView::SectionClicked, this,
             [this](int i) { session_.Run([i](Panel& p) { p.CycleSection(i); }); });
+    connect(planView_, &PlanView::RouteClicked, this,
+            [this](int i) { session_.Run([i](Panel& p) { p.SetRoute(i); }); });
 
     bitReadout_ = Place(new BitReadout(planPage), widget_names::BitReadout(), 2880, 0, 7455, kReadoutHeight);
     bitReadout_->setToolTip(

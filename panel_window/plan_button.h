@@ -10,8 +10,8 @@ namespace stellpult {
 class PlanButton : public QPushButton {
 public:
     // The button face of a turnout at rest, yellow for a section, red while a
-    // turnout's coil gets current.
-    enum class Look { Face, Section, Pulsing };
+    // turnout's coil gets current; a route's lamp colour while it is set.
+    enum class Look { Face, Section, Pulsing, Lit };
 
     PlanButton(Look look, QWidget* parent);
 

@@ -23,8 +23,11 @@ QString Caption(char32_t key) {
 
 }  // namespace
 
-PlanView::PlanView(const PanelState& state, QWidget* parent) : QWidget(parent), state_(state) {
+PlanView::PlanView(const PanelState& state, QWidget* parent)
+    : QWidget(parent), state_(state), routes_(new RouteButtons(state, this)) {
     setObjectName(widget_names::PlanView());
+    connect(routes_, &RouteButtons::RouteClicked, this, &PlanView::RouteClicked);
+    connect(routes_, &RouteButtons::ButtonCreated, this, &PlanView::ButtonCreated);
     // The first element of each kind exists from the start, as in the design.
     MakeButton(false, 0)->hide();
     MakeButton(true, 0)->hide();
@@ -56,6 +59,7 @@ void PlanView::Discard() {
     for (auto* buttons : {&turnoutButtons_, &sectionButtons_}) {
         for (PlanButton* button : *buttons) button->hide();
     }
+    routes_->Discard();
     plan_ = {};
     warnedTurnouts_.clear();
     warnedSections_.clear();
@@ -98,6 +102,7 @@ void PlanView::Draw(const PlanGeometry& plan) {
         if (i >= turnoutButtons_.size()) MakeButton(false, static_cast<int>(i));
         place(turnoutButtons_[i], plan.turnoutButtons[i], state_.layout.turnouts()[i].key);
     }
+    routes_->Draw(plan);
     RememberDrawn();  // everything is painted afresh
     update();
 }
@@ -119,6 +124,7 @@ void PlanView::Sync() {
         turnoutButtons_[i]->SetLook(state_.Pulsing(static_cast<int>(i)) ? PlanButton::Look::Pulsing
                                                                         : PlanButton::Look::Face);
     }
+    routes_->Sync();
     for (std::size_t i = 0; i < plan_.tracks.size(); ++i) {
         if (drawnTracks_[i] == state_.trackColours[i]) continue;
         drawnTracks_[i] = state_.trackColours[i];

@@ -9,6 +9,7 @@
 #include "panel_state.h"
 #include "plan_button.h"
 #include "plan_geometry.h"
+#include "route_buttons.h"
 
 namespace stellpult {
 
@@ -34,10 +35,12 @@ public:
     PlanButton* turnoutButton(int i) const { return turnoutButtons_[static_cast<std::size_t>(i)]; }
     PlanButton* sectionButton(int i) const { return sectionButtons_[static_cast<std::size_t>(i)]; }
     const PlanGeometry& geometry() const { return plan_; }
+    const RouteButtons& routeButtons() const { return *routes_; }
 
 signals:
     void TurnoutClicked(int index);
     void SectionClicked(int index);
+    void RouteClicked(int index);
     void ButtonCreated(QWidget* button);
 
 protected:
@@ -58,6 +61,7 @@ private:
     std::vector<Rgb> drawnTracks_, drawnSections_;
     std::vector<TurnoutLeg> drawnLegs_;
     std::set<int> warnedTurnouts_, warnedSections_;
+    RouteButtons* routes_;
 };
 
 }  // namespace stellpult

@@ -37,6 +37,7 @@ inline QString AllOffButton() { return QStringLiteral("Command3"); }
 inline QString ResetButton() { return QStringLiteral("Command4"); }
 inline QString TurnoutButton(int i) { return QStringLiteral("Command1_%1").arg(i); }
 inline QString SectionButton(int i) { return QStringLiteral("Command2_%1").arg(i); }
+inline QString RouteButton(int i) { return QStringLiteral("Fahrstrasse_%1").arg(i); }
 inline QString ThrottleFrame(int t) { return QStringLiteral("Frame1_%1").arg(t); }
 inline QString SpeedReadout(int t) { return QStringLiteral("Label2_%1").arg(t); }
 inline QString Slider(int t) { return QStringLiteral("VScroll1_%1").arg(t); }

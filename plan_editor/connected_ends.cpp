@@ -51,6 +51,9 @@ std::vector<GridPoint> PointsOf(const Layout& layout, ElementRef e) {
             return {GridOf(layout.allOffButton.value_or(kDesignAllOffButton), layout.scale)};
         case ElementKind::ResetButton:
             return {GridOf(layout.resetButton.value_or(kDesignResetButton), layout.scale)};
+        case ElementKind::Route:
+            if (i < layout.routes().size()) return {layout.routes()[i].place};
+            break;
         default:
             break;
     }

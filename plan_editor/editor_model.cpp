@@ -31,6 +31,8 @@ bool EditorModel::Exists(ElementRef element) const {
             return within(l.turnouts().size());
         case ElementKind::Throttle:
             return within(l.throttles().size());
+        case ElementKind::Route:
+            return within(l.routes().size());
         case ElementKind::AllOffButton:
         case ElementKind::ResetButton:
             return element.index == 0;  // always there, at the design place without a line

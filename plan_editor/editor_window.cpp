@@ -29,6 +29,7 @@
 #include "element_names.h"
 #include "free_bits.h"
 #include "free_keys.h"
+#include "route_parts.h"
 
 namespace stellpult {
 namespace {
@@ -130,6 +131,14 @@ EditorWindow::EditorWindow(LayoutDocument document, std::filesystem::path path, 
     connect(canvas_, &PlanCanvas::MouseAt, this,
             [this](GridPoint p) { mousePlace_->setText(QStringLiteral("x %1, y %2").arg(p.x).arg(p.y)); });
     connect(canvas_, &PlanCanvas::Drawn, this, &EditorWindow::Draw);
+    connect(canvas_, &PlanCanvas::RoutePartClicked, this, [this](int route, ElementRef element) {
+        const auto i = static_cast<std::size_t>(route);
+        if (i >= model_->layout().routes().size()) return;
+        const auto parts = PartsAfterClick(model_->layout().routes()[i], element);
+        if (!parts) return;
+        Perform(QStringLiteral("Fahrstra\u00DFe"),
+                [&](LayoutDocument& d) { return d.SetRouteParts(route, *parts); });
+    });
     connect(canvas_, &PlanCanvas::MoveRequested, this, &EditorWindow::MoveSelection);
     connect(canvas_, &PlanCanvas::DeleteRequested, this, &EditorWindow::DeleteSelection);
     connect(canvas_, &PlanCanvas::RotateRequested, this, [this] { TurnSelection(false); });
@@ -229,6 +238,9 @@ void EditorWindow::BuildActions() {
         {EditorTool::AllOffButton, u"skaus", u"Knopf \u201EAlles aus\u201C: linke obere Ecke"},
         {EditorTool::ResetButton, u"skwei", u"Knopf \u201EWeichen nochmal stellen\u201C: linke obere Ecke"},
         {EditorTool::WindowSize, u"breit/hoch", u"Fenstergröße: die rechte untere Ecke ziehen"},
+        {EditorTool::Route, u"fahrstrasse",
+         u"Fahrstraße: Knopf setzen, dann Weichen (Zweig 1, Zweig 2, nicht dabei) und Abschnitte "
+         u"(Fahrregler 0, 1, aus, nicht dabei) anklicken"},
     };
     std::map<EditorTool, QAction*> actions;
     for (const auto& t : kTools) {
@@ -309,6 +321,10 @@ bool EditorWindow::Perform(const QString& caption, const DocumentEdit& edit) {
         return false;
     }
     if (!outcome.undo->Empty()) undoStack_->push(new EditCommand(*model_, caption, std::move(*outcome.undo)));
+    // A route that lost a part with a deleted element, for instance.
+    QStringList notices;
+    for (const std::string& notice : outcome.notices) notices << Utf8(notice);
+    if (!notices.isEmpty()) statusBar()->showMessage(notices.join(QStringLiteral("; ")), 10000);
     return true;
 }
 
@@ -365,6 +381,10 @@ void EditorWindow::Draw(EditorTool tool, const std::vector<GridPoint>& points) {
                     [&](LayoutDocument& d) { return d.SetWindowSize(width, height); });
             break;
         }
+        case EditorTool::Route:
+            addAndSelect(ElementKind::Route, QStringLiteral("Fahrstra\u00DFe"),
+                         RouteRecord{NextFreeKey(model_->layout()), points[0], {}, {}});
+            break;
         case EditorTool::Select:
             break;
     }

@@ -149,6 +149,8 @@ std::vector<NewElement> PlacedCopies(const ElementCopies& copies, const Layout& 
                          Shifted(r.leg2End, dx, dy),
                          takeKey(),
                          {}};
+                } else if constexpr (std::is_same_v<R, RouteRecord>) {
+                    r.place = Shifted(r.place, dx, dy);  // never copied so far: its parts name other lines
                 } else {
                     r = {Bit(TakeBits(used, 8, true)[0]), Shifted(r.frame, dx, dy), {}};
                 }

@@ -55,6 +55,9 @@ std::vector<ElementShape> ElementShapes(const Layout& layout, const PlanGeometry
     }
     shapes.push_back({{ElementKind::AllOffButton, 0}, {CommandButton(layout.allOffButton, kDesignAllOffButton)}, {}});
     shapes.push_back({{ElementKind::ResetButton, 0}, {CommandButton(layout.resetButton, kDesignResetButton)}, {}});
+    for (std::size_t i = 0; i < plan.routeButtons.size(); ++i) {
+        shapes.push_back({{ElementKind::Route, static_cast<int>(i)}, {ToRect(plan.routeButtons[i])}, {}});
+    }
     return shapes;
 }
 
@@ -106,8 +109,10 @@ int Rank(ElementKind kind) {
             return 4;
         case ElementKind::ResetButton:
             return 5;
-        default:
+        case ElementKind::Route:
             return 6;
+        default:
+            return 7;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "captions.h"
 #include "line_widths.h"
 #include "plan_painter.h"
+#include "route_marks.h"
 #include "twips.h"
 
 namespace stellpult {
@@ -229,7 +230,15 @@ void PlanCanvas::paintEvent(QPaintEvent* event) {
             box(shape.boxes.front(), QColor(255, 0, 0), QString::fromUtf8(kAllOffCaption));
         } else if (shape.element.kind == ElementKind::ResetButton) {
             box(shape.boxes.front(), kButtonColour, QString::fromUtf8(kResetTurnoutsCaption));
+        } else if (shape.element.kind == ElementKind::Route) {
+            const auto i = static_cast<std::size_t>(shape.element.index);
+            box(shape.boxes.front(), kButtonColour,
+                KeyText(layout.routes()[i].key) + QStringLiteral(" \u2192"));  // an arrow: it sets a way
         }
+    }
+    if (selection_.size() == 1 && selection_.front().kind == ElementKind::Route) {
+        const auto i = static_cast<std::size_t>(selection_.front().index);
+        if (i < layout.routes().size()) PaintRouteParts(painter, plan, layout.routes()[i], zoom_);
     }
 
     // Outlines: what a finding concerns, then the selection over it.
@@ -306,6 +315,19 @@ void PlanCanvas::PaintEditorMarks(QPainter& painter) const {
     painter.setBrush(Qt::NoBrush);
 }
 
+bool PlanCanvas::RouteClick(QPoint position) {
+    const auto hit = ElementAt(shapes_, TwipsAt(position), kPickReach * kTwipsPerPixel / zoom_);
+    if (!hit) return false;
+    if (hit->kind == ElementKind::Route) {
+        Select({*hit});
+        return true;
+    }
+    const bool part = hit->kind == ElementKind::Turnout || hit->kind == ElementKind::Section;
+    if (!part || selection_.size() != 1 || selection_.front().kind != ElementKind::Route) return false;
+    emit RoutePartClicked(selection_.front().index, *hit);
+    return true;
+}
+
 void PlanCanvas::AddPoint(GridPoint point) {
     drawnPoints_.push_back(point);
     if (static_cast<int>(drawnPoints_.size()) == PointsNeeded()) {
@@ -332,6 +354,7 @@ void PlanCanvas::mousePressEvent(QMouseEvent* event) {
         pressedAt_ = position;
         return;
     }
+    if (tool_ == EditorTool::Route && RouteClick(position)) return;
     if (tool_ != EditorTool::Select) {
         drawPress_ = GridAt(position);
         AddPoint(*drawPress_);

@@ -24,6 +24,9 @@ enum class EditorTool {
     AllOffButton,  // skaus
     ResetButton,   // skwei
     WindowSize,    // breit, hoch: the window's lower right corner
+    // fahrstrasse: a click on empty ground places a route's button; with a
+    // route selected, clicks on turnouts and sections step its parts.
+    Route,
 };
 
 class PlanCanvas : public QWidget {
@@ -57,6 +60,8 @@ signals:
     void MouseAt(GridPoint point);
     // The points a drawing tool collected, in the order it asks for them.
     void Drawn(EditorTool tool, std::vector<GridPoint> points);
+    // The route tool's click on a turnout or section, with `route` selected.
+    void RoutePartClicked(int route, ElementRef element);
     void MoveRequested(int dx, int dy, bool byArrow);
     void DeleteRequested();
     void RotateRequested();
@@ -79,6 +84,9 @@ protected:
 private:
     void ModelChanged();
     void PaintEditorMarks(QPainter& painter) const;
+    // The route tool on a route or on its turnouts and sections: true when
+    // the click was taken.
+    bool RouteClick(QPoint position);
     void AddPoint(GridPoint point);
     void UpdateSize();
     double Unit() const;  // pixels per grid unit at this zoom

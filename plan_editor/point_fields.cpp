@@ -18,6 +18,7 @@ std::vector<QString> PointNames(ElementKind kind) {
         case ElementKind::Throttle:
         case ElementKind::AllOffButton:
         case ElementKind::ResetButton:
+        case ElementKind::Route:
             return {QStringLiteral("Ecke links oben")};
         default:
             return {};

@@ -17,6 +17,7 @@
 #include "free_keys.h"
 #include "plan_canvas.h"
 #include "point_fields.h"
+#include "route_parts.h"
 
 namespace stellpult {
 namespace {
@@ -44,6 +45,8 @@ QString Caption(const Layout& layout, ElementRef e) {
             return QStringLiteral("Knopf \u201EAlles aus\u201C");
         case ElementKind::ResetButton:
             return QStringLiteral("Knopf \u201EWeichen nochmal stellen\u201C");
+        case ElementKind::Route:
+            return RouteCaption(layout, e.index);
         default:
             return Utf8(ElementName(layout, *DriverKindOf(e.kind), e.index));
     }
@@ -124,6 +127,11 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     elementForm_->addRow(QStringLiteral("Freie Tasten:"), freeKeys_);
     elementForm_->addRow(QString(), keyNote_);
     elementForm_->addRow(QStringLiteral("Gespeist von:"), feed_);
+    routeParts_ = new QLabel;
+    routeParts_->setObjectName(QStringLiteral("routeParts"));
+    routeParts_->setToolTip(
+        QStringLiteral("Mit dem Werkzeug \u201Efahrstrasse\u201C Weichen und Abschnitte anklicken, um Teile zu w\u00E4hlen"));
+    elementForm_->addRow(QStringLiteral("Teile:"), routeParts_);
     elementForm_->addRow(QStringLiteral("Name:"), name_);
     points_ = new PointFields;
     elementForm_->addRow(QStringLiteral("Lage:"), points_);
@@ -244,7 +252,8 @@ void PropertyPanel::CommitKey() {
     const auto key = static_cast<char32_t>(text.front());
     const auto i = static_cast<std::size_t>(e->index);
     const Layout& layout = model_.layout();
-    if (key == (e->kind == ElementKind::Section ? layout.sections()[i].key : layout.turnouts()[i].key)) return;
+    if (key == KeyOf(layout, *e)) return;
+    (void)i;
     Edit(QStringLiteral("Taste"), [e = *e, key](LayoutDocument& d) { return d.SetKey(e, key); });
 }
 
@@ -338,8 +347,7 @@ void PropertyPanel::ShowElement(ElementRef e) {
     elementForm_->setRowVisible(freeKeys_, hasKey);
     elementForm_->setRowVisible(keyNote_, hasKey);
     if (hasKey) {
-        const char32_t key = e.kind == ElementKind::Section ? layout.sections()[static_cast<std::size_t>(e.index)].key
-                                                            : layout.turnouts()[static_cast<std::size_t>(e.index)].key;
+        const char32_t key = KeyOf(layout, e);
         key_->setText(key == kNoKey ? QString() : QString::fromUcs4(&key, 1));
         {
             const QSignalBlocker block(freeKeys_);
@@ -367,6 +375,9 @@ void PropertyPanel::ShowElement(ElementRef e) {
         }
         feed_->setCurrentIndex(layout.tracks()[static_cast<std::size_t>(e.index)].feedingSection);
     }
+    const bool isRoute = e.kind == ElementKind::Route;
+    elementForm_->setRowVisible(routeParts_, isRoute);
+    if (isRoute) routeParts_->setText(RoutePartsText(layout, e.index));
     name_->setText(Utf8(model_.document().Name(e)));
     points_->Show(e, PointsOf(layout, e));
 }

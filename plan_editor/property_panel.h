@@ -71,6 +71,7 @@ private:
     QComboBox* freeKeys_;  // the element's key and the keys no other element has
     QLabel* keyNote_;
     QComboBox* feed_;
+    QLabel* routeParts_;  // a route's parts, one a line
     QLineEdit* name_;
     PointFields* points_;
     QWidget* layoutPart_;

@@ -5,6 +5,7 @@
 #include "line_widths.h"
 #include "panel.h"
 #include "plan_geometry.h"
+#include "route_rules.h"
 #include "view_colours.h"
 
 namespace stellpult {
@@ -51,6 +52,32 @@ const char* PortLamp(PortStatus status) {
     return "none";
 }
 
+// The routes that have a button, each with its index for the "route" action.
+QJsonArray RoutesPlanJson(const PanelState& s, const PlanGeometry& plan) {
+    QJsonArray routes;
+    for (std::size_t i = 0; i < s.layout.routes().size(); ++i) {
+        const RouteRecord& r = s.layout.routes()[i];
+        if (!RouteUsable(r, s.layout)) continue;
+        routes.append(QJsonObject{{QStringLiteral("index"), static_cast<int>(i)},
+                                  {QStringLiteral("button"), Rect(plan.routeButtons[i])},
+                                  {QStringLiteral("key"), Key(r.key)},
+                                  {QStringLiteral("name"), QString::fromStdString(r.name)}});
+    }
+    return routes;
+}
+
+// In the order of the plan's routes: "läuft" and "gestellt" as the window shows them.
+QJsonArray RoutesStateJson(const PanelState& s) {
+    QJsonArray routes;
+    for (std::size_t i = 0; i < s.layout.routes().size(); ++i) {
+        if (!RouteUsable(s.layout.routes()[i], s.layout)) continue;
+        const RouteStatus status = s.RouteShown(static_cast<int>(i));
+        routes.append(QJsonObject{{QStringLiteral("running"), status == RouteStatus::Running},
+                                  {QStringLiteral("set"), status == RouteStatus::Set}});
+    }
+    return routes;
+}
+
 }  // namespace
 
 PanelExtent ExtentOf(const PanelState& s) {
@@ -58,6 +85,7 @@ PanelExtent ExtentOf(const PanelState& s) {
     extent.sections = s.layout.sectionCount;
     extent.turnouts = s.layout.turnoutCount;
     for (std::size_t t = 0; t < 2; ++t) extent.throttleShown[t] = s.throttles[t].shown;
+    for (const RouteRecord& r : s.layout.routes()) extent.routes.push_back(RouteUsable(r, s.layout));
     return extent;
 }
 
@@ -90,7 +118,8 @@ QJsonObject PlanJson(const PanelState& s) {
              QJsonArray{QJsonArray{QStringLiteral("v"), QStringLiteral("s"), QStringLiteral("r")},
                         QJsonArray{QStringLiteral("V"), QStringLiteral("S"), QStringLiteral("R")}}},
             {QStringLiteral("sectionButton"), Hex(kSectionButtonColour)},
-            {QStringLiteral("pulsingButton"), Hex(kRed)}};
+            {QStringLiteral("pulsingButton"), Hex(kRed)},
+            {QStringLiteral("routes"), RoutesPlanJson(s, plan)}};
 }
 
 QJsonObject StateJson(const PanelState& s) {
@@ -132,7 +161,8 @@ QJsonObject StateJson(const PanelState& s) {
             {QStringLiteral("throttles"), throttles},
             {QStringLiteral("sections"), sections},
             {QStringLiteral("turnouts"), turnouts},
-            {QStringLiteral("tracks"), tracks}};
+            {QStringLiteral("tracks"), tracks},
+            {QStringLiteral("routes"), RoutesStateJson(s)}};
 }
 
 std::function<void(Panel&)> OperationFor(const RemoteAction& action) {
@@ -165,6 +195,9 @@ std::function<void(Panel&)> OperationFor(const RemoteAction& action) {
         }
         std::function<void(Panel&)> operator()(SaveSettings) const {
             return [](Panel& p) { p.SaveSettings(); };
+        }
+        std::function<void(Panel&)> operator()(const SetRoute& a) const {
+            return [a](Panel& p) { p.SetRoute(a.route); };
         }
         std::function<void(Panel&)> operator()(const SetTurnoutLeg& a) const {
             return [a](Panel& p) {

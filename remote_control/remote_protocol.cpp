@@ -96,6 +96,16 @@ ParsedMessage FileAction(const QJsonObject& message) {
     return StampedAction{ChooseLayoutFile{name.toStdString()}, {}};
 }
 
+// "route": sets the route, as its button in the window.
+ParsedMessage RouteAction(const QJsonObject& message, const PanelExtent& extent) {
+    const std::optional<int> index = Element(message);
+    if (!index) return Refusal{RefusalReason::Malformed};
+    if (*index < 0 || *index >= static_cast<int>(extent.routes.size()) ||
+        !extent.routes[static_cast<std::size_t>(*index)])
+        return Refusal{RefusalReason::UnknownElement};
+    return StampedAction{SetRoute{*index}, {}};
+}
+
 ParsedMessage Action(const QString& name, const QJsonObject& message, const PanelExtent& extent) {
     if (name == QLatin1String("direction")) return ThrottleAction(message, extent, true);
     if (name == QLatin1String("step")) return ThrottleAction(message, extent, false);
@@ -105,6 +115,7 @@ ParsedMessage Action(const QString& name, const QJsonObject& message, const Pane
     if (name == QLatin1String("reset-turnouts")) return StampedAction{ResetTurnouts{}, {}};
     if (name == QLatin1String("choose-file")) return FileAction(message);
     if (name == QLatin1String("save")) return StampedAction{SaveSettings{}, {}};
+    if (name == QLatin1String("route")) return RouteAction(message, extent);
     return Refusal{RefusalReason::UnknownAction};
 }
 
@@ -189,7 +200,7 @@ QByteArray AckMessage(const char* action, qint64 revision) {
 const char* ActionName(const RemoteAction& action) {
     constexpr const char* kNames[] = {"direction", "step",    "section",        "turnout",
                                       "all-off",   "reset-turnouts", "section", "turnout",
-                                      "choose-file", "save"};
+                                      "choose-file", "save", "route"};
     static_assert(std::size(kNames) == std::variant_size_v<RemoteAction>);
     return kNames[action.index()];
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "section_state.h"
 #include "throttle_state.h"
@@ -50,9 +51,13 @@ struct ChooseLayoutFile {
 };
 // "Speichern": the port, the layout file in use and the curve to paramet.txt.
 struct SaveSettings {};
+// A route (fahrstrasse) by its index among the route lines.
+struct SetRoute {
+    int route;
+};
 
 using RemoteAction = std::variant<ChooseDirection, SetStep, CycleSection, ThrowTurnout, AllOff, ResetTurnouts,
-                                  SetSectionFeed, SetTurnoutLeg, ChooseLayoutFile, SaveSettings>;
+                                  SetSectionFeed, SetTurnoutLeg, ChooseLayoutFile, SaveSettings, SetRoute>;
 
 // What the page had when it sent an action: the state's number and the
 // time, on the panel's clock, as far as the page knows it. Both are absent
@@ -99,6 +104,7 @@ struct PanelExtent {
     int sections = 0;
     int turnouts = 0;
     std::array<bool, 2> throttleShown{};
+    std::vector<bool> routes{};  // per route line: it has a button (the file makes it usable)
 };
 
 using ParsedMessage = std::variant<StampedAction, Refusal, Heartbeat>;

@@ -1,6 +1,7 @@
 #include "withrottle_lists.h"
 
 #include "captions.h"
+#include "route_list.h"
 
 namespace stellpult::withrottle {
 namespace {
@@ -74,6 +75,10 @@ std::vector<NamedRoute> Routes(const PanelState& state) {
     }
     routes.push_back({QStringLiteral("AUS"), QString::fromUtf8(kAllOffCaption), AllOffRoute{}});
     routes.push_back({QStringLiteral("WEICHEN"), QString::fromUtf8(kResetTurnoutsCaption), ResetTurnoutsRoute{}});
+    for (const RouteEntry& r : ListRoutes(state)) {
+        routes.push_back({QStringLiteral("FS%1").arg(r.index + 1),
+                          ElementName(r.name, r.key, "Fahrstra\u00DFe", r.index), LayoutRoute{r.index}});
+    }
     return routes;
 }
 
@@ -87,6 +92,17 @@ int RouteStateOf(const PanelState& state, const Route& route) {
     if (const auto* s = std::get_if<SectionRoute>(&route))
         return static_cast<int>(state.Section(s->section).feed == s->feed ? RouteStateCode::Active
                                                                           : RouteStateCode::Inactive);
+    if (const auto* r = std::get_if<LayoutRoute>(&route)) {
+        // "läuft" is neither set nor not: its pulses are still on their way.
+        switch (state.RouteShown(r->route)) {
+            case RouteStatus::Set:
+                return static_cast<int>(RouteStateCode::Active);
+            case RouteStatus::Running:
+                return static_cast<int>(RouteStateCode::Inconsistent);
+            case RouteStatus::Dark:
+                break;
+        }
+    }
     return static_cast<int>(RouteStateCode::Inactive);  // buttons: nothing stays set
 }
 
@@ -106,6 +122,9 @@ std::function<void(Panel&)> OperationOf(const Route& route) {
         }
         std::function<void(Panel&)> operator()(ResetTurnoutsRoute) const {
             return [](Panel& p) { p.ResetTurnouts(); };
+        }
+        std::function<void(Panel&)> operator()(const LayoutRoute& r) const {
+            return [r](Panel& p) { p.SetRoute(r.route); };
         }
     };
     return std::visit(Visitor{}, route);

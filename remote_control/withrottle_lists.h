@@ -24,9 +24,11 @@ struct SectionRoute {
 };
 struct AllOffRoute {};         // "Alles aus"
 struct ResetTurnoutsRoute {};  // "Weichen nochmal stellen"
-// The layout's own routes, once it has them, join here as one more kind,
-// with their entries appended by Routes().
-using Route = std::variant<SectionRoute, AllOffRoute, ResetTurnoutsRoute>;
+// A fahrstrasse line of the layout, by its index among them.
+struct LayoutRoute {
+    int route;
+};
+using Route = std::variant<SectionRoute, AllOffRoute, ResetTurnoutsRoute, LayoutRoute>;
 
 struct NamedRoute {
     QString systemName;
@@ -44,7 +46,8 @@ int TurnoutStateOf(const PanelState& state, int turnout);
 std::vector<ListEntry> TurnoutList(const PanelState& state);
 
 // Per section one route per wired feed and one to switch it off, then
-// "Alles aus" and "Weichen nochmal stellen".
+// "Alles aus" and "Weichen nochmal stellen", then the layout's own routes
+// that have a button ("FS2" for the second fahrstrasse line).
 std::vector<NamedRoute> Routes(const PanelState& state);
 std::optional<Route> RouteOfName(QByteArrayView systemName, const PanelState& state);
 int RouteStateOf(const PanelState& state, const Route& route);

@@ -101,6 +101,30 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, Warns,
     ::testing::Values(
         WarningCase{"Clean", "freg 1 1 16\nagleis 9 10 5 12 8 12 a\nweiche 11 12 9 12 11 12 11 10 b\n", {}},
+        WarningCase{"CleanRoute",
+                    "freg 1 1 16\nagleis 9 10 5 12 8 12 a\nweiche 11 12 9 12 11 12 11 10 b\n"
+                    "fahrstrasse g 20 4 w1=2 a1=1 'Einfahrt\n",
+                    {}},
+        // A route is left off the plan for the first problem of any part.
+        WarningCase{"RouteNamesAMissingTurnoutAndAMissingSection",
+                    "agleis 9 10 5 12 8 12 a\nweiche 11 12 9 12 11 12 11 10 b\nfahrstrasse g 20 4 w1=2 w2=1 a4=0\n",
+                    {{3, "Teil \u201Ew2=1\u201C: Weiche 2 gibt es nicht"},
+                     {3, "Teil \u201Ea4=0\u201C: Abschnitt 4 gibt es nicht"}}},
+        WarningCase{"RouteWithoutAPart",
+                    "agleis 9 10 5 12 8 12 a\nfahrstrasse g 20 4 'Leer\n",
+                    {{2, "die Fahrstra\u00DFe hat keinen Teil"}}},
+        WarningCase{"RouteListsAnElementTwice",
+                    "agleis 9 10 5 12 8 12 a\nfahrstrasse g 20 4 a1=0 a1=1\n",
+                    {{2, "Teil \u201Ea1=1\u201C: der Abschnitt steht schon einmal"}}},
+        WarningCase{"RouteFeedsFromAnUnwiredThrottleBit",
+                    "freg 1 1 16\nagleis 9 0 5 12 8 12 a\nfahrstrasse g 20 4 a1=1\n",
+                    {{3, "Teil \u201Ea1=1\u201C: Abschnitt 1 hat kein Bit f\u00FCr Fahrregler 1"}}},
+        WarningCase{"RouteKeySharedWithATurnout",
+                    "agleis 9 10 5 12 8 12 a\nweiche 11 12 9 12 11 12 11 10 b\nfahrstrasse b 20 4 w1=2\n",
+                    {{3, "Fahrstra\u00DFe 1: die Taste \u201Eb\u201C hat auch Weiche 1"}}},
+        WarningCase{"RouteKeyTakenByACommand",
+                    "agleis 9 10 5 12 8 12 a\nfahrstrasse - 20 4 a1=0\n",
+                    {{2, "die Taste \u201E-\u201C ist der Befehl \u201EAlles aus\u201C"}}},
         // The case seen on a real layout: both coils among throttle 0's speed bits.
         WarningCase{"CoilsOnThrottleBits",
                     "freg 1 1 16\nweiche 3 2 9 12 11 12 11 10 a\n",
@@ -394,6 +418,21 @@ TEST(JsonReport, AddsTheNamesAndKeepsTheMembers) {
     EXPECT_TRUE(out.at("tracks")[0].at("name").is_null());
     EXPECT_EQ(out.at("outputs")[0].at("drivers")[0],
               json({{"kind", "turnout"}, {"index", 0}, {"role", "leg2"}, {"name", "Einfahrt West"}}));
+}
+
+TEST(JsonReport, ListsTheRoutesWithTheirPartsFromIndexZero) {
+    const json routes = Report("agleis 9 10 5 12 8 12 a\nweiche 11 12 9 12 11 12 11 10 b\n"
+                               "fahrstrasse g 20 4 w1=2 a1=aus 'Einfahrt\nfahrstrasse h 20 6 w2=1\n")
+                            .at("routes");
+    ASSERT_EQ(routes.size(), 2u);
+    EXPECT_EQ(routes[0].at("key"), "g");
+    EXPECT_EQ(routes[0].at("x"), 20);
+    EXPECT_EQ(routes[0].at("y"), 4);
+    EXPECT_EQ(routes[0].at("name"), "Einfahrt");
+    EXPECT_EQ(routes[0].at("usable"), true);
+    EXPECT_EQ(routes[0].at("parts"), json::parse(R"([{"kind":"turnout","index":0,"leg":2},
+                                                     {"kind":"section","index":0,"feed":"off"}])"));
+    EXPECT_EQ(routes[1].at("usable"), false);
 }
 
 TEST(CoilLimit, IsReportedInTextAndJson) {

@@ -27,6 +27,9 @@ std::string PiecedLayoutFile(Pick&& pick, int lines, bool windows1252) {
     const std::vector<std::string> fields = {"0",  "1",    "7",   "12",          "255", "256", "-1",  "007", "-0",
                                              "a",  umlaut, "'",   "x'y",         "",    "abc", "\t1", "1'",  "+1",
                                              "32", "249",  "250", "99999999999", "33"};
+    // Route parts, good and near misses; a route line takes them after its place.
+    const std::vector<std::string> parts = {"w1=2", "w2=1", "a1=0", "a2=1", "a3=aus", "w0=1", "w9=2", "a1=2",
+                                            "w1=",  "w=1",  "x1=1", "w1=1'", "a12=aus", "w1=1=1", "W1=2"};
     const std::vector<std::string> comments = {"", "", " ' Name", "'x", "  '  " + umlaut + "ber Blanks  ", " '"};
     const std::vector<std::string> ends = {"\n", "\n", "\r\n", "\r"};
     const auto of = [&](const std::vector<std::string>& from) { return from[pick(from.size())]; };
@@ -35,7 +38,9 @@ std::string PiecedLayoutFile(Pick&& pick, int lines, bool windows1252) {
     std::string file = pick(8) == 0 ? "\xEF\xBB\xBF" : "";
     for (int l = 0; l < lines; ++l) {
         std::string line;
+        bool route = false;
         if (const std::size_t k = pick(keywords.size() + 2); k < keywords.size()) {
+            route = keywords[k].isRoute;
             std::u32string word(keywords[k].word);
             switch (pick(8)) {
                 case 0:  // a capital
@@ -54,8 +59,10 @@ std::string PiecedLayoutFile(Pick&& pick, int lines, bool windows1252) {
         } else {
             line = k == keywords.size() ? "" : "'";
         }
-        const std::size_t count = pick(13);
-        for (std::size_t f = 0; f < count; ++f) line += (pick(12) == 0 ? "  " : " ") + of(fields);
+        const std::size_t count = pick(route ? 40 : 13);
+        for (std::size_t f = 0; f < count; ++f) {
+            line += (pick(12) == 0 ? "  " : " ") + (route && f >= 3 && pick(4) != 0 ? of(parts) : of(fields));
+        }
         line += of(comments);
         file += line + (l + 1 == lines && pick(3) == 0 ? "" : of(ends));
     }

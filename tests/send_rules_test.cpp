@@ -1,6 +1,6 @@
 // The send rules under every order and timing of inputs: the real panel on
 // the worker, on lines whose time the test hands out in pauses. Seeded runs
-// of short random sequences of keys, clicks, pulse ticks, layout switches
+// of short random sequences of keys, clicks, route presses, pulse ticks, layout switches
 // and quits; every latched sequence and every final state is checked.
 //
 // With a coil limit (spulen) in the short layout, at most that many coils
@@ -50,7 +50,9 @@ constexpr const char* kBody =
     "weiche 18 17 10 5 14 5 14 7 a\n"
     "weiche 20 19 20 5 24 5 24 7 b\n"
     "agleis 21 22 2 2 8 2 c\n"
-    "agleis 23 0 2 4 8 4 d\n";
+    "agleis 23 0 2 4 8 4 d\n"
+    "fahrstrasse x 2 8 w1=2 w2=2 a1=0 a2=0\n"
+    "fahrstrasse y 4 8 w2=1 a1=1\n";
 constexpr int kCoilBits[] = {17, 18, 19, 20};
 constexpr int kShortBits = 24;  // kurz.txt's chain
 constexpr int kLongBits = 40;   // lang.txt's chain
@@ -294,6 +296,9 @@ public:
         for (const TurnoutState& t : panel.state().turnouts) {
             if (t.Pulsing() || t.waiting) return true;
         }
+        for (const RouteState& r : panel.state().routes) {
+            if (r.running || r.waiting) return true;
+        }
         return false;
     }
     std::vector<Latch> Latches() {
@@ -312,7 +317,7 @@ public:
         const int actions = 5 + pick(25);
         std::ostringstream trace;
         for (int a = 0; a < actions && quitAt < 0; ++a) {
-            const int what = pick(18);
+            const int what = pick(19);
             trace << " " << now << ":" << what;  // time:action, for a failure
             AcknowledgeHalt();
             switch (what) {
@@ -423,6 +428,11 @@ public:
                     withrottle::PowerOffAction()(panel);  // an app's PPA0
                     stops.push_back(now);
                     break;
+                case 18:
+                    // Routes share turnout 2 and section 1: the second waits.
+                    panel.SetRoute(pick(2));
+                    starts.push_back(now);
+                    break;
                 default:
                     Advance(pick(3) == 0 ? pick(3 * kTick) : pick(12));
                     break;
@@ -480,6 +490,10 @@ private:
         if (quitAt < 0) {
             for (std::size_t i = 0; i < panel.state().layout.turnoutCount; ++i) {
                 if (panel.state().Turnout(static_cast<int>(i)).waiting) broken << "turnout " << i << " still waits; ";
+            }
+            for (std::size_t i = 0; i < panel.state().layout.routes().size(); ++i) {
+                if (panel.state().RouteShown(static_cast<int>(i)) == RouteStatus::Running)
+                    broken << "route " << i << " still runs; ";
             }
         }
         return broken.str();

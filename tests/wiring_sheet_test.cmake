@@ -48,6 +48,14 @@ foreach(pattern
     expect_match("${text}" "${pattern}" "probe sheet")
 endforeach()
 
+# The routes after the output map, each part with the bit it switches.
+file(WRITE ${dir}/routes.txt "bytes 2\nweiche 10 9 4 4 6 4 6 6 q ' West\nagleis 11 0 1 4 4 4 a\n"
+                             "fahrstrasse g 8 8 w1=2 a1=0 ' Einfahrt\nfahrstrasse h 8 10 a1=1\n")
+sheet_text(${dir}/routes.txt ${dir}/routes.pdf text)
+expect_match("${text}" "Fahrstra.+en:" "routes heading")
+expect_match("${text}" "Fahrstra.+e 1 .+Einfahrt.+ \\(Taste g\\): Weiche 1 .+West.+ Zweig 2 \\(Bit 10\\), Abschnitt 1 an Fahrregler 0 \\(Bit 11\\)" "route 1")
+expect_match("${text}" "Fahrstra.+e 2 \\(Taste h\\): Abschnitt 1 an Fahrregler 1 \\(Bit .+\\) .+ fehlt im Gleisplan" "route 2")
+
 # A full chain runs over several pages and keeps every register whole.
 file(WRITE ${dir}/full.txt "bytes 32\n")
 sheet_text(${dir}/full.txt ${dir}/full.pdf text)

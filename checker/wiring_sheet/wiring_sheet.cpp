@@ -15,6 +15,7 @@
 #include "output_map.h"
 #include "plan_picture.h"
 #include "printable_text.h"
+#include "route_lines.h"
 #include "sheet_units.h"
 
 namespace stellpult {
@@ -257,6 +258,11 @@ WiringSheet MakeWiringSheet(const LayoutCheck& check, const QString& layoutName)
         page.Skip(3);
         if (!page.Fits(Mm(5) * static_cast<double>(beyond.size() + 1))) page.NewPage(QPageLayout::Portrait);
         page.Text(text, SheetFont(9));
+    }
+    if (const QStringList routes = RouteLines(layout); !routes.isEmpty()) {
+        page.Skip(3);
+        if (!page.Fits(Mm(5) * static_cast<double>(routes.size() + 1))) page.NewPage(QPageLayout::Portrait);
+        page.Text(QStringLiteral("Fahrstra\u00DFen:\n") + routes.join(QLatin1Char('\n')), SheetFont(9));
     }
     page.Finish();
     painter.end();

@@ -19,7 +19,7 @@ const page = {
   retryTimer: 0,
   sentAway: false,
   refusal: "",  // the reason of the last refusal: says why the panel closed a connection
-  elements: { sections: [], turnouts: [], tracks: [] },
+  elements: { sections: [], turnouts: [], tracks: [], routes: [] },
   heartbeatMs: HEARTBEAT_MS,
   silentMs: SILENT_MS,
   lastHeard: 0,       // performance.now() of the panel's last message
@@ -333,6 +333,7 @@ function bounds(plan) {
   plan.tracks.forEach(line);
   plan.sections.forEach((s) => { line(s.line); rect(s.button); });
   plan.turnouts.forEach((t) => { line(t.leg1); line(t.leg2); rect(t.button); });
+  (plan.routes || []).forEach((r) => rect(r.button));
   if (xs.length === 0) return [0, 0, plan.width, plan.height];
   const margin = plan.gridUnit / 2;
   const left = Math.min(...xs) - margin, top = Math.min(...ys) - margin;
@@ -379,9 +380,37 @@ function drawPlan() {
     button.dataset.turnout = i;
     return { group, legs, button };
   });
+  page.elements.routes = drawRoutes(plan, buttons);
   page.planOpened = false;
   sizePlan();
   if (page.state) showState();
+}
+
+// Route buttons (panels before routes send none): the key, and under it
+// "läuft" or "gestellt"; wider than the others, for the word.
+function drawRoutes(plan, buttons) {
+  return (plan.routes || []).map((r) => {
+    const act = () => { remember(r.button); send({ action: "route", index: r.index }); };
+    const label = r.name ? `Fahrstraße ${r.key} „${r.name}“` : `Fahrstraße ${r.key}`;
+    const button = makeButton(buttons, r.button, r.key, "#f0f0f0", label, act);
+    button.dataset.route = r.index;
+    button.dataset.wide = "1";
+    svg("text", { class: "state", "text-anchor": "middle", "dominant-baseline": "central" }, button);
+    return { button, label };
+  });
+}
+
+function showRoutes(state) {
+  page.elements.routes.forEach((r, i) => {
+    const route = (state.routes || [])[i];
+    if (!route) return;
+    const word = route.running ? "läuft" : route.set ? "gestellt" : "";
+    r.button.dataset.status = route.running ? "running" : route.set ? "set" : "";
+    r.button.querySelector("rect").setAttribute("fill",
+      route.running ? page.plan.pulsingButton : route.set ? "#78e678" : "#f0f0f0");
+    r.button.querySelector(".state").textContent = word;
+    r.button.setAttribute("aria-label", word ? `${r.label}: ${word}` : r.label);
+  });
 }
 
 // The middle of the element used last on the plan, in twips, kept in the
@@ -465,9 +494,10 @@ function setPlanScale(scale, keepX, keepY) {
   for (const g of $$(".button", drawing)) {
     const cx = Number(g.dataset.cx), cy = Number(g.dataset.cy);
     const rect = g.querySelector("rect");
-    rect.setAttribute("x", cx - side / 2);
+    const across = g.dataset.wide ? 2.6 * side : side;
+    rect.setAttribute("x", cx - across / 2);
     rect.setAttribute("y", cy - side / 2);
-    rect.setAttribute("width", side);
+    rect.setAttribute("width", across);
     rect.setAttribute("height", side);
     rect.setAttribute("rx", side / 8);
     rect.setAttribute("stroke-width", 1 / scale);
@@ -579,6 +609,7 @@ function showPlanState() {
     t.button.dataset.pulsing = turnout.pulsing;
     t.button.querySelector("rect").setAttribute("fill", turnout.pulsing ? page.plan.pulsingButton : "#f0f0f0");
   });
+  showRoutes(state);
 }
 
 function showState() {

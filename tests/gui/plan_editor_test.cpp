@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QLabel>
+#include <QStatusBar>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -502,6 +504,36 @@ private slots:
         QVERIFY(element.has_value());
         QTest::mouseClick(findings->viewport(), Qt::LeftButton, {}, findings->visualItemRect(item).center());
         QCOMPARE(editor.canvas().selection(), std::vector<ElementRef>{*element});
+    }
+
+    // The route tool: a click places the button, clicks on the turnout and
+    // the section step their parts; deleting the turnout drops its part and
+    // says so; undo gives back the file byte for byte.
+    void RouteToolPlacesAndPicksParts() {
+        const std::string base = "bytes 2\r\nweiche 5 6 5 5 9 5 9 7 a\r\nagleis 3 4 1 1 3 1 b  ' West\r\n";
+        Editor editor(base);
+        editor.canvas().SetTool(EditorTool::Route);
+        editor.Click({12, 10});
+        const Layout& layout = editor.window->model().layout();
+        QCOMPARE(layout.routes().size(), std::size_t{1});
+        QCOMPARE(editor.canvas().selection(), (std::vector<ElementRef>{{ElementKind::Route, 0}}));
+        editor.Click({5, 5});  // the turnout's button: leg 1, then leg 2
+        editor.Click({5, 5});
+        editor.Click({2, 1});  // the section's button: throttle 0
+        const std::string key = QString::fromUcs4(&layout.routes()[0].key, 1).toStdString();
+        QCOMPARE(editor.Saved(), base + "fahrstrasse " + key + " 12 10 w1=2 a1=0\r\n");
+        auto* parts = editor.window->findChild<QLabel*>(QStringLiteral("routeParts"));
+        QVERIFY(parts && parts->isVisible());
+        QVERIFY2(parts->text().contains(QStringLiteral("Zweig 2")), qPrintable(parts->text()));
+
+        editor.canvas().SetTool(EditorTool::Select);
+        editor.canvas().Select({{ElementKind::Turnout, 0}});
+        editor.Key(Qt::Key_Delete);
+        QVERIFY2(editor.window->statusBar()->currentMessage().contains(QStringLiteral("verliert ihren Teil")),
+                 qPrintable(editor.window->statusBar()->currentMessage()));
+        QCOMPARE(editor.Saved(), "bytes 2\r\nagleis 3 4 1 1 3 1 b  ' West\r\nfahrstrasse " + key + " 12 10 a1=0\r\n");
+        editor.UndoAll();
+        QCOMPARE(editor.Saved(), base);
     }
 };
 

@@ -182,6 +182,14 @@ async function main() {
       await page.screenshot({ path: path.join(process.env.SCREENSHOT_DIR, "fernbedienung-gleisplan.png") });
     }
 
+    // Route u (the second route line): turnout w to leg 2 (bit 35), sections a
+    // and c on throttle 1; the button says "läuft", then "gestellt".
+    await page.tap('#plan-drawing g[data-route="1"]');
+    image = await waitFor("route u's coil", () => latched(panel.trace).at(-1)[34] === "1" && latched(panel.trace).at(-1));
+    assert.equal(image[17], "1");
+    await waitFor("route u set", async () => (await text(page, '#plan-drawing g[data-route="1"] .state')) === "gestellt");
+    assert.equal(await page.$eval('#plan-drawing g[data-route="1"]', (g) => g.dataset.status), "set");
+
     // "Alles aus" from the plan view: every output clear, throttle 0 on stop.
     await page.tap("#all-off");
     await waitFor("every output clear", () => /^0+$/.test(latched(panel.trace).at(-1)));

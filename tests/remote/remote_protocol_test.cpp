@@ -193,8 +193,8 @@ public:
     }
     QUrl SocketUrl() const { return SocketUrl(remote_->server().code().text()); }
 
-    void Open() {
-        WriteFile(dir_.filePath(QStringLiteral("anlage.txt")), kLayout);
+    void Open(const std::string& layout = kLayout) {
+        WriteFile(dir_.filePath(QStringLiteral("anlage.txt")), layout);
         WriteFile(dir_.filePath(QStringLiteral("paramet.txt")), " 0 \r\nanlage.txt\r\n");
         lines_ = std::make_unique<PortLineLibrary>(LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 0});
         latched_.clear();
@@ -1074,6 +1074,36 @@ private slots:
         remote_->StartAsStored();
         QCOMPARE(remote_->server().port(), freePort);
         remote_->SetOn(false);
+    }
+
+    // The routes with a button, by their index among the route lines; a
+    // press as in the window, "läuft" and then "gestellt" in the state.
+    void routesFromAPhone() {
+        Open(std::string(kLayout) + "fahrstrasse x 2 8 w3=1 'kaputt\nfahrstrasse g 2 8 w1=2 w2=2 'Einfahrt\n");
+        Phone phone(SocketUrl());
+        QVERIFY(phone.WaitReady());
+        const QJsonArray routes = phone.First("plan").value("routes").toArray();
+        QCOMPARE(routes.size(), 1);
+        const QJsonObject route = routes.at(0).toObject();
+        QCOMPARE(route.value("index").toInt(), 1);
+        QCOMPARE(route.value("key").toString(), QStringLiteral("g"));
+        QCOMPARE(route.value("name").toString(), QStringLiteral("Einfahrt"));
+        QCOMPARE(route.value("button").toArray(), (QJsonArray{720, 2880, 1095, 375}));
+        const auto routeState = [](const QJsonObject& s) { return s.value("routes").toArray().at(0).toObject(); };
+        QCOMPARE(routeState(phone.Last("state")).value("set").toBool(), false);
+
+        for (const char* refused : {"{\"action\":\"route\",\"index\":0}", "{\"action\":\"route\",\"index\":2}"}) {
+            const int before = phone.Count("refused");
+            phone.Send(refused);
+            QVERIFY(QTest::qWaitFor([&] { return phone.Count("refused") > before; }, 5000));
+            QCOMPARE(phone.Last("refused").value("reason").toString(), QStringLiteral("unknown-element"));
+        }
+        phone.Send(Element("route", 1));
+        QVERIFY(phone.WaitState([&](const QJsonObject& s) { return routeState(s).value("running").toBool(); }));
+        QCOMPARE(latched_.back().substr(0, 2), std::string("10"));
+        QCOMPARE(latched_.back().substr(8, 2), std::string("10"));
+        QVERIFY(phone.WaitState([&](const QJsonObject& s) { return routeState(s).value("set").toBool(); }));
+        QCOMPARE(State().RouteShown(1), RouteStatus::Set);
     }
 };
 

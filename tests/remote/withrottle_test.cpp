@@ -589,6 +589,29 @@ TEST_F(WiThrottle, LimitsCloseOverlongLinesAndTheThirtyThirdApp) {
     EXPECT_FALSE(apps.front()->closed);
 }
 
+// The layout's routes after the panel's own buttons: one with a button per
+// usable fahrstrasse line, named by its comment; PRA2 sets it as its button
+// does, and its state follows "läuft" and "gestellt".
+TEST_F(WiThrottle, ListsAndSetsTheLayoutsRoutes) {
+    directory.Write("anlage.txt", std::string(kLayout) + "fahrstrasse g 2 8 w3=1 'kaputt\n" +
+                                      "fahrstrasse g 2 8 w1=2 a1=1 'Einfahrt Gleis\n");
+    session.Run([](Panel& p) {
+        p.ChooseLayoutFile("anlage.txt");
+        p.EndPulses();
+    });
+    const auto app = Connect();
+    ASSERT_TRUE(app->Got("*5"));
+    const QByteArray list = app->Last("PRL");
+    EXPECT_TRUE(list.endsWith("]\\[WEICHEN}|{Weichen nochmal stellen}|{4]\\[FS2}|{Einfahrt Gleis}|{4")) << list.toStdString();
+    app->Drive();
+    lines.Clear();
+    app->Send("PRA2FS2");
+    ASSERT_TRUE(app->Got("PRA8FS2"));  // "läuft"
+    EXPECT_EQ(Latched(1, 4), "1001");
+    ASSERT_TRUE(app->Got("PRA2FS2"));  // "gestellt", once its pulse ended
+    EXPECT_EQ(state().RouteShown(1), RouteStatus::Set);
+}
+
 }  // namespace
 }  // namespace stellpult::testing
 
