@@ -85,7 +85,7 @@ const ProgramOption kOptions[] = {
      "  --withrottle[=PORT]     Telefon-Apps (WiThrottle) f\u00FCr diesen Lauf an (Port 12090,\n"
      "                          wenn keiner genannt ist)\n",
      TakeWiThrottle},
-    {"--withrottle-zulassen", OptionValue::Next,
+    {"--withrottle-zulassen", OptionValue::Optional,
      "  --withrottle-zulassen=ID  das Telefon ID darf in diesem Lauf fahren (mehrfach)\n", TakeWiThrottleAllowed},
     {"--bearbeiten", OptionValue::Next,
      "  --bearbeiten DATEI      nur der Plan-Editor f\u00FCr die Konfigurationsdatei DATEI,\n"
