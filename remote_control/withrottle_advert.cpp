@@ -20,7 +20,7 @@ constexpr const char* kServiceType = "_withrottle._tcp";
 constexpr int kMaxNameBytes = 63;
 
 void LogUnavailable(const char* why) {
-    std::fprintf(stderr, "Telefon-Apps: keine Ank\u00FCndigung im Heimnetz (%s); die Apps brauchen Adresse und Port\n",
+    std::fprintf(stderr, "stellpult: Telefon-Apps: keine Ank\u00FCndigung im Heimnetz (%s); die Apps brauchen Adresse und Port\n",
                  why);
     std::fflush(stderr);
 }
