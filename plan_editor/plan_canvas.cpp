@@ -223,7 +223,7 @@ void PlanCanvas::paintEvent(QPaintEvent* event) {
     for (std::size_t i = 0; i < plan.throttleFrames.size(); ++i) {
         const TwipPoint at = plan.throttleFrames[i];
         box(QRectF(at.x, at.y, kThrottleFrameWidth, kThrottleFrameHeight), QColor(230, 230, 230, 200),
-            QString::fromStdString(ThrottleCaption(i)));
+            QString::fromStdString(ThrottleCaption(static_cast<int>(i))));
     }
     for (const ElementShape& shape : shapes_) {
         if (shape.element.kind == ElementKind::AllOffButton) {

@@ -168,7 +168,7 @@ void DrawPlanWithBits(QPainter& painter, const QRectF& area, const Layout& layou
         const int base = layout.throttles()[t].baseBit;
         const QRectF rect(draw.At(p.x, p.y), QSizeF(kThrottleFrameWidth, kThrottleFrameHeight) * draw.Scale());
         draw.Frame(rect,
-                   {QString::fromStdString(ThrottleCaption(t)), QStringLiteral("Richtung %1").arg(BitText(base, bitCount)),
+                   {QString::fromStdString(ThrottleCaption(static_cast<int>(t))), QStringLiteral("Richtung %1").arg(BitText(base, bitCount)),
                     QStringLiteral("Tempo %1\u2013%2")
                         .arg(BitText(base + 1, bitCount), BitText(base + kSpeedBits, bitCount))});
     }
