@@ -58,4 +58,11 @@ QList<QHostAddress> HomeListenAddresses() {
     return addresses;
 }
 
+QString ShownHost(const QList<QHostAddress>& listening) {
+    const bool loopbackOnly = listening.size() == 1 && listening.front().isLoopback();
+    const QHostAddress host = loopbackOnly ? listening.front() : HomeNetworkAddress();
+    return host.protocol() == QAbstractSocket::IPv6Protocol ? QLatin1Char('[') + host.toString() + QLatin1Char(']')
+                                                             : host.toString();
+}
+
 }  // namespace stellpult

@@ -18,4 +18,9 @@ bool IsHomeNetworkAddress(const QHostAddress& address);
 // home network address of an interface that is up.
 QList<QHostAddress> HomeListenAddresses();
 
+// The host part of an address to show for a server listening on
+// `listening`: its loopback when that is all it listens on, else
+// HomeNetworkAddress(); an IPv6 one in brackets.
+QString ShownHost(const QList<QHostAddress>& listening);
+
 }  // namespace stellpult

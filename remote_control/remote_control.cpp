@@ -85,11 +85,7 @@ void RemoteControl::NewCode() {
 
 QString RemoteControl::address() const {
     if (!server_.listening()) return {};
-    const bool loopbackOnly = listenAddresses_.size() == 1 && listenAddresses_.front().isLoopback();
-    const QHostAddress host = loopbackOnly ? listenAddresses_.front() : HomeNetworkAddress();
-    const QString name = host.protocol() == QAbstractSocket::IPv6Protocol
-                             ? QLatin1Char('[') + host.toString() + QLatin1Char(']')
-                             : host.toString();
+    const QString name = ShownHost(listenAddresses_);
     return QStringLiteral("http://%1:%2/%3/").arg(name).arg(server_.port()).arg(server_.code().text());
 }
 
