@@ -70,15 +70,18 @@ int RunWindowProgram(int& argc, char** argv, const ProgramOptions& options) {
     lines.SetLatchListener([&simulated](const std::vector<bool>& outputs) {
         QueueOnObject(&simulated, [&simulated, outputs] { simulated.ShowOutputs(outputs); });
     });
+    // The quit's close comes from the send thread, once its last send is out.
     lines.SetOpenListener([&simulated, &panelWindow](bool open, bool isSimulated) {
-        if (open && isSimulated) {
-            simulated.ShowOutputs({});
-            if (!panelWindow || !panelWindow->isVisible()) return;
-            simulated.PlaceBeside(*panelWindow);
-            simulated.show();
-        } else if (!open) {
-            simulated.hide();
-        }
+        QueueOnObject(&simulated, [&simulated, &panelWindow, open, isSimulated] {
+            if (open && isSimulated) {
+                simulated.ShowOutputs({});
+                if (!panelWindow || !panelWindow->isVisible()) return;
+                simulated.PlaceBeside(*panelWindow);
+                simulated.show();
+            } else if (!open) {
+                simulated.hide();
+            }
+        });
     });
     MainWindow& window = panel.AddFace<MainWindow>();
     panelWindow = &window;

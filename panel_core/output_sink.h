@@ -82,6 +82,10 @@ public:
     // Runs a port operation (opening, closing) once every frame handed over
     // before it is latched or superseded, never beside a line call of a send.
     virtual void UsePort(const std::function<void()>& operation) = 0;
+    // The same without waiting: the operation runs once the frames handed
+    // over before it are out, on whatever thread sends them. The sink's end
+    // waits for it. Made for the quit, whose caller must not stand still.
+    virtual void AfterSends(const std::function<void()>& operation) { UsePort(operation); }
     // A frame waits behind the one being shifted out.
     virtual bool Waiting() const { return false; }
     // The program ends: changes not yet latched are dropped; from now on a

@@ -169,6 +169,8 @@ private:
     void ChoosePortEntry(int index, bool fromSettings);
     void SelectPort();
     void ClosePort();
+    // At the quit: closed once the last images are out, the caller does not wait.
+    void ClosePortAfterSends();
     void Send(FrameKind kind);
     void LosePort(std::string reason);
     void ClearAfterReturn();

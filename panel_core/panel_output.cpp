@@ -89,6 +89,11 @@ void Panel::ClosePort() {
     ++portOpening_;
 }
 
+void Panel::ClosePortAfterSends() {
+    sink_->AfterSends([this] { lines_.ClosePort(); });
+    ++portOpening_;
+}
+
 void Panel::SendOutputs() { Send(FrameKind::Update); }
 
 std::string Panel::PortDevice() const {

@@ -14,7 +14,7 @@ void Panel::Ende() {
     // a send that ends a coil (the all-clear ends that coil too).
     sink_->Quit();
     testImage_.reset();
-    ClosePort();
+    ClosePortAfterSends();  // the window goes at once; the program's end waits for the port
     closed_ = true;
 }
 
@@ -39,7 +39,7 @@ void Panel::WindowClosing() {
     EndPulses();
     if (onItsWay && !pulsing) Send(FrameKind::PulseEnd);
     testImage_.reset();
-    ClosePort();
+    ClosePortAfterSends();  // the window goes at once; the program's end waits for the port
     closed_ = true;
 }
 

@@ -1,6 +1,7 @@
 #include "worker_sink.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace stellpult {
 namespace {
@@ -94,7 +95,10 @@ WorkerSink::WorkerSink(LineLibrary& lines, LatchReporter report)
 
 WorkerSink::~WorkerSink() {
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        // The quit's port closing waits for the send that ends the coils:
+        // breaking that off would leave them on.
+        changed_.wait(lock, [this] { return !afterSends_; });
         quit_ = true;
         pending_ = false;
         stop_.reset();
@@ -194,6 +198,14 @@ void WorkerSink::UsePort(const std::function<void()>& operation) {
     operation();
 }
 
+void WorkerSink::AfterSends(const std::function<void()>& operation) {
+    {
+        const std::lock_guard lock(mutex_);
+        afterSends_ = operation;
+    }
+    changed_.notify_all();
+}
+
 bool WorkerSink::Waiting() const {
     const std::lock_guard lock(mutex_);
     return pending_ || stop_;
@@ -212,8 +224,15 @@ void WorkerSink::WaitIdle() {
 void WorkerSink::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return quit_ || pending_ || stop_; });
+        changed_.wait(lock, [this] { return quit_ || pending_ || stop_ || afterSends_; });
         if (quit_) return;
+        if (SendsDoneLocked()) {
+            // Under the lock, as UsePort runs its operation: no send beside it.
+            const std::function<void()> operation = std::exchange(afterSends_, nullptr);
+            operation();
+            changed_.notify_all();
+            continue;
+        }
         // A stop goes before any image handed over after it.
         const OutputFrame target = stop_ ? *stop_ : *wanted_;
         const OutputFrame frame = NextImage(latched_, target, ended_);

@@ -58,26 +58,30 @@ class WorkerSink : public OutputSink {
 public:
     // `report` is called on the worker thread after every latch.
     WorkerSink(LineLibrary& lines, LatchReporter report);
-    // An image still waiting is dropped; the running send ends first.
+    // An image still waiting is dropped; the running send ends first. An
+    // operation handed to AfterSends runs before, after the sends it waits for.
     ~WorkerSink() override;
     WorkerSink(const WorkerSink&) = delete;
     WorkerSink& operator=(const WorkerSink&) = delete;
 
     void Send(const OutputFrame& frame) override;
     void UsePort(const std::function<void()>& operation) override;
+    void AfterSends(const std::function<void()>& operation) override;
     bool Waiting() const override;
     void Quit() override;
 
-    // Blocks until no image waits and none is being shifted out.
+    // Blocks until no image waits, none is being shifted out and no port
+    // operation waits for them.
     void WaitIdle();
-    // No image waits and none is being shifted out.
+    // No image waits, none is being shifted out, no port operation waits.
     bool Idle() const;
 
 private:
     void Work();
     void Want(const OutputFrame& frame);
     bool WantCoilsOff();
-    bool IdleLocked() const { return !pending_ && !stop_ && !running_; }
+    bool SendsDoneLocked() const { return !pending_ && !stop_ && !running_; }
+    bool IdleLocked() const { return SendsDoneLocked() && !afterSends_; }
 
     LineLibrary& lines_;
     LatchReporter report_;
@@ -88,6 +92,7 @@ private:
     std::optional<OutputFrame> stop_;     // an all-clear that latches before wanted_
     std::optional<OutputFrame> running_;  // the image being shifted out
     std::optional<OutputFrame> latched_;  // the image the outputs hold
+    std::function<void()> afterSends_;    // a port operation that waits for the sends
     OutputImage ended_;                   // coils that must latch off before they latch on again
     bool lastFailed_ = false;             // the last send that ended failed
     bool quitting_ = false;

@@ -34,8 +34,9 @@ public:
     // Told of every latch while the simulated chain is the open port: on the
     // thread that sends, the worker's in the program.
     void SetLatchListener(SimulatedChain::LatchListener listener);
-    // Told whenever a port opens or closes, on the GUI thread; `simulated`
-    // when it is the chain.
+    // Told whenever a port opens or closes, on the thread that does it: the
+    // GUI thread, or the sending one for the close at the program's end;
+    // `simulated` when it is the chain.
     void SetOpenListener(std::function<void(bool open, bool simulated)> listener) {
         openListener_ = std::move(listener);
     }

@@ -358,8 +358,9 @@ public:
                         quitAt = now;
                         runningAtQuit = !sink.Idle();
                         endeOnOpenPort = panel.state().port == PortStatus::Open && !lines.unplugged();
-                        // It waits for its all-clear: time passes beside it,
-                        // from a moment after its first images are handed over.
+                        // Its all-clear goes out after it returns: time passes
+                        // beside it, from a moment after its first images are
+                        // handed over, until the port is closed.
                         std::atomic<bool> ended = false;
                         std::thread clock([&] {
                             const auto start = std::chrono::steady_clock::now();
@@ -371,6 +372,7 @@ public:
                             }
                         });
                         panel.Ende();
+                        while (!sink.Idle()) std::this_thread::yield();
                         ended = true;
                         clock.join();
                         Deliver();

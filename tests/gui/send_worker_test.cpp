@@ -112,7 +112,9 @@ private slots:
         QVERIFY2(sends >= 1 && sends <= 3, std::to_string(sends).c_str());
     }
 
-    // "Ende" during a queue of sends: the port closes after the all-clear latch.
+    // "Ende" during a queue of sends: the window goes at once, without
+    // waiting for the all-clear's send (half a second here); the port closes
+    // after that latch.
     void endeClosesAfterTheAllClearLatch() {
         Open("bytes 32\nagleis 3 4 2 2 8 2 b\n", 1000);
         wired_->Settle();
@@ -120,6 +122,8 @@ private slots:
         QTest::mouseClick(wired_->Find<QPushButton>(widget_names::SectionButton(0)), Qt::LeftButton);
         QTest::keyClick(wired_->Find<QPushButton>(widget_names::AllOffButton()), Qt::Key_Escape);
         QVERIFY(!wired_->window().isVisible());
+        QVERIFY(!wired_->sink().Idle());  // the send still runs: the window did not wait for it
+        wired_->Settle();
         QVERIFY(!wired_->lines().simulated());  // closed
         const std::vector<Latch> latches = Latches();
         QVERIFY(!latches.empty());
