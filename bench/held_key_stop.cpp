@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -100,6 +101,7 @@ struct Marks {
     double release = -1;  // a slider key let go
     double stop = -1;     // the first "-"
     double close = -1;    // the window closed
+    double closeReturned = -1;  // the close call came back: the window was live again
     double portClosed = -1;
 };
 
@@ -110,6 +112,7 @@ struct Outcome {
     int pulses = 0;
     std::vector<double> coilOnMs;  // every pulse, in order
     double closeMs = -1;  // close to the port's closing
+    double closeCallMs = -1;  // how long the close held the window's thread
     int latchesAfterClose = 0;
     std::size_t latches = 0;
 };
@@ -146,6 +149,7 @@ Outcome Analyse(const std::vector<TraceLine>& latches, const Marks& marks) {
         }
     }
     if (marks.close >= 0 && marks.portClosed >= 0) o.closeMs = marks.portClosed - marks.close;
+    if (marks.close >= 0 && marks.closeReturned >= 0) o.closeCallMs = marks.closeReturned - marks.close;
     return o;
 }
 
@@ -214,6 +218,7 @@ void Print(const char* what, const Outcome& o) {
     std::printf("; longest coil-on time: %.0f ms (%d pulses)", o.longestCoilMs, o.pulses);
     if (o.closeMs >= 0)
         std::printf("; to port closed: %.0f ms, %d latches after it", o.closeMs, o.latchesAfterClose);
+    if (o.closeCallMs >= 0) std::printf("; the window's thread held by the close: %.0f ms", o.closeCallMs);
     std::printf("\n");
 }
 
@@ -251,13 +256,16 @@ int main(int argc, char** argv) {
     // one a tenth of it.
     for (const double unit : {stellpult::kDefaultDelayUnitMicroseconds, stellpult::kDefaultDelayUnitMicroseconds / 10}) {
         delayUnit = unit;
+        // Idle again before the next press: the pulse and up to three sends
+        // (one in flight, the throw, its end) with room to spare.
+        const int apartMs = unit < stellpult::kDefaultDelayUnitMicroseconds ? 900 : 2000;
         Outcome idle = RunCase(
             [&](QWidget* s, Marks&, const std::function<double()>&, stellpult::MainWindow&) {
                 std::vector<Step> steps;
-                for (int at = 0; at < 20 * 2000; at += 2000) steps.push_back({at, at, key(s, Qt::Key_A, "a")});
+                for (int at = 0; at < 20 * apartMs; at += apartMs) steps.push_back({at, at, key(s, Qt::Key_A, "a")});
                 return steps;
             },
-            20 * 2000 + 500);
+            20 * apartMs + 500);
         std::vector<double> on(idle.coilOnMs.end() - std::min<std::ptrdiff_t>(20, std::ssize(idle.coilOnMs)),
                                idle.coilOnMs.end());  // the load's own pulse goes first
         std::sort(on.begin(), on.end());
@@ -311,10 +319,26 @@ int main(int argc, char** argv) {
                   steps.push_back({1500, 1500, [&m, since, &w](bool) {
                                        m.close = since();
                                        w.close();
+                                       m.closeReturned = since();
                                    }});
                   return steps;
               },
               3000));
+    // "Ende" while a throw's send runs on a slow unit (a send takes 2 s):
+    // the window goes at once; the coil's send and the port's closing follow.
+    delayUnit = 4000;
+    Print("\"Ende\" while a throw is sent at 4000 us",
+          RunCase(
+              [&](QWidget* s, Marks& m, const std::function<double()>& since, stellpult::MainWindow& w) {
+                  return std::vector<Step>{{0, 0, key(s, Qt::Key_A, "a")},
+                                           {500, 500, [&m, since, &w](bool) {
+                                                m.close = since();
+                                                w.findChild<QPushButton*>(stellpult::widget_names::EndeButton())->click();
+                                                m.closeReturned = since();
+                                            }}};
+              },
+              1000));
+    delayUnit = stellpult::kDefaultDelayUnitMicroseconds;
     // The signal at a few moments of the flood, and once while a throw's
     // send runs with another turnout's pulse latched.
     for (int signalAt : {1500, 1600, 1700}) {
