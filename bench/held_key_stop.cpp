@@ -324,10 +324,10 @@ int main(int argc, char** argv) {
                   return steps;
               },
               3000));
-    // "Ende" while a throw's send runs on a slow unit (a send takes 2 s):
-    // the window goes at once; the coil's send and the port's closing follow.
+    // "Ende" while a send runs on a slow unit (a send takes 2 s): the window
+    // goes at once; the all-clear's send and the port's closing follow.
     delayUnit = 4000;
-    Print("\"Ende\" while a throw is sent at 4000 us",
+    Print("\"Ende\" while a send of 2 s runs (4000 us)",
           RunCase(
               [&](QWidget* s, Marks& m, const std::function<double()>& since, stellpult::MainWindow& w) {
                   return std::vector<Step>{{0, 0, key(s, Qt::Key_A, "a")},
