@@ -128,10 +128,17 @@ void WorkerSink::Send(const OutputFrame& frame) {
                 stop_ = frame;
                 return;
             }
-            if (covers(running_) && !stop_) {
+            // So does a running clear of another layout's length over at
+            // least as many stages: after its latch every stage is zero.
+            const bool coversStages = running_ && AllClear(*running_) && Stages(*running_) >= Stages(frame);
+            if ((covers(running_) || coversStages) && !stop_) {
                 running_->sequence = frame.sequence;
                 running_->load = frame.load;
                 running_->port = frame.port;
+                running_->kind = FrameKind::AllClear;
+                running_->bitCount = frame.bitCount;
+                running_->throttles = frame.throttles;
+                running_->coilBits = frame.coilBits;
                 return;
             }
             stop_ = frame;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -243,6 +244,30 @@ TEST_F(WorkerSinkTest, ANewChainLengthLatchesAClearOfTheOldOneFirst) {
               (std::vector<std::string>{Bits(Frame({3, false, true})), std::string(kBits, '0'), std::string(24, '0')}));
 }
 
+// Boards as long as the new layout: the clear of the old length runs over
+// every stage already, and a stop of the new length joins it, no second send.
+TEST_F(WorkerSinkTest, AStopJoinsARunningClearOfTheOldLengthOverAsManyStages) {
+    sink.Send(Frame({3, false, true}));
+    sink.WaitIdle();
+    OutputFrame wider = Frame({1, true});
+    wider.bitCount = 24;
+    wider.chainLength = 24;
+    lines.Shut();
+    sink.Send(wider);
+    lines.WaitHeld();  // the clear of the old length, over 24 stages
+    OutputFrame stop = Frame({}, FrameKind::AllClear);
+    stop.bitCount = 24;
+    stop.chainLength = 24;
+    sink.Send(stop);
+    lines.Open();
+    sink.WaitIdle();
+    const std::vector<std::string> calls = lines.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "TXD 1"), 2);
+    EXPECT_EQ(ReportedBits(), (std::vector<std::string>{Bits(Frame({3, false, true})), std::string(24, '0')}));
+    const std::lock_guard lock(reportMutex);
+    EXPECT_EQ(reports.back().kind, FrameKind::AllClear);
+}
+
 TEST_F(WorkerSinkTest, StopEndsTheRunningSendBeforeItsLatchAndLatchesNext) {
     HoldFirst({20, false, true});
     sink.Send(Frame({21, true, true}));
@@ -437,6 +462,31 @@ TEST_F(WorkerSinkTest, PortOperationWaitsForTheLatchesBeforeIt) {
     EXPECT_EQ(calls[calls.size() - 2], "TXD 0");
     EXPECT_EQ(lines.Latched(), std::vector<std::string>{std::string(kBits, '0')});
     EXPECT_FALSE(lines.overlapped);
+}
+
+// The quit's close: handed over without waiting, run once the sends before
+// it are out; the sink's end waits for it rather than breaking a send off.
+TEST_F(WorkerSinkTest, APortOperationAfterTheSendsNeitherWaitsNorIsLost) {
+    GatedLines gated;
+    auto worker = std::make_unique<WorkerSink>(gated, [](const LatchReport&) {});
+    gated.Shut();
+    worker->Send(Frame({3, true}));
+    gated.WaitHeld();
+    worker->Send(Frame({}, FrameKind::AllClear));
+    worker->AfterSends([&gated] { gated.ClosePort(); });
+    EXPECT_FALSE(worker->Idle());  // handed over, not run: the caller went on
+    std::thread opener([&gated] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gated.Open();
+    });
+    worker.reset();
+    opener.join();
+
+    const std::vector<std::string> calls = gated.Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "CLOSECOM");
+    EXPECT_EQ(gated.Latched(), std::vector<std::string>{std::string(kBits, '0')});
+    EXPECT_FALSE(gated.overlapped);
 }
 
 TEST_F(WorkerSinkTest, AFailedSendIsReportedWithItsReason) {
