@@ -22,12 +22,13 @@ void Panel::WindowClosing() {
     if (closed_) return;
     // A wiring test's bit must not outlive the program, and the panel's image
     // from before the test must not come back at its end: the all-clear is
-    // latched before anything is dropped, and every image after it is the
-    // test's cleared one.
+    // handed over before the quit, which keeps it and drops what waits
+    // behind it; every image after it is the test's cleared one. As with
+    // "Ende", it goes next, not behind a send that ends a coil (it ends that
+    // coil too), so the close takes one send.
     if (InWiringTest()) {
         testImage_->ClearAll();
         Send(FrameKind::AllClear);
-        sink_->UsePort([] {});
     }
     // An image that ended a pulse may still be on its way: the quit drops it,
     // and no pulse is left for EndPulses to end. One image more then asks
