@@ -26,6 +26,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -33,6 +37,7 @@
 
 #include "panel_fixture.h"
 #include "withrottle_actions.h"
+#include "wiring_test.h"
 #include "worker_sink.h"
 
 namespace stellpult::testing {
@@ -262,6 +267,7 @@ public:
             if (now == dueAt && now != nextTick) panel.PulseTick();
             if (now == nextTick) {
                 panel.PulseTick();
+                if (wiring) LatchTest(wiring->Tick());  // the test dialog's own timer
                 // The port is opened only between sends; nothing is sent
                 // while it is lost, so the worker falls idle by itself.
                 const bool lost = panel.state().port == PortStatus::Lost;
@@ -270,6 +276,97 @@ public:
                 nextTick += kTick;
             }
         }
+    }
+
+    // From one send after a wiring test begins (the send running then may
+    // end a coil, and is never broken off) until it ends, only the test's
+    // images latch; after it, no train moves until a speed is asked for
+    // again (the test's own images may hold a speed bit, one at a time).
+    std::string CheckWiringTests(const std::vector<Latch>& l) const {
+        std::ostringstream broken;
+        for (const WiringRun& run : wiringRuns) {
+            const long settled = run.begun + SendPauses(kStages) + 2;
+            for (const Latch& latch : l) {
+                if (latch.at <= settled || latch.at >= run.speedAsked) continue;
+                const bool testImage = latch.Clear() || std::find(testImages.begin(), testImages.end(),
+                                                                  latch.report.image) != testImages.end();
+                if (testImage) continue;
+                if (latch.at <= run.ended) {
+                    broken << "the panel's image latched at " << latch.at << " in the wiring test begun at "
+                           << run.begun << "; ";
+                    continue;
+                }
+                for (const ThrottleAt& t : kThrottles) {
+                    if (latch.Speed(t) != 0)
+                        broken << "train moved at " << latch.at << " after the wiring test ended at " << run.ended
+                               << "; ";
+                }
+            }
+        }
+        return broken.str();
+    }
+
+    // A quit whose images go out after it hands them over (or while it
+    // waits): time passes beside it, from a moment after its first images
+    // are handed over, until the port is closed.
+    void QuitWithTimePassing(const std::function<void()>& quit) {
+        std::atomic<bool> ended = false;
+        std::thread clock([&] {
+            const auto start = std::chrono::steady_clock::now();
+            while (std::chrono::steady_clock::now() - start < kHandOver) {
+            }
+            while (!ended) {
+                lines.Run(now, 1, sink);
+                now = lines.Now();
+            }
+        });
+        quit();
+        while (!sink.Idle()) std::this_thread::yield();
+        ended = true;
+        clock.join();
+        Deliver();
+    }
+
+    // The wiring test as its dialog drives it: one step per bit of the
+    // loaded layout, its coils pulsed, the rest held.
+    void BeginWiringTest() {
+        std::vector<WiringStep> steps;
+        for (int bit = 1; bit <= panel.state().layout.bitCount; ++bit) {
+            const bool coil = std::find(std::begin(kCoilBits), std::end(kCoilBits), bit) != std::end(kCoilBits);
+            steps.push_back({.bit = bit, .free = false, .pulsed = coil, .role = {}});
+        }
+        panel.BeginWiringTest();
+        wiringRuns.push_back({.begun = now});
+        wiring.emplace(std::move(steps));
+        LatchTest(wiring->First());
+    }
+    void LatchTest(std::optional<OutputImage> image) {
+        if (!image) return;
+        testImages.push_back(*image);
+        panel.LatchTestImage(*image);
+    }
+    void EndWiringTest() {
+        panel.EndWiringTest();
+        wiring.reset();
+        wiringRuns.back().ended = now;
+    }
+    void SpeedAsked() {
+        for (WiringRun& run : wiringRuns) {
+            if (run.ended != LONG_MAX && run.speedAsked == LONG_MAX) run.speedAsked = now;
+        }
+    }
+    // "Speichern" in the plan editor: the shown file's text changes (a
+    // section's key), and the panel loads it again under the same name.
+    void SaveInEditor() {
+        const std::filesystem::path file = panel.workingDirectory() / panel.state().layoutFile;
+        std::ifstream in(file, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        in.close();
+        const std::size_t key = text.find(" 2 c\n") != std::string::npos ? text.find(" 2 c\n") : text.find(" 2 e\n");
+        if (key != std::string::npos) text[key + 3] = text[key + 3] == 'c' ? 'e' : 'c';
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        panel.ChooseLayoutFile(panel.state().layoutFile);
+        starts.push_back(now);
     }
 
     // Time passes until the running send is `bitsBefore` bits before its
@@ -310,14 +407,13 @@ public:
     // One random sequence; returns the rules it broke, or "".
     std::string RunSequence(std::mt19937& random) {
         std::vector<long> stops;
-        std::vector<long> starts;  // throws, resets and loads: what may start a pulse
         long quitAt = -1;
         bool runningAtQuit = false;
         const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
         const int actions = 5 + pick(25);
         std::ostringstream trace;
         for (int a = 0; a < actions && quitAt < 0; ++a) {
-            const int what = pick(19);
+            const int what = pick(23);
             trace << " " << now << ":" << what;  // time:action, for a failure
             AcknowledgeHalt();
             switch (what) {
@@ -338,11 +434,13 @@ public:
                     const int t = pick(2);
                     panel.ChooseDirection(t, kDirections[pick(3)]);
                     if (pick(2) == 0) panel.SetStep(t, 1 + pick(kSpeedSteps));
+                    SpeedAsked();
                     break;
                 }
                 case 5:
                 case 6:
                     panel.SetStep(pick(2), pick(kSpeedSteps + 1));
+                    SpeedAsked();
                     break;
                 case 7:
                     panel.AllOff();
@@ -358,34 +456,23 @@ public:
                         quitAt = now;
                         runningAtQuit = !sink.Idle();
                         endeOnOpenPort = panel.state().port == PortStatus::Open && !lines.unplugged();
-                        // Its all-clear goes out after it returns: time passes
-                        // beside it, from a moment after its first images are
-                        // handed over, until the port is closed.
-                        std::atomic<bool> ended = false;
-                        std::thread clock([&] {
-                            const auto start = std::chrono::steady_clock::now();
-                            while (std::chrono::steady_clock::now() - start < kHandOver) {
-                            }
-                            while (!ended) {
-                                lines.Run(now, 1, sink);
-                                now = lines.Now();
-                            }
-                        });
-                        panel.Ende();
-                        while (!sink.Idle()) std::this_thread::yield();
-                        ended = true;
-                        clock.join();
-                        Deliver();
+                        QuitWithTimePassing([this] { panel.Ende(); });
                     } else if (pick(8) == 0) {
                         quitAt = now;
                         runningAtQuit = !sink.Idle();
-                        // The close drops what waits before the worker may
-                        // run on: its first step, taken here while the lines
-                        // still hold.
-                        sink.Quit();
-                        lines.RunFree();
-                        panel.WindowClosing();
-                        sink.WaitIdle();
+                        if (wiring) {
+                            // During the wiring test the close hands the
+                            // test's all-clear over first and waits for it.
+                            QuitWithTimePassing([this] { panel.WindowClosing(); });
+                        } else {
+                            // The close drops what waits before the worker may
+                            // run on: its first step, taken here while the
+                            // lines still hold.
+                            sink.Quit();
+                            lines.RunFree();
+                            panel.WindowClosing();
+                            sink.WaitIdle();
+                        }
                     }
                     break;
                 case 10:
@@ -410,6 +497,7 @@ public:
                 case 16: {
                     // A throttle app's line, as its server runs it.
                     const int t = pick(2);
+                    SpeedAsked();
                     switch (pick(4)) {
                         case 0:
                             withrottle::SpeedAction(t, pick(kSpeedSteps + 1), kDirections[2 * pick(2)])(panel);
@@ -435,6 +523,38 @@ public:
                     panel.SetRoute(pick(2));
                     starts.push_back(now);
                     break;
+                case 19:
+                case 20:
+                    // "Verdrahtung prüfen": begun, stepped through with its
+                    // keys, a coil pulsed again, left.
+                    if (!wiring) {
+                        BeginWiringTest();
+                        starts.push_back(now);
+                        break;
+                    }
+                    switch (pick(6)) {
+                        case 0: LatchTest(wiring->Next()); break;
+                        case 1: LatchTest(wiring->Previous()); break;
+                        case 2: LatchTest(wiring->Last()); break;
+                        case 3: LatchTest(wiring->Repeat()); break;
+                        default: EndWiringTest(); break;
+                    }
+                    break;
+                case 21:
+                    SaveInEditor();
+                    break;
+                case 22:
+                    // The phone page's own actions: a section straight to a
+                    // feed, a turnout to a leg (a throw only when it is not there).
+                    if (pick(2) == 0) {
+                        panel.SetSectionFeed(pick(2), static_cast<SectionFeed>(pick(3)));
+                    } else {
+                        const int turnout = pick(2);
+                        const TurnoutLeg leg = pick(2) == 0 ? TurnoutLeg::Leg1 : TurnoutLeg::Leg2;
+                        if (panel.state().Turnout(turnout).leg != leg) panel.ThrowTurnout(turnout);
+                        starts.push_back(now);
+                    }
+                    break;
                 default:
                     Advance(pick(3) == 0 ? pick(3 * kTick) : pick(12));
                     break;
@@ -442,6 +562,7 @@ public:
         }
         if (quitAt < 0) {
             if (lines.unplugged()) unplugged.back().second = now;
+            if (wiring) EndWiringTest();  // the outputs are the screen's again
             Settle();
         }
         std::string broken = Check(Latches(), stops, quitAt, runningAtQuit);
@@ -449,13 +570,14 @@ public:
             const std::lock_guard lock(mutex);
             broken += checks;
         }
-        broken += CheckCoilGroups(Latches(), stops, starts, quitAt);
+        broken += CheckCoilGroups(Latches(), stops, quitAt);
+        broken += CheckWiringTests(Latches());
         if (broken.empty()) return broken;
         // The latches, for a failure: time, length, kind and the bits set.
         trace << "\nlatches:";
         for (const Latch& latch : Latches()) {
             trace << "\n  " << latch.at << " " << latch.report.bitCount << " k" << static_cast<int>(latch.report.kind)
-                  << ":";
+                  << " #" << latch.report.sequence << ":";
             for (int k = 1; k <= latch.report.bitCount; ++k) {
                 if (latch.Set(k)) trace << " " << k;
             }
@@ -464,8 +586,7 @@ public:
     }
 
 private:
-    std::string CheckCoilGroups(const std::vector<Latch>& l, const std::vector<long>& stops,
-                                const std::vector<long>& starts, long quitAt) {
+    std::string CheckCoilGroups(const std::vector<Latch>& l, const std::vector<long>& stops, long quitAt) {
         std::ostringstream broken;
         for (const Latch& latch : l) {
             if (shortLimit_ == 0 || latch.report.bitCount != kShortBits) continue;
@@ -638,6 +759,15 @@ private:
                     }};
     std::vector<std::pair<long, long>> unplugged;  // from, to (LONG_MAX: still out)
     std::vector<long> reopened;
+    std::optional<WiringTest> wiring;
+    std::vector<OutputImage> testImages;  // every image the wiring test handed over
+    struct WiringRun {
+        long begun = 0;
+        long ended = LONG_MAX;
+        long speedAsked = LONG_MAX;  // the first speed or direction asked for after its end
+    };
+    std::vector<WiringRun> wiringRuns;
+    std::vector<long> starts;     // throws, resets and loads: what may start a pulse
     bool endeOnOpenPort = false;
     ChainLengthsInMemory chainLengths;
     Panel panel;
