@@ -66,7 +66,11 @@ int RunHeadlessProgram(int& argc, char** argv, const ProgramOptions& options) {
     ReloadOnHangUp({});
     QCoreApplication app(argc, argv);
     if (options.editFile) {
+#ifdef STELLPULT_WITHOUT_WINDOW
+        SayLine(QStringLiteral("stellpult: --bearbeiten braucht ein Fenster: stellpult --bearbeiten DATEI"));
+#else
         SayLine(QStringLiteral("stellpult: --bearbeiten braucht ein Fenster, nicht --ohne-fenster"));
+#endif
         return 2;
     }
     bool quitting = false;

@@ -249,7 +249,31 @@ async function refusedStarts() {
   }
 }
 
+// The usage, the version and a wrong call name the program called: the
+// service's program says stellpult-ohne-fenster and leaves out what it does
+// not take.
+function callsNameTheProgram() {
+  const program = path.resolve(process.env.STELLPULT_PROGRAM);
+  const name = path.basename(program);
+  const slim = name !== "stellpult";
+  const run = (...args) => spawnSync(program, args, { env: {}, timeout: 20000, encoding: "utf8" });
+  const help = run("--help");
+  assert.equal(help.status, 0, help.stderr);
+  assert.ok(help.stdout.startsWith(`Aufruf: ${name} [OPTION]... [ORDNER]\n`), help.stdout);
+  assert.equal(/--bearbeiten/.test(help.stdout), !slim, help.stdout);
+  assert.equal(/^ +--ohne-fenster/m.test(help.stdout), !slim, help.stdout);
+  const version = run("--version");
+  assert.match(version.stdout, new RegExp(`^${name} \\d+\\.\\d+\\.\\d+\n$`));
+  const wrong = run("--bogus");
+  assert.equal(wrong.status, 2);
+  assert.ok(wrong.stderr.startsWith(`stellpult: unbekannte Option --bogus\nAufruf: ${name} `), wrong.stderr);
+  const editor = slim ? run("--bearbeiten", "a.txt") : run("--ohne-fenster", "--bearbeiten", "a.txt");
+  assert.equal(editor.status, 2);
+  assert.match(editor.stderr, /^stellpult: --bearbeiten braucht ein Fenster[^\n]*\n$/);
+}
+
 async function main() {
+  callsNameTheProgram();
   await refusedStarts();
   await drivenFromThePhone();
   await quitDuringASend();
