@@ -76,27 +76,28 @@ const ProgramOption kOptions[] = {
     {"--ohne-fenster", OptionValue::None,
      "  --ohne-fenster          ohne Bildschirm: das Stellpult l\u00E4uft als Dienst, das\n"
      "                          Telefon ist seine Bedienung (die Fernbedienung ist an)\n",
-     TakeWithoutWindow},
+     true, TakeWithoutWindow},
     {"--fernbedienung", OptionValue::Optional,
      "  --fernbedienung[=PORT]  die Fernbedienung f\u00FCr diesen Lauf an (Port 8413,\n"
      "                          wenn keiner genannt ist)\n",
-     TakeRemote},
+     false, TakeRemote},
     {"--withrottle", OptionValue::Optional,
      "  --withrottle[=PORT]     Telefon-Apps (WiThrottle) f\u00FCr diesen Lauf an (Port 12090,\n"
      "                          wenn keiner genannt ist)\n",
-     TakeWiThrottle},
+     false, TakeWiThrottle},
     {"--withrottle-zulassen", OptionValue::Optional,
-     "  --withrottle-zulassen=ID  das Telefon ID darf in diesem Lauf fahren (mehrfach)\n", TakeWiThrottleAllowed},
+     "  --withrottle-zulassen=ID  das Telefon ID darf in diesem Lauf fahren (mehrfach)\n", false,
+     TakeWiThrottleAllowed},
     {"--bearbeiten", OptionValue::Next,
      "  --bearbeiten DATEI      nur der Plan-Editor f\u00FCr die Konfigurationsdatei DATEI,\n"
      "                          ohne Port und neben einem laufenden Stellpult\n",
-     TakeEditFile},
+     true, TakeEditFile},
     {"--kette-messen", OptionValue::None,
      "  --kette-messen [ORDNER] nur die Registerkette \u00FCber ihre R\u00FCckleitung messen\n"
      "                          (Port aus paramet.txt), ohne Fenster\n",
-     TakeMeasureChain},
-    {"--help", OptionValue::None, "  --help                  nur diese Hilfe\n", TakeHelp},
-    {"--version", OptionValue::None, "  --version               nur die Version\n", TakeVersion},
+     false, TakeMeasureChain},
+    {"--help", OptionValue::None, "  --help                  nur diese Hilfe\n", false, TakeHelp},
+    {"--version", OptionValue::None, "  --version               nur die Version\n", false, TakeVersion},
 };
 
 // The toolkit's options that take the next argument as their value.
@@ -163,26 +164,55 @@ ProgramOptions ReadCommandLine(std::span<const std::string_view> arguments) {
     return options;
 }
 
-std::string UsageText() {
-    std::string text =
-        "Aufruf: stellpult [OPTION]... [ORDNER]\n"
-        "        stellpult --ohne-fenster [--fernbedienung[=PORT]] [ORDNER]\n"
-        "Das Stellpult einer analogen Modellbahn. ORDNER ist der Arbeitsordner mit den\n"
-        "Konfigurationsdateien (*.txt) und paramet.txt; ohne ihn der Startordner oder\n"
-        "der Ordner vom letzten Mal.\n"
-        "\n";
-    for (const ProgramOption& option : kOptions) text += option.usage;
+std::string UsageText(Program program) {
+    const bool withWindow = program == Program::Panel;
+    std::string text;
+    if (withWindow) {
+        text =
+            "Aufruf: stellpult [OPTION]... [ORDNER]\n"
+            "        stellpult --ohne-fenster [--fernbedienung[=PORT]] [ORDNER]\n"
+            "Das Stellpult einer analogen Modellbahn. ORDNER ist der Arbeitsordner mit den\n"
+            "Konfigurationsdateien (*.txt) und paramet.txt; ohne ihn der Startordner oder\n"
+            "der Ordner vom letzten Mal.\n";
+    } else {
+        text =
+            "Aufruf: stellpult-ohne-fenster [OPTION]... [ORDNER]\n"
+            "Das Stellpult einer analogen Modellbahn ohne Bildschirm, wie stellpult\n"
+            "--ohne-fenster: das Telefon ist seine Bedienung (die Fernbedienung ist an,\n"
+            "Port 8413). ORDNER ist der Arbeitsordner mit den Konfigurationsdateien (*.txt)\n"
+            "und paramet.txt; ohne ihn der Startordner oder der Ordner vom letzten Mal.\n";
+    }
+    text += "\n";
+    for (const ProgramOption& option : kOptions) {
+        if (withWindow || !option.windowProgramOnly) text += option.usage;
+    }
+    text += withWindow ? "\n"
+                         "Ohne Fenster geht jede Meldung als eine Zeile auf die Fehlerausgabe; SIGHUP\n"
+                         "l\u00E4dt paramet.txt und die Konfigurationsdatei neu, SIGTERM und SIGINT beenden.\n"
+                         "\n"
+                       : "\n"
+                         "Jede Meldung geht als eine Zeile auf die Fehlerausgabe; SIGHUP l\u00E4dt\n"
+                         "paramet.txt und die Konfigurationsdatei neu, SIGTERM und SIGINT beenden.\n"
+                         "\n";
+    if (withWindow) {
+        text +=
+            "Exit-Status: 0 nach \u201EEnde\u201C oder SIGTERM, 1 ohne Anzeige, wenn das Stellpult\n"
+            "schon l\u00E4uft oder der Ordner ohne Fenster nicht beschreibbar ist, 2 bei einem\n"
+            "falschen Aufruf (unbekannte Option, kein solcher Ordner).\n";
+    } else {
+        text +=
+            "Exit-Status: 0 nach SIGTERM oder SIGINT, 1 wenn das Stellpult schon l\u00E4uft oder\n"
+            "der Ordner nicht beschreibbar ist, 2 bei einem falschen Aufruf (unbekannte\n"
+            "Option, kein solcher Ordner).\n";
+    }
     text +=
-        "\n"
-        "Ohne Fenster geht jede Meldung als eine Zeile auf die Fehlerausgabe; SIGHUP\n"
-        "l\u00E4dt paramet.txt und die Konfigurationsdatei neu, SIGTERM und SIGINT beenden.\n"
-        "\n"
-        "Exit-Status: 0 nach \u201EEnde\u201C oder SIGTERM, 1 ohne Anzeige, wenn das Stellpult\n"
-        "schon l\u00E4uft oder der Ordner ohne Fenster nicht beschreibbar ist, 2 bei einem\n"
-        "falschen Aufruf (unbekannte Option, kein solcher Ordner).\n";
+        "Mit --kette-messen: 0 mit gefundener Kette, 1 ohne R\u00FCckleitung oder wenn das\n"
+        "Muster nicht zur\u00FCckkam, 2 wenn nichts gemessen werden konnte.\n";
     return text;
 }
 
-std::string VersionText() { return "stellpult " STELLPULT_VERSION "\n"; }
+std::string VersionText(Program program) {
+    return std::string(program == Program::Panel ? "stellpult" : "stellpult-ohne-fenster") + " " STELLPULT_VERSION "\n";
+}
 
 }  // namespace stellpult

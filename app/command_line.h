@@ -42,10 +42,18 @@ enum class OptionValue {
 
 using OptionalValue = std::optional<std::string_view>;
 
+// The two programs that read this command line: the usage and the version
+// name the one called and list what it takes.
+enum class Program {
+    Panel,               // stellpult, with its window or --ohne-fenster
+    PanelWithoutWindow,  // stellpult-ohne-fenster, the service's program
+};
+
 struct ProgramOption {
     std::string_view name;  // "--fernbedienung"
     OptionValue value;
     std::string_view usage;  // its lines in the usage text
+    bool windowProgramOnly;  // left out of the usage of the program without a window
     // Takes the option into `options`; a German problem line when its value
     // is wrong or missing, else empty.
     std::string (*take)(ProgramOptions& options, OptionalValue value);
@@ -59,7 +67,7 @@ extern const std::span<const ProgramOption> kProgramOptions;
 // dash: -platform xcb, -style fusion, ...) are passed over with their values.
 ProgramOptions ReadCommandLine(std::span<const std::string_view> arguments);
 
-std::string UsageText();
-std::string VersionText();
+std::string UsageText(Program program);
+std::string VersionText(Program program);
 
 }  // namespace stellpult

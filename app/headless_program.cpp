@@ -42,14 +42,18 @@ void Reload(PanelSession& session, EventLog& log) {
     session.Run([&stored](Panel& p) { p.LoadAfresh(stored.empty() ? p.state().layoutFile : stored); });
 }
 
-// For the person who starts it at a terminal: where the phone finds the
-// page, its code, and the code to scan. Never into a log: the code is the key.
+// For the person who starts it at a terminal: every address the phone finds
+// the page under (a phone may be on another of the computer's networks), its
+// code, and the first address to scan. Never into a log: the code is the key.
 void ShowAddressOnTerminal(RemoteControl& remote) {
-    if (!::isatty(STDOUT_FILENO) || remote.address().isEmpty()) return;
-    const QString address = remote.address();
-    const QrModules code = EncodeQr(address.toUtf8());
-    std::printf("\nFernbedienung: %s\nZugangscode:   %s\n\n%s\n", address.toUtf8().constData(),
-                remote.server().code().text().toUtf8().constData(), QrForTerminal(code).c_str());
+    if (!::isatty(STDOUT_FILENO)) return;
+    const QStringList addresses = remote.addresses();
+    if (addresses.isEmpty()) return;
+    std::printf("\nFernbedienung: %s\n", addresses.front().toUtf8().constData());
+    for (qsizetype i = 1; i < addresses.size(); ++i) std::printf("               %s\n", addresses[i].toUtf8().constData());
+    const QrModules code = EncodeQr(addresses.front().toUtf8());
+    std::printf("Zugangscode:   %s\n\n%s\n", remote.server().code().text().toUtf8().constData(),
+                QrForTerminal(code).c_str());
     std::fflush(stdout);
 }
 
@@ -66,7 +70,11 @@ int RunHeadlessProgram(int& argc, char** argv, const ProgramOptions& options) {
     ReloadOnHangUp({});
     QCoreApplication app(argc, argv);
     if (options.editFile) {
+#ifdef STELLPULT_WITHOUT_WINDOW
+        SayLine(QStringLiteral("stellpult: --bearbeiten braucht ein Fenster: stellpult --bearbeiten DATEI"));
+#else
         SayLine(QStringLiteral("stellpult: --bearbeiten braucht ein Fenster, nicht --ohne-fenster"));
+#endif
         return 2;
     }
     bool quitting = false;

@@ -39,6 +39,9 @@ std::optional<fs::path> RememberedFolder() {
 }
 
 void RememberFolder(const fs::path& folder) {
+    // Every write replaces the file and waits for the disk (tens of ms); a
+    // service starts in the same folder every time, before its first latch.
+    if (RememberedFolder() == folder) return;
     OpenUserSettings()->setValue(kFolderKey, QFile::decodeName(folder.string().c_str()));
 }
 

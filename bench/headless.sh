@@ -15,14 +15,14 @@ cp "$examples/norvalde.txt" "$examples/paramet.txt" "$work/"
 mkdir -m 700 "$work/home"
 
 # A latch is a line of the trace that starts with its time; the opening's line does not.
-latched() { grep -q '^[0-9]' "$work/spur.log" 2>/dev/null; }
+latched() { has_digit_line "$work/spur.log"; }
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 
 run() {
     local name=$1 run=$2 idle=$3
     shift 3
     rm -f "$work/spur.log"
-    start=$(date +%s%N)
+    clock_us start
     env -i HOME="$work/home" XDG_RUNTIME_DIR="$work/home" XDG_CONFIG_HOME="$work/home" \
         STELLPULT_COM1="sim:$work/spur.log" STELLPULT_DELAY_US=0 \
         setsid "$@" --fernbedienung=$((20000 + RANDOM % 20000)) "$work" >/dev/null 2>&1 &
@@ -31,8 +31,8 @@ run() {
         echo "run $run: no latched image within 20 s" >&2
         exit 1
     fi
-    first=$(date +%s%N)
-    line="start to first latched image: $(((first - start) / 1000000)) ms"
+    clock_us first
+    line="start to first latched image: $(((first - start) / 1000)) ms"
     if [ "$idle" != no ]; then
         sleep 2  # the load's pulses over
         rss_kb=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")

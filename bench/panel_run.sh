@@ -16,14 +16,35 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits until `condition` holds, polling; false after `seconds`.
+# The clock in microseconds into the named variable, and a pause, both from
+# the shell itself: a clock or a pause that starts a process (date, sleep)
+# costs milliseconds and takes a core from the panel being timed.
+clock_us() { printf -v "$1" '%s' "${EPOCHREALTIME//[!0-9]/}"; }
+exec {nap}<> <(:)
+pause() { read -r -t "$1" -u "$nap" || true; }
+
+# Waits until `condition` holds, polling; false after `seconds`. A condition
+# that polls often is best made of shell builtins for the same reason.
 wait_for() {
     local seconds=$1
     shift
-    local deadline=$(($(date +%s%N) + seconds * 1000000000))
+    local deadline now
+    clock_us deadline
+    deadline=$((deadline + seconds * 1000000))
     until "$@"; do
-        [ "$(date +%s%N)" -lt "$deadline" ] || return 1
-        sleep 0.002
+        clock_us now
+        [ "$now" -lt "$deadline" ] || return 1
+        pause 0.002
     done
+}
+
+# Whether the file holds a line that starts with a digit, without grep.
+has_digit_line() {
+    local line
+    [ -f "$1" ] || return 1
+    while IFS= read -r line; do
+        [[ $line == [0-9]* ]] && return 0
+    done <"$1"
+    return 1
 }
 ended() { ! kill -0 "$pid" 2>/dev/null; }

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QWebSocket>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -15,8 +16,8 @@
 
 #include "largest_layout.h"
 #include "main_window.h"
+#include "panel_assembly.h"
 #include "panel_session.h"
-#include "port_line_library.h"
 #include "remote_control.h"
 #include "remote_limits.h"
 #include "test_support.h"
@@ -30,12 +31,18 @@ std::string DemoLayout() {
 }
 
 // Argument 0: the demo layout; 1: the largest layout the file format allows.
+// Built as the window program builds it (panel_assembly.h): the window, the
+// remote control, and the sends on their own thread.
 struct RemoteBench {
     RemoteBench(int phones, bool largest) {
-        lines.SetLatchListener([this](const std::vector<bool>&) { ++latches; });
         dir.Write("anlage.txt", largest ? LargestLayout() : DemoLayout());
         dir.Write("paramet.txt", " 0 \r\nanlage.txt\r\n");
-        session.Start();
+        // On the sending thread.
+        panel.lines().SetLatchListener([this](const std::vector<bool>&) { ++latches; });
+        MainWindow& window = panel.AddFace<MainWindow>();
+        panel.SendOnOwnThread();
+        RemoteControl& remote = panel.AddFace<RemoteControl>();
+        panel.Start();
         window.show();
         remote.SetListenAddress(QHostAddress(QHostAddress::LocalHost));
         remote.SwitchOnForThisRun(0);
@@ -64,6 +71,7 @@ struct RemoteBench {
     static void WaitUntil(Predicate done) {
         while (!done()) QCoreApplication::processEvents();
     }
+    PanelSession& session() const { return panel.session(); }
 
     // The window and the remote read the per-user settings (the access code
     // among them) as they are made, so the settings go to the scratch folder first.
@@ -76,13 +84,10 @@ struct RemoteBench {
 
     testing::ScratchDirectory dir;
     ScratchSettings settings{dir};
-    PortLineLibrary lines{LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 0}};
-    PanelSession session{lines, dir.path()};
-    MainWindow window{session};
-    RemoteControl remote{session};
+    std::atomic<int> latches = 0;
+    PanelAssembly panel{LineSettings{.com1Device = "sim", .delayUnitMicroseconds = 0}, dir.path()};
     std::vector<std::unique_ptr<QWebSocket>> sockets;
     std::vector<int> states;
-    int latches = 0;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -97,7 +102,7 @@ void Report(benchmark::State& state, const std::vector<double>& seconds) {
 void BM_TapToLatch(benchmark::State& state) {
     constexpr int kPhones = 10;  // taken in turn, each well under its message limit
     RemoteBench bench(kPhones, state.range(0) != 0);
-    const int sections = bench.session.panel().state().layout.sectionCount;
+    const int sections = bench.session().panel().state().layout.sectionCount;
     std::vector<double> seconds;
     int i = 0;
     for (auto _ : state) {
@@ -124,13 +129,13 @@ BENCHMARK(BM_TapToLatch)->Arg(0)->Arg(1)->UseManualTime()->Iterations(100)->Unit
 void BM_ChangeToTwentyPages(benchmark::State& state) {
     constexpr int kPages = 20;
     RemoteBench bench(kPages, state.range(0) != 0);
-    const int sections = bench.session.panel().state().layout.sectionCount;
+    const int sections = bench.session().panel().state().layout.sectionCount;
     std::vector<double> seconds;
     int i = 0;
     for (auto _ : state) {
         const std::vector<int> before = bench.states;
         const auto start = Clock::now();
-        bench.session.Run([&](Panel& p) { p.CycleSection(i % sections); });
+        bench.session().Run([&](Panel& p) { p.CycleSection(i % sections); });
         RemoteBench::WaitUntil([&] {
             for (std::size_t p = 0; p < before.size(); ++p)
                 if (bench.states[p] == before[p]) return false;

@@ -1,5 +1,9 @@
 #include "local_address.h"
 
+#include <algorithm>
+
+#include <QFileInfo>
+#include <QHostInfo>
 #include <QNetworkInterface>
 
 namespace stellpult {
@@ -22,6 +26,11 @@ void ForEachUpAddress(Use use) {
             continue;
         for (const QNetworkAddressEntry& entry : interface.addressEntries()) use(entry.ip());
     }
+}
+
+QString HostInAddress(const QHostAddress& host) {
+    return host.protocol() == QAbstractSocket::IPv6Protocol ? QLatin1Char('[') + host.toString() + QLatin1Char(']')
+                                                             : host.toString();
 }
 
 }  // namespace
@@ -60,9 +69,28 @@ QList<QHostAddress> HomeListenAddresses() {
 
 QString ShownHost(const QList<QHostAddress>& listening) {
     const bool loopbackOnly = listening.size() == 1 && listening.front().isLoopback();
-    const QHostAddress host = loopbackOnly ? listening.front() : HomeNetworkAddress();
-    return host.protocol() == QAbstractSocket::IPv6Protocol ? QLatin1Char('[') + host.toString() + QLatin1Char(']')
-                                                             : host.toString();
+    return HostInAddress(loopbackOnly ? listening.front() : HomeNetworkAddress());
+}
+
+QStringList ReachableHosts(const QString& shown, const QList<QHostAddress>& listening, const QString& hostName) {
+    const bool loopbackOnly =
+        std::all_of(listening.begin(), listening.end(), [](const QHostAddress& a) { return a.isLoopback(); });
+    QStringList hosts{shown};
+    for (const QHostAddress& address : listening) {
+        if (address.isLoopback() && !loopbackOnly) continue;
+        if (address.protocol() == QAbstractSocket::IPv6Protocol && address.isLinkLocal()) continue;
+        const QString host = HostInAddress(address);
+        if (!hosts.contains(host)) hosts.append(host);
+    }
+    if (!hostName.isEmpty() && !hosts.contains(hostName)) hosts.append(hostName);
+    return hosts;
+}
+
+QString AnnouncedHostName() {
+    // Avahi's socket: the daemon that answers for NAME.local on the home network.
+    if (!QFileInfo::exists(QStringLiteral("/run/avahi-daemon/socket"))) return {};
+    const QString name = QHostInfo::localHostName();
+    return name.isEmpty() ? QString() : name + QStringLiteral(".local");
 }
 
 }  // namespace stellpult

@@ -3,6 +3,7 @@
 
 #include <QHostAddress>
 #include <QList>
+#include <QStringList>
 
 namespace stellpult {
 
@@ -22,5 +23,16 @@ QList<QHostAddress> HomeListenAddresses();
 // `listening`: its loopback when that is all it listens on, else
 // HomeNetworkAddress(); an IPv6 one in brackets.
 QString ShownHost(const QList<QHostAddress>& listening);
+
+// Every host under which a phone reaches a server listening on `listening`,
+// `shown` (from ShownHost) first: each address it listens on but the
+// loopback, unless that is all there is, and but IPv6 link-local ones (a
+// browser takes no interface name in an address); then `hostName` when not
+// empty. IPv6 ones in brackets.
+QStringList ReachableHosts(const QString& shown, const QList<QHostAddress>& listening, const QString& hostName);
+
+// "NAME.local" while this computer's name is announced on the home network
+// (an mDNS daemon runs), else empty.
+QString AnnouncedHostName();
 
 }  // namespace stellpult

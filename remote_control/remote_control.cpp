@@ -85,8 +85,19 @@ void RemoteControl::NewCode() {
 
 QString RemoteControl::address() const {
     if (!server_.listening()) return {};
-    const QString name = ShownHost(listenAddresses_);
-    return QStringLiteral("http://%1:%2/%3/").arg(name).arg(server_.port()).arg(server_.code().text());
+    return PageAddress(ShownHost(listenAddresses_));
+}
+
+QStringList RemoteControl::addresses() const {
+    if (!server_.listening()) return {};
+    QStringList addresses;
+    for (const QString& host : ReachableHosts(ShownHost(listenAddresses_), server_.addresses(), AnnouncedHostName()))
+        addresses.append(PageAddress(host));
+    return addresses;
+}
+
+QString RemoteControl::PageAddress(const QString& host) const {
+    return QStringLiteral("http://%1:%2/%3/").arg(host).arg(server_.port()).arg(server_.code().text());
 }
 
 }  // namespace stellpult

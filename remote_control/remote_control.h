@@ -40,6 +40,9 @@ public:
     void SetListenAddress(const QHostAddress& address) { listenAddresses_ = {address}; }
     // "http://HOST:PORT/CODE/", empty while off.
     QString address() const;
+    // Every such address a phone can reach it under, address() first
+    // (ReachableHosts); empty while off.
+    QStringList addresses() const;
     const RemoteSettings& settings() const { return settings_; }
     RemoteServer& server() { return server_; }
 
@@ -48,6 +51,7 @@ signals:
 
 private:
     bool Listen(quint16 port);
+    QString PageAddress(const QString& host) const;
     const AccessCode& EnsureCode();
 
     RemoteSettings settings_;

@@ -134,6 +134,12 @@ void RemoteServer::Stop() {
 
 quint16 RemoteServer::port() const { return tcp_.empty() ? 0 : tcp_.front()->serverPort(); }
 
+QList<QHostAddress> RemoteServer::addresses() const {
+    QList<QHostAddress> addresses;
+    for (const GuardedTcpServer* server : tcp_) addresses.append(server->serverAddress());
+    return addresses;
+}
+
 int RemoteServer::openConnections() const {
     int open = 0;
     for (const GuardedTcpServer* server : tcp_) open += server->openConnections();

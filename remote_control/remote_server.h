@@ -40,6 +40,8 @@ public:
     void Stop();
     bool listening() const { return http_ != nullptr; }
     quint16 port() const;
+    // The addresses it listens on, those left out not among them.
+    QList<QHostAddress> addresses() const;
     QString errorText() const { return error_; }
 
     const AccessCode& code() const { return code_; }

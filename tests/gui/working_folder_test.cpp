@@ -1,5 +1,7 @@
 // The folder the panel works in: named on the command line, the current one,
 // the remembered one, or offered at a first start; shown on the "Config" page.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -100,6 +102,25 @@ private slots:
         QCOMPARE(missing.action, CommandLineAction::Wrong);
         QVERIFY(QString::fromStdString(missing.problem).contains(QStringLiteral("kein Ordner")));
         QVERIFY(!missing.folder);
+    }
+
+    // A start in the folder of the last run leaves the settings file alone:
+    // each write replaces it and waits for the disk before the first latch.
+    void theSameFolderIsNotWrittenAgain() {
+        QTemporaryDir first, second;
+        const std::string file = settings_.filePath(QStringLiteral("stellpult/stellpult.conf")).toStdString();
+        const auto inode = [&file] {
+            struct stat status {};
+            return ::stat(file.c_str(), &status) == 0 ? status.st_ino : ino_t{0};
+        };
+        RememberFolder(Path(first.path()));
+        const ino_t written = inode();
+        QVERIFY(written != 0);
+        RememberFolder(Path(first.path()));
+        QCOMPARE(inode(), written);
+        RememberFolder(Path(second.path()));
+        QCOMPARE(RememberedFolder(), Path(second.path()));
+        QVERIFY(inode() != written);
     }
 
     void aFirstStartCreatesTheExampleFolder() {

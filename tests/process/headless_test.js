@@ -2,7 +2,8 @@
 // display variables, nothing of the desktop), the address and code read from
 // its standard output, the layout driven through the page's protocol and
 // read back from the simulated chain's trace; SIGHUP after the layout file
-// changed; SIGTERM while a send runs; a port that is missing at start.
+// changed; SIGTERM while a send runs; a port that is missing at start; at a
+// terminal, every address listed; the usage naming the program called.
 //
 // Environment: STELLPULT_PROGRAM. Runs under node --experimental-websocket.
 "use strict";
@@ -249,7 +250,77 @@ async function refusedStarts() {
   }
 }
 
+// The usage, the version and a wrong call name the program called: the
+// service's program says stellpult-ohne-fenster and leaves out what it does
+// not take.
+function callsNameTheProgram() {
+  const program = path.resolve(process.env.STELLPULT_PROGRAM);
+  const name = path.basename(program);
+  const slim = name !== "stellpult";
+  const run = (...args) => spawnSync(program, args, { env: {}, timeout: 20000, encoding: "utf8" });
+  const help = run("--help");
+  assert.equal(help.status, 0, help.stderr);
+  assert.ok(help.stdout.startsWith(`Aufruf: ${name} [OPTION]... [ORDNER]\n`), help.stdout);
+  assert.equal(/--bearbeiten/.test(help.stdout), !slim, help.stdout);
+  assert.equal(/^ +--ohne-fenster/m.test(help.stdout), !slim, help.stdout);
+  const version = run("--version");
+  assert.match(version.stdout, new RegExp(`^${name} \\d+\\.\\d+\\.\\d+\n$`));
+  const wrong = run("--bogus");
+  assert.equal(wrong.status, 2);
+  assert.ok(wrong.stderr.startsWith(`stellpult: unbekannte Option --bogus\nAufruf: ${name} `), wrong.stderr);
+  const editor = slim ? run("--bearbeiten", "a.txt") : run("--ohne-fenster", "--bearbeiten", "a.txt");
+  assert.equal(editor.status, 2);
+  assert.match(editor.stderr, /^stellpult: --bearbeiten braucht ein Fenster[^\n]*\n$/);
+}
+
+// Started at a terminal: every address listed answers with the page, the
+// first is the one on the line for scripts, the code and the QR code follow.
+async function addressesAtATerminal() {
+  const panel = new Headless(kLayout);
+  const home = path.join(panel.scratch, "home");
+  fs.mkdirSync(home, { mode: 0o700 });
+  const pidFile = path.join(panel.scratch, "pid");
+  const quote = (text) => `'${text.replaceAll("'", "'\\''")}'`;
+  const port = await freePort();
+  // script(1) gives the program a terminal; the shell's pid becomes the program's.
+  const command = `echo $$ > ${quote(pidFile)}; exec ${quote(panel.program())} --ohne-fenster --fernbedienung=${port} ${quote(panel.scratch)}`;
+  const child = spawn("script", ["-qec", command, "/dev/null"], {
+    env: { PATH: process.env.PATH, SHELL: "/bin/sh", HOME: home, XDG_RUNTIME_DIR: home,
+           XDG_CONFIG_HOME: home, STELLPULT_COM1: `sim:${panel.trace}`, STELLPULT_DELAY_US: "0" },
+    stdio: ["pipe", "pipe", "pipe"],
+  });
+  let printed = "";
+  child.stdout.on("data", (data) => (printed += data));
+  try {
+    await waitFor("the code at the terminal", () => /Zugangscode: +\S+/.test(printed), 20000);
+    const text = printed.replaceAll("\r", "");
+    const code = text.match(/Zugangscode: +(\S+)/)[1];
+    const block = text.slice(text.indexOf("Fernbedienung:"), text.indexOf("Zugangscode:"));
+    const listed = block.match(/http:\/\/\S+/g);
+    assert.ok(listed && listed.length >= 1, text);
+    assert.equal(listed[0], text.match(/^http:\/\/\S+$/m)[0], "the script's line first");
+    assert.equal(new Set(listed).size, listed.length, "each address once");
+    for (const url of listed) {
+      assert.ok(url.endsWith(`:${port}/${code}/`), url);
+      const answer = await fetch(url);
+      assert.equal(answer.status, 200, url);
+      await answer.text();
+    }
+    assert.match(text.slice(text.indexOf("Zugangscode:")), /[\u2580\u2584\u2588]/, "a QR code drawn");
+  } finally {
+    if (fs.existsSync(pidFile)) {
+      const pid = Number(fs.readFileSync(pidFile, "utf8"));
+      try { process.kill(pid, "SIGTERM"); } catch {}
+      await waitFor("the panel to end", () => { try { process.kill(pid, 0); return false; } catch { return true; } }, 10000);
+    }
+    child.kill("SIGKILL");
+    panel.close();
+  }
+}
+
 async function main() {
+  callsNameTheProgram();
+  await addressesAtATerminal();
   await refusedStarts();
   await drivenFromThePhone();
   await quitDuringASend();

@@ -304,5 +304,38 @@ TEST(HomeNetwork, OnlyAddressesTheInternetDoesNotRoute) {
     EXPECT_TRUE(listen.contains(HomeNetworkAddress())) << HomeNetworkAddress().toString().toStdString();
 }
 
+// What the terminal lists for a phone: the shown host first, every other
+// address the server listens on once, never the loopback beside others nor
+// an IPv6 link-local one (no browser takes it), the announced name last.
+TEST(HomeNetwork, ReachableHostsListEachUsableAddressOnce) {
+    const auto addresses = [](std::initializer_list<const char*> texts) {
+        QList<QHostAddress> list;
+        for (const char* text : texts) list.append(QHostAddress(QString::fromLatin1(text)));
+        return list;
+    };
+    const struct {
+        const char* what;
+        const char* shown;
+        QList<QHostAddress> listening;
+        const char* name;
+        const char* hosts;  // as listed, one space between
+    } rows[] = {
+        {"loopback only", "127.0.0.1", addresses({"127.0.0.1"}), "", "127.0.0.1"},
+        {"both loopbacks only", "127.0.0.1", addresses({"127.0.0.1", "::1"}), "", "127.0.0.1 [::1]"},
+        {"home network",
+         "192.168.1.5",
+         addresses({"127.0.0.1", "::1", "192.168.1.5", "10.0.0.7", "fd00::2", "fe80::1", "169.254.3.4"}),
+         "",
+         "192.168.1.5 10.0.0.7 [fd00::2] 169.254.3.4"},
+        {"shown in the middle", "[fd00::2]", addresses({"::1", "192.168.1.5", "fd00::2"}), "anlage.local",
+         "[fd00::2] 192.168.1.5 anlage.local"},
+    };
+    for (const auto& row : rows) {
+        const QStringList hosts =
+            ReachableHosts(QString::fromLatin1(row.shown), row.listening, QString::fromLatin1(row.name));
+        EXPECT_EQ(hosts.join(QLatin1Char(' ')).toStdString(), row.hosts) << row.what;
+    }
+}
+
 }  // namespace
 }  // namespace stellpult
