@@ -11,7 +11,7 @@
 
 #include "output_map.h"
 #include "panel_session.h"
-#include "wiring_test.h"
+#include "wiring_steps.h"
 
 class QCheckBox;
 class QLabel;
