@@ -4,12 +4,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,7 +24,6 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <chrono>
 
 #include "bit_readout.h"
 #include "captions.h"
@@ -34,12 +31,11 @@
 #include "curve_area.h"
 #include "chain_lamp.h"
 #include "lamp.h"
-#include "layout_file_marks.h"
+#include "layout_file_list.h"
 #include "load_warnings.h"
 #include "message_box.h"
 #include "plan_geometry.h"
 #include "plan_view.h"
-#include "settings_file.h"
 #include "twips.h"
 #include "view_colours.h"
 #include "widget_names.h"
@@ -51,8 +47,6 @@ namespace {
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int kReadoutHeight = 2535;  // twips, the design height of the read-out
-// How long the file list waits for a burst of file changes to end.
-constexpr std::chrono::milliseconds kFileListSettling(200);
 // Title bar and borders a window manager usually adds, in pixels.
 constexpr QSize kUsualWindowFrame(16, 48);
 
@@ -183,7 +177,7 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
 
     auto* fileFrame = Frame(widget_names::FileFrame(), QStringLiteral("Auswahl Konfigurationsdatei"), configPage,
                             {6600, 1440, 3495, 4815});
-    fileList_ = Place(new QListWidget(fileFrame), widget_names::FileList(), 240, 360, 2895, 4170);
+    fileList_ = Place(new LayoutFileList(session_, fileFrame), widget_names::FileList(), 240, 360, 2895, 4170);
     // The folder the panel works in, in full as the tooltip and short under the frame.
     const QString folder =
         QDir::toNativeSeparators(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
@@ -193,12 +187,7 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
         QFontMetrics(folderLabel->font())
             .elidedText(QStringLiteral("Ordner: ") + ShortFolderName(folder), Qt::ElideMiddle, folderLabel->width()));
     folderLabel->setToolTip(folder);
-    const auto choose = [this](QListWidgetItem* item) {
-        const std::string name = QFile::encodeName(item->text()).toStdString();
-        session_.Run([name](Panel& p) { p.ChooseLayoutFile(name); });
-    };
-    connect(fileList_, &QListWidget::itemClicked, this, choose);
-    connect(fileList_, &QListWidget::itemActivated, this, choose);
+
     // The plan editor, for the highlighted file or a new one.
     auto* editButton = Place(new QPushButton(QStringLiteral("Bearbeiten\u2026"), configPage),
                              widget_names::EditLayoutButton(), 6600, 6600, 1695, 375);
@@ -208,19 +197,6 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
     auto* newButton = Place(new QPushButton(QStringLiteral("Neu\u2026"), configPage), widget_names::NewLayoutButton(),
                             8400, 6600, 1695, 375);
     connect(newButton, &QPushButton::clicked, this, &MainWindow::newLayoutRequested);
-    // The list follows the folder and each file in it: new files appear, and a
-    // file written in place or replaced by a rename gets its mark anew. Bursts
-    // of changes (an editor's save) are taken together.
-    fileListDue_ = new QTimer(this);
-    fileListDue_->setSingleShot(true);
-    fileListDue_->setInterval(kFileListSettling);
-    connect(fileListDue_, &QTimer::timeout, this, &MainWindow::RefreshFileList);
-    folderWatcher_ = new QFileSystemWatcher(this);
-    folderWatcher_->addPath(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
-    const auto due = [this] { fileListDue_->start(); };
-    connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, this, due);
-    connect(folderWatcher_, &QFileSystemWatcher::fileChanged, this, due);
-    RefreshFileList();
 
     // For the first start of newly soldered boards, under the curve.
     auto* wiringTest = Place(new QPushButton(QStringLiteral("Verdrahtung pr\u00FCfen"), configPage),
@@ -524,35 +500,6 @@ void MainWindow::ProcessEvents() { QCoreApplication::processEvents(); }
 
 // ---- bringing the widgets up to date ------------------------------------------
 
-void MainWindow::RefreshFileList() {
-    QDir dir(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
-    QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    names.removeAll(QString::fromLatin1(kSettingsFileName));  // the settings, never a layout
-    // A file replaced by a rename is a new file to the watcher: watch them all afresh.
-    if (const QStringList watched = folderWatcher_->files(); !watched.isEmpty()) folderWatcher_->removePaths(watched);
-    QStringList paths;
-    for (const QString& name : names) paths << dir.filePath(name);
-    if (!paths.isEmpty()) folderWatcher_->addPaths(paths);
-    QStringList shown;
-    for (int i = 0; i < fileList_->count(); ++i) shown << fileList_->item(i)->text();
-    const bool changed = names != shown;
-    if (changed) {
-        const QSignalBlocker block(fileList_);
-        fileList_->clear();
-        fileList_->addItems(names);
-    }
-    // Also when only a file's content changed: its findings may be others.
-    MarkLayoutFiles(*fileList_, session_.panel().workingDirectory());
-    if (changed) SelectCurrentFile();
-}
-
-void MainWindow::SelectCurrentFile() {
-    const QString current = QFile::decodeName(session_.state().layoutFile.c_str());
-    const QSignalBlocker block(fileList_);
-    const auto matches = fileList_->findItems(current, Qt::MatchExactly);
-    fileList_->setCurrentItem(matches.isEmpty() ? nullptr : matches.first());
-}
-
 void MainWindow::Sync() {
     const PanelState& s = session_.state();
     setWindowTitle(FromUtf8(s.WindowTitle()));
@@ -614,7 +561,7 @@ void MainWindow::Sync() {
     curveReadout_->setText(FromUtf8(s.curveReadout));
     // The highlight moves only after a load: between loads it is the user's.
     if (fileHighlightStale_) {
-        SelectCurrentFile();
+        fileList_->SelectLoadedFile();
         fileHighlightStale_ = false;
     }
 }
