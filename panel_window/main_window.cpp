@@ -144,6 +144,20 @@ void MainWindow::AddConfigBox(QWidget* box) {
 QList<QWidget*> MainWindow::CommandButtons() const { return {allOffButton_, resetButton_}; }
 
 void MainWindow::BuildConfigPage(QWidget* configPage) {
+    BuildPortFrame(configPage);
+    BuildCurveFrame(configPage);
+    BuildFileFrame(configPage);
+    // For the first start of newly soldered boards, under the curve.
+    auto* wiringTest = Place(new QPushButton(QStringLiteral("Verdrahtung pr\u00FCfen"), configPage),
+                             widget_names::WiringTestButton(), 480, 6480, 2715, 375);
+    connect(wiringTest, &QPushButton::clicked, this, &MainWindow::wiringTestRequested);
+    auto* wiringSheet = Place(new QPushButton(QStringLiteral("Verdrahtungsblatt\u2026"), configPage),
+                              widget_names::WiringSheetButton(), 3315, 6480, 2715, 375);
+    connect(wiringSheet, &QPushButton::clicked, this, &MainWindow::wiringSheetRequested);
+}
+
+// The port list, its lamp and the devices button.
+void MainWindow::BuildPortFrame(QWidget* configPage) {
     // Wider than the design by the devices button beside the lamp.
     auto* portFrame =
         Frame(widget_names::PortFrame(), QStringLiteral("COM-Schnittstelle"), configPage, {480, 360, 3030, 975});
@@ -159,7 +173,10 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
     devicesButton->setText(QStringLiteral("\u2026"));
     devicesButton->setToolTip(QStringLiteral("Ger\u00E4te f\u00FCr COM1: und COM2: w\u00E4hlen"));
     connect(devicesButton, &QToolButton::clicked, this, &MainWindow::portDevicesRequested);
+}
 
+// The throttles' curve, its read-out and "Speichern".
+void MainWindow::BuildCurveFrame(QWidget* configPage) {
     auto* curveFrame =
         Frame(widget_names::CurveFrame(), QStringLiteral("Fahrtregler-Kennlinie"), configPage, {480, 1440, 5775, 4815});
     curveArea_ = new CurveArea(
@@ -174,7 +191,10 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
                              240, 1695, 375);
     connect(saveButton, &QPushButton::clicked, this, [this] { session_.Run([](Panel& p) { p.SaveSettings(); }); });
     curveReadout_ = Place(new QLabel(curveFrame), widget_names::CurveReadout(), 240, 360, 3375, 255);
+}
 
+// The layout files, the working folder under them, and the editor's two buttons.
+void MainWindow::BuildFileFrame(QWidget* configPage) {
     auto* fileFrame = Frame(widget_names::FileFrame(), QStringLiteral("Auswahl Konfigurationsdatei"), configPage,
                             {6600, 1440, 3495, 4815});
     fileList_ = Place(new LayoutFileList(session_, fileFrame), widget_names::FileList(), 240, 360, 2895, 4170);
@@ -197,14 +217,6 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
     auto* newButton = Place(new QPushButton(QStringLiteral("Neu\u2026"), configPage), widget_names::NewLayoutButton(),
                             8400, 6600, 1695, 375);
     connect(newButton, &QPushButton::clicked, this, &MainWindow::newLayoutRequested);
-
-    // For the first start of newly soldered boards, under the curve.
-    auto* wiringTest = Place(new QPushButton(QStringLiteral("Verdrahtung pr\u00FCfen"), configPage),
-                             widget_names::WiringTestButton(), 480, 6480, 2715, 375);
-    connect(wiringTest, &QPushButton::clicked, this, &MainWindow::wiringTestRequested);
-    auto* wiringSheet = Place(new QPushButton(QStringLiteral("Verdrahtungsblatt\u2026"), configPage),
-                              widget_names::WiringSheetButton(), 3315, 6480, 2715, 375);
-    connect(wiringSheet, &QPushButton::clicked, this, &MainWindow::wiringSheetRequested);
 }
 
 void MainWindow::BuildPlanPage(QWidget* planPage) {

@@ -72,6 +72,9 @@ private:
     void ProcessEvents() override;
 
     void BuildConfigPage(QWidget* configPage);
+    void BuildPortFrame(QWidget* configPage);
+    void BuildCurveFrame(QWidget* configPage);
+    void BuildFileFrame(QWidget* configPage);
     void BuildPlanPage(QWidget* planPage);
     void BuildThrottle(QWidget* planPage, int t);
     void ShowLoadWarnings();

@@ -89,7 +89,16 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     bold.setBold(true);
     heading_->setFont(bold);
     column->addWidget(heading_);
+    column->addWidget(BuildElementPart());
+    column->addWidget(BuildLayoutPart());
+    column->addStretch();
+    ConnectElementEdits();
+    ConnectLayoutEdits();
+    Refresh();
+}
 
+// The fields of a selected element: bits, key, feed, route parts, name, points.
+QWidget* PropertyPanel::BuildElementPart() {
     elementPart_ = new QWidget;
     elementForm_ = new QFormLayout(elementPart_);
     elementForm_->setContentsMargins(0, 0, 0, 0);
@@ -135,8 +144,12 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     elementForm_->addRow(QStringLiteral("Name:"), name_);
     points_ = new PointFields;
     elementForm_->addRow(QStringLiteral("Lage:"), points_);
-    column->addWidget(elementPart_);
+    return elementPart_;
 
+}
+
+// The layout's own fields, shown while nothing is selected.
+QWidget* PropertyPanel::BuildLayoutPart() {
     layoutPart_ = new QWidget;
     auto* layoutForm = new QFormLayout(layoutPart_);
     layoutForm->setContentsMargins(0, 0, 0, 0);
@@ -155,9 +168,11 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     layoutForm->addRow(QStringLiteral("bytes:"), bytes_);
     layoutForm->addRow(QStringLiteral("breit:"), gridWidth_);
     layoutForm->addRow(QStringLiteral("hoch:"), gridHeight_);
-    column->addWidget(layoutPart_);
-    column->addStretch();
+    return layoutPart_;
+}
 
+// Each element field's change as an edit of the element shown.
+void PropertyPanel::ConnectElementEdits() {
     const auto setBits = [this] {
         const auto e = Shown();
         if (!e) return;
@@ -201,6 +216,10 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
              [place](LayoutDocument& d) { return d.Place(WithFollowingEnds(d.Records(), {place})); });
     });
     connect(name_, &QLineEdit::editingFinished, this, &PropertyPanel::CommitName);
+}
+
+// Each layout field's change as an edit of the layout's lines.
+void PropertyPanel::ConnectLayoutEdits() {
     connect(title_, &QLineEdit::editingFinished, this, &PropertyPanel::CommitTitle);
     connect(scale_, &QSpinBox::valueChanged, this, [this](int value) {
         if (shown_) return;
@@ -217,7 +236,6 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     };
     connect(gridWidth_, &QSpinBox::valueChanged, this, setSize);
     connect(gridHeight_, &QSpinBox::valueChanged, this, setSize);
-    Refresh();
 }
 
 QString PropertyPanel::BitNote(ElementRef element, int bit) const {
