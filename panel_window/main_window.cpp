@@ -36,6 +36,7 @@
 #include "message_box.h"
 #include "plan_geometry.h"
 #include "plan_view.h"
+#include "qt_text.h"
 #include "twips.h"
 #include "view_colours.h"
 #include "widget_names.h"
@@ -44,7 +45,6 @@
 namespace stellpult {
 namespace {
 
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int kReadoutHeight = 2535;  // twips, the design height of the read-out
 // Title bar and borders a window manager usually adds, in pixels.
@@ -299,7 +299,7 @@ void MainWindow::BuildThrottle(QWidget* planPage, int t) {
     speedReadout->setAlignment(Qt::AlignCenter);
     speedReadouts_[static_cast<std::size_t>(t)] = speedReadout;
     // The throttles are numbered 0 and 1, as in the README and stellpult-check.
-    frame->setToolTip(QString::fromStdString(ThrottleCaption(t)));
+    frame->setToolTip(FromUtf8(ThrottleCaption(t)));
     speedReadout->setToolTip(QStringLiteral("Fahrregler %1: Fahrstufe / Wert. Die Fahrstufe (0 bis %2) stellt der "
                                             "Schieber; der Wert (0 bis 127) ist, was die Kennlinie daraus macht und "
                                             "auf die sieben Geschwindigkeitsbits geht.")

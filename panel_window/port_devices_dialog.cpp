@@ -12,13 +12,13 @@
 #include "delay_unit_setting.h"
 #include "panel.h"
 #include "port_names.h"
+#include "qt_text.h"
 #include "serial_devices.h"
 #include "user_settings.h"
 
 namespace stellpult {
 namespace {
 
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -83,7 +83,7 @@ PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent, s
             variable ? QStringLiteral("%1 ist gesetzt: %2 \u00B5s gelten, solange die Variable gesetzt ist.")
                            .arg(QString::fromLatin1(kDelayVariable))
                            .arg(*variable)
-                     : QString::fromStdString(DelayVariableRefusal(delayEnvironment_)) +
+                     : FromUtf8(DelayVariableRefusal(delayEnvironment_)) +
                            QStringLiteral(" Es gilt der Takt hier.");
         auto* note = new QLabel(text, this);
         note->setObjectName(QStringLiteral("delayOverride"));
@@ -151,7 +151,7 @@ void PortDevicesDialog::ListDevices(const PortDevices& selected) {
 
 PortDevices PortDevicesDialog::chosen() const {
     PortDevices devices;
-    for (std::size_t i = 0; i < lists_.size(); ++i) devices[i] = lists_[i]->currentData().toString().toStdString();
+    for (std::size_t i = 0; i < lists_.size(); ++i) devices[i] = ToUtf8(lists_[i]->currentData().toString());
     return devices;
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "qt_text.h"
 #include "send_time.h"
 #include "wiring_plan.h"
 
@@ -23,7 +24,6 @@ QPushButton* Button(const QString& caption, QWidget* parent) {
     return button;
 }
 
-QString Text(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
@@ -128,7 +128,7 @@ void WiringTestDialog::ShowStep() {
                            .arg(test_.BitCount())
                            .arg(role.Register())
                            .arg(role.Stage()));
-    roleLabel_->setText(step->free ? QStringLiteral("frei") : Text(step->role));
+    roleLabel_->setText(step->free ? QStringLiteral("frei") : FromUtf8(step->role));
     if (!step->pulsed)
         modeLabel_->setText(QStringLiteral("Gehalten: nur dieses Bit ist an."));
     else if (test_.Pulsing())

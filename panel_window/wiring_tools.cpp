@@ -8,6 +8,7 @@
 #include "layout_check.h"
 #include "main_window.h"
 #include "message_box.h"
+#include "qt_text.h"
 #include "wiring_sheet.h"
 #include "wiring_test_dialog.h"
 
@@ -18,9 +19,9 @@ QString WriteLoadedWiringSheet(const PanelSession& session, const QString& path)
     if (name.empty()) return QStringLiteral("Es ist keine Konfigurationsdatei geladen.");
     std::string reason;
     const auto bytes = ReadWholeFile(session.panel().workingDirectory() / name, &reason);
-    if (!bytes) return QString::fromStdString(name + ": " + reason);
+    if (!bytes) return FromUtf8(name + ": " + reason);
     if (!WriteWiringSheet(CheckLayout(*bytes), name, QFile::encodeName(path).toStdString(), &reason))
-        return QString::fromStdString(reason);
+        return FromUtf8(reason);
     return {};
 }
 

@@ -13,6 +13,7 @@
 #include "captions.h"
 #include "line_widths.h"
 #include "plan_painter.h"
+#include "qt_text.h"
 #include "route_marks.h"
 #include "twips.h"
 
@@ -230,7 +231,7 @@ void PlanCanvas::PaintButtons(QPainter& painter) const {
     for (std::size_t i = 0; i < plan.throttleFrames.size(); ++i) {
         const TwipPoint at = plan.throttleFrames[i];
         box(QRectF(at.x, at.y, kThrottleFrameWidth, kThrottleFrameHeight), QColor(230, 230, 230, 200),
-            QString::fromStdString(ThrottleCaption(static_cast<int>(i))));
+            FromUtf8(ThrottleCaption(static_cast<int>(i))));
     }
     for (const ElementShape& shape : shapes_) {
         if (shape.element.kind == ElementKind::AllOffButton) {
