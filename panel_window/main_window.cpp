@@ -150,10 +150,10 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
     // For the first start of newly soldered boards, under the curve.
     auto* wiringTest = Place(new QPushButton(QStringLiteral("Verdrahtung pr\u00FCfen"), configPage),
                              widget_names::WiringTestButton(), 480, 6480, 2715, 375);
-    connect(wiringTest, &QPushButton::clicked, this, &MainWindow::wiringTestRequested);
+    connect(wiringTest, &QPushButton::clicked, this, &MainWindow::WiringTestRequested);
     auto* wiringSheet = Place(new QPushButton(QStringLiteral("Verdrahtungsblatt\u2026"), configPage),
                               widget_names::WiringSheetButton(), 3315, 6480, 2715, 375);
-    connect(wiringSheet, &QPushButton::clicked, this, &MainWindow::wiringSheetRequested);
+    connect(wiringSheet, &QPushButton::clicked, this, &MainWindow::WiringSheetRequested);
 }
 
 // The port list, its lamp and the devices button.
@@ -172,7 +172,7 @@ void MainWindow::BuildPortFrame(QWidget* configPage) {
     auto* devicesButton = Place(new QToolButton(portFrame), widget_names::PortDevicesButton(), 2415, 360, 375, 375);
     devicesButton->setText(QStringLiteral("\u2026"));
     devicesButton->setToolTip(QStringLiteral("Ger\u00E4te f\u00FCr COM1: und COM2: w\u00E4hlen"));
-    connect(devicesButton, &QToolButton::clicked, this, &MainWindow::portDevicesRequested);
+    connect(devicesButton, &QToolButton::clicked, this, &MainWindow::PortDevicesRequested);
 }
 
 // The throttles' curve, its read-out and "Speichern".

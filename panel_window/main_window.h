@@ -49,13 +49,13 @@ public:
 
 signals:
     // The button beside the port list: which device stands behind each entry.
-    void portDevicesRequested();
+    void PortDevicesRequested();
     // "Bearbeiten…" with a file highlighted in the list, and "Neu…".
     void editLayoutRequested(const QString& fileName);
     void newLayoutRequested();
     // The Config page's "Verdrahtung prüfen" and "Verdrahtungsblatt…".
-    void wiringTestRequested();
-    void wiringSheetRequested();
+    void WiringTestRequested();
+    void WiringSheetRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

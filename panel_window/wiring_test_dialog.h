@@ -21,16 +21,6 @@ namespace stellpult {
 
 class WiringPlan;
 
-// Object names, for tests.
-namespace wiring_test_names {
-inline QString Dialog() { return QStringLiteral("wiringTest"); }
-inline QString BitLabel() { return QStringLiteral("wiringBit"); }
-inline QString RoleLabel() { return QStringLiteral("wiringRole"); }
-inline QString ModeLabel() { return QStringLiteral("wiringMode"); }
-inline QString SendTimeLabel() { return QStringLiteral("wiringSendTime"); }
-inline QString FreeBits() { return QStringLiteral("wiringFreeBits"); }
-}  // namespace wiring_test_names
-
 class WiringTestDialog : public QDialog {
     Q_OBJECT
 public:

@@ -26,7 +26,7 @@ QString WriteLoadedWiringSheet(const PanelSession& session, const QString& path)
 }
 
 void ConnectWiringTools(MainWindow& window, std::function<double()> delayUnitMicroseconds) {
-    QObject::connect(&window, &MainWindow::wiringTestRequested, &window, [&window, delayUnitMicroseconds] {
+    QObject::connect(&window, &MainWindow::WiringTestRequested, &window, [&window, delayUnitMicroseconds] {
         PanelSession& session = window.session();
         if (session.busy()) return;
         session.Run([&](Panel&) {
@@ -35,7 +35,7 @@ void ConnectWiringTools(MainWindow& window, std::function<double()> delayUnitMic
             dialog.exec();
         });
     });
-    QObject::connect(&window, &MainWindow::wiringSheetRequested, &window, [&window] {
+    QObject::connect(&window, &MainWindow::WiringSheetRequested, &window, [&window] {
         const PanelSession& session = window.session();
         const QString layout = QFile::decodeName(session.state().loadedFile.c_str());
         const QString folder = QFile::decodeName(session.panel().workingDirectory().string().c_str());
