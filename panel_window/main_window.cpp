@@ -29,6 +29,7 @@
 #include "captions.h"
 #include "command_button_places.h"
 #include "curve_area.h"
+#include "form_widgets.h"
 #include "chain_lamp.h"
 #include "lamp.h"
 #include "layout_file_list.h"
@@ -45,50 +46,9 @@
 namespace stellpult {
 namespace {
 
-
 constexpr int kReadoutHeight = 2535;  // twips, the design height of the read-out
 // Title bar and borders a window manager usually adds, in pixels.
 constexpr QSize kUsualWindowFrame(16, 48);
-
-void SetBackground(QWidget* widget, const QColor& colour) {
-    widget->setAutoFillBackground(true);
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Window, colour);
-    p.setColor(QPalette::Button, colour);
-    widget->setPalette(p);
-}
-
-// The design's "MS Sans Serif" 9.75 pt bold where it exists, else a bold sans-serif.
-QFont WindowFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    return font;
-}
-
-QGroupBox* Frame(const QString& name, const QString& title, QWidget* parent, QRect twipsRect) {
-    auto* frame = new QGroupBox(title, parent);
-    frame->setObjectName(name);
-    frame->setGeometry(PxRect(twipsRect.x(), twipsRect.y(), twipsRect.width(), twipsRect.height()));
-    return frame;
-}
-
-// Shrinks a button's font until its caption fits, as the design's narrower font did.
-void FitCaption(QPushButton* button) {
-    QFont font = button->font();
-    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(button->text()) > button->width() - 8) {
-        font.setPointSizeF(font.pointSizeF() - 0.25);
-    }
-    button->setFont(font);
-}
-
-template <typename W>
-W* Place(W* widget, const QString& name, double left, double top, double width, double height) {
-    widget->setObjectName(name);
-    widget->setGeometry(PxRect(left, top, width, height));
-    return widget;
-}
 
 }  // namespace
 
