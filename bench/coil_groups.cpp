@@ -17,6 +17,7 @@
 #include "panel.h"
 #include "send_time.h"
 #include "test_support.h"
+#include "virtual_sink.h"
 
 namespace {
 
@@ -37,75 +38,22 @@ std::string Layout(int limit) {
     return file;
 }
 
-// The worker's timing without its thread: the newest image waits while one
-// is shifted out, and latches when its send time is over.
-class VirtualSink : public OutputSink {
-public:
-    explicit VirtualSink(double sendMs) : sendMs_(sendMs) {}
-    void Send(const OutputFrame& frame) override {
-        if (running_)
-            waiting_ = frame;
-        else
-            Start(frame);
-    }
-    void UsePort(const std::function<void()>& operation) override { operation(); }
-    bool Waiting() const override { return waiting_.has_value(); }
-
-    // Moves the clock to `until`, latching every send that ends by then.
-    void RunUntil(double until, Panel& panel) {
-        while (running_ && doneAt_ <= until) {
-            now_ = doneAt_;
-            LatchReport report;
-            report.image = running_->image;
-            report.bitCount = running_->bitCount;
-            report.port = running_->port;
-            report.sequence = running_->sequence;
-            report.kind = running_->kind;
-            report.load = running_->load;
-            report.latchedAt = At(doneAt_);
-            report.sendTime = std::chrono::duration_cast<SendClock::duration>(
-                std::chrono::duration<double, std::milli>(sendMs_));
-            report.stages = std::max(running_->bitCount, running_->chainLength);
-            running_.reset();
-            Observe(report);
-            panel.ShowLatched(report);
-            if (waiting_) {
-                Start(*waiting_);
-                waiting_.reset();
-            }
-        }
-        now_ = until;
-    }
-    bool Idle() const { return !running_ && !waiting_; }
-    static SendClock::time_point At(double ms) {
-        return SendClock::time_point(
-            std::chrono::duration_cast<SendClock::duration>(std::chrono::duration<double, std::milli>(ms)));
-    }
-
+// What the latches show: how many, the most coils on at once, and when
+// the last coil went off.
+struct CoilWatch {
     int latches = 0;
     int mostCoilsOn = 0;
     double lastCoilOffAt = 0;
+    bool coilsWereOn = false;
 
-private:
-    void Start(const OutputFrame& frame) {
-        running_ = frame;
-        doneAt_ = now_ + sendMs_;
-    }
-    void Observe(const LatchReport& report) {
+    void operator()(const LatchReport& report, double at) {
         ++latches;
         int on = 0;
         for (int k = 1; k <= 2 * kTurnouts; ++k) on += report.image.IsSet(k) ? 1 : 0;
         mostCoilsOn = std::max(mostCoilsOn, on);
-        if (on == 0 && coilsWereOn_) lastCoilOffAt = now_;
-        coilsWereOn_ = on != 0;
+        if (on == 0 && coilsWereOn) lastCoilOffAt = at;
+        coilsWereOn = on != 0;
     }
-
-    double sendMs_;
-    double now_ = 0;
-    double doneAt_ = 0;
-    std::optional<OutputFrame> running_;
-    std::optional<OutputFrame> waiting_;
-    bool coilsWereOn_ = false;
 };
 
 void Run(int limit, double unit) {
@@ -114,12 +62,13 @@ void Run(int limit, double unit) {
     testing::RecordingLines lines;
     testing::RecordingHost host;
     Panel panel(lines, host, directory.path());
-    VirtualSink settle(0);
+    bench::VirtualSink settle(0);
     panel.UseSink(settle);
     panel.ChooseLayoutFile("anlage.txt");
     panel.EndPulses();  // the load's own pulses: not what is measured
 
-    VirtualSink sink(SendMilliseconds(256, unit));
+    bench::VirtualSink sink(SendMilliseconds(256, unit));
+    CoilWatch watch;
     panel.UseSink(sink);
     panel.ResetTurnouts();  // the click, at 0 ms
     double now = 0;
@@ -130,20 +79,20 @@ void Run(int limit, double unit) {
     };
     // Pulses end by the clock as in the program: at the 100 ms tick, or
     // when the next one is due, whichever comes first.
-    panel.TimePulsesByClock([&now] { return VirtualSink::At(now); });
+    panel.TimePulsesByClock([&now] { return bench::VirtualSink::At(now); });
     double nextTick = kTickMs;
     while (busy() && now < 600'000) {
         now += 1;
-        sink.RunUntil(now, panel);
+        sink.RunUntil(now, panel, watch);
         const std::optional<SendClock::time_point> due = panel.NextPulseDue();
-        if (now < nextTick && !(due && *due <= VirtualSink::At(now))) continue;
+        if (now < nextTick && !(due && *due <= bench::VirtualSink::At(now))) continue;
         if (now >= nextTick) nextTick += kTickMs;
         panel.PulseTick();
     }
-    sink.RunUntil(now + 10'000, panel);
+    sink.RunUntil(now + 10'000, panel, watch);
     std::printf("%-10s %8.1f s  %5d latches  at most %3d coils on at once\n",
-                limit == 0 ? "no limit" : ("spulen " + std::to_string(limit)).c_str(), sink.lastCoilOffAt / 1000.0,
-                sink.latches, sink.mostCoilsOn);
+                limit == 0 ? "no limit" : ("spulen " + std::to_string(limit)).c_str(), watch.lastCoilOffAt / 1000.0,
+                watch.latches, watch.mostCoilsOn);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "panel.h"
 #include "send_time.h"
 #include "test_support.h"
+#include "virtual_sink.h"
 
 namespace {
 
@@ -23,55 +24,6 @@ using namespace stellpult;
 
 constexpr double kTickMs = 100;
 constexpr char32_t kRouteKey = U'n';
-
-class VirtualSink : public OutputSink {
-public:
-    explicit VirtualSink(double sendMs) : sendMs_(sendMs) {}
-    void Send(const OutputFrame& frame) override {
-        if (running_)
-            waiting_ = frame;
-        else
-            Start(frame);
-    }
-    void UsePort(const std::function<void()>& operation) override { operation(); }
-    bool Waiting() const override { return waiting_.has_value(); }
-
-    // Moves the clock to `until`, latching every send that ends by then;
-    // `latched` sees each report at its time.
-    template <class Seen>
-    void RunUntil(double until, Panel& panel, Seen&& latched) {
-        while (running_ && doneAt_ <= until) {
-            now_ = doneAt_;
-            LatchReport report;
-            report.image = running_->image;
-            report.bitCount = running_->bitCount;
-            report.port = running_->port;
-            report.sequence = running_->sequence;
-            report.kind = running_->kind;
-            report.load = running_->load;
-            running_.reset();
-            panel.ShowLatched(report);
-            latched(report, now_);
-            if (waiting_) {
-                Start(*waiting_);
-                waiting_.reset();
-            }
-        }
-        now_ = until;
-    }
-    bool Idle() const { return !running_ && !waiting_; }
-
-private:
-    void Start(const OutputFrame& frame) {
-        running_ = frame;
-        doneAt_ = now_ + sendMs_;
-    }
-    double sendMs_;
-    double now_ = 0;
-    double doneAt_ = 0;
-    std::optional<OutputFrame> running_;
-    std::optional<OutputFrame> waiting_;
-};
 
 struct Figures {
     double firstLatchMs = -1;
@@ -102,7 +54,7 @@ Figures Run(const std::string& layout, const std::string& limit, double unit, bo
     for (int t = 0; t < kPulseTicks * 8; ++t) panel.PulseTick();
 
     const double sendMs = SendMilliseconds(panel.ChainLength(), unit);
-    VirtualSink sink(sendMs);
+    bench::VirtualSink sink(sendMs);
     panel.UseSink(sink);
     if (busy) panel.CycleSection(7);  // a send that the route's image waits behind
     panel.SetRoute(route);  // at 0 ms

@@ -13,7 +13,7 @@
 #include "output_map.h"
 #include "send_time.h"
 #include "turnout_state.h"
-#include "wiring_test.h"
+#include "wiring_steps.h"
 
 namespace {
 

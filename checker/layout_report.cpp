@@ -95,6 +95,98 @@ json RoutesJson(const Layout& layout) {
     return routes;
 }
 
+// "„a“": a key as the report quotes it.
+std::string QuotedKey(char32_t key) { return "\u201E" + PrintableText(KeyText(key)) + "\u201C"; }
+
+// The layout's own settings, the command buttons' places and how the lists count.
+void SettingsText(std::ostream& out, const Layout& layout, const LayoutSource& source) {
+    out << "Einstellungen: Ma\u00DFstab " << layout.scale << " Twips je Rastereinheit, Raster " << layout.gridWidth
+        << " \u00D7 " << layout.gridHeight << ", " << layout.bitCount << " Ausgangsbits, " << layout.tabCount
+        << " Seiten\n";
+    if (layout.coilLimit != kNoCoilLimit)
+        out << "Spulen: h\u00F6chstens " << layout.coilLimit
+            << " auf einmal; Laden und \u201EWeichen nochmal stellen\u201C schalten in Gruppen\n";
+    out << "Titel: " << (layout.title ? "\u201E" + PrintableText(*layout.title) + "\u201C" : std::string("(keiner)"))
+        << "\n";
+    const auto place = [&](const char* name, const std::optional<TwipPoint>& p, int line) {
+        out << name << ": ";
+        if (p)
+            out << "bei " << PrintableText(WrittenPlace(source.Text(line))) << " (Zeile " << line << "; links " << p->x
+                << ", oben " << p->y << " Twips)\n";
+        else
+            out << "(wie im Entwurf)\n";
+    };
+    place("\u201EAlles aus\u201C", layout.allOffButton, source.allOffLine);
+    place("\u201EWeichen nochmal stellen\u201C", layout.resetButton, source.resetLine);
+    out << "Weichen, Abschnitte und Gleise sind ab 1 gez\u00E4hlt, in der Reihenfolge ihrer Zeilen; die Fahrregler "
+           "hei\u00DFen 0 und 1. Orte in Rastereinheiten, wie in der Datei.\n";
+}
+
+// Every element, one a line, by kind.
+void ElementsText(std::ostream& out, const Layout& layout, const LayoutSource& source) {
+    out << "\nWeichen: " << layout.turnouts().size() << "\n";
+    for (std::size_t i = 0; i < layout.turnouts().size(); ++i) {
+        const TurnoutRecord& r = layout.turnouts()[i];
+        out << "  " << i + 1 << OwnName(r.name) << LineRef(source.turnoutLines, i) << ": Taste " << QuotedKey(r.key) << ", "
+            << Wired(r.leg1Bit, "stellt Zweig 1", "Zweig 1") << ", " << Wired(r.leg2Bit, "stellt Zweig 2", "Zweig 2")
+            << "; Spitze " << PointText(r.tip) << ", Zweig 1 bis " << PointText(r.leg1End) << ", Zweig 2 bis "
+            << PointText(r.leg2End) << "\n";
+    }
+    out << "Abschnitte: " << layout.sections().size() << "\n";
+    for (std::size_t i = 0; i < layout.sections().size(); ++i) {
+        const SectionRecord& r = layout.sections()[i];
+        out << "  " << i + 1 << OwnName(r.name) << LineRef(source.sectionLines, i) << ": Taste " << QuotedKey(r.key) << ", "
+            << Wired(r.throttle0Bit, "an Fahrregler 0", "an Fahrregler 0") << ", "
+            << Wired(r.throttle1Bit, "an Fahrregler 1", "an Fahrregler 1") << "; von " << PointText(r.from) << " bis "
+            << PointText(r.to) << "\n";
+    }
+    out << "Gleise: " << layout.tracks().size() << "\n";
+    for (std::size_t i = 0; i < layout.tracks().size(); ++i) {
+        const TrackRecord& r = layout.tracks()[i];
+        out << "  " << i + 1 << OwnName(r.name) << LineRef(source.trackLines, i) << ": von " << PointText(r.from)
+            << " bis " << PointText(r.to) << ", "
+            << (r.FeedingSectionIndex() < 0 ? std::string("ohne Abschnitt")
+                                            : "gespeist von Abschnitt " + std::to_string(r.feedingSection))
+            << "\n";
+    }
+    out << "Fahrregler: " << layout.throttles().size() << "\n";
+    for (std::size_t i = 0; i < layout.throttles().size(); ++i) {
+        const ThrottleRecord& r = layout.throttles()[i];
+        out << "  " << i << OwnName(r.name) << LineRef(source.throttleLines, i) << ": "
+            << (r.baseBit == 0
+                    ? "Richtung nicht verdrahtet, Tempo auf Bits 1 bis " + std::to_string(kSpeedBits)
+                    : "Bits " + std::to_string(r.baseBit) + " (Richtung) bis " + std::to_string(r.baseBit + kSpeedBits))
+            << ", Rahmen bei " << PointText(r.frame) << ", Tasten " << (i == 0 ? "v s r <" : "V S R >") << "\n";
+    }
+}
+
+// The notes of `list` that `wanted` takes, under `heading`; false when there are none.
+template <typename List, typename Wanted>
+bool NotesText(std::ostream& out, const char* heading, const List& list, Wanted wanted) {
+    bool any = false;
+    for (const auto& note : list) {
+        if (!wanted(note)) continue;
+        if (!any) out << "\n" << heading << ":\n";
+        any = true;
+        out << "  "
+            << (note.line == 0 ? std::string("Datei")
+                               : "Zeile " + std::to_string(note.line) + ": " + PrintableText(note.text))
+            << "\n    " << PrintableText(note.reason) << "\n";
+    }
+    return any;
+}
+
+// Skipped lines, warnings and notes, or that there is nothing to object to.
+void FindingsText(std::ostream& out, const LayoutCheck& check) {
+    const bool skipped = NotesText(out, "\u00DCbersprungene Zeilen (das Stellpult liest sie nicht)",
+                                   check.diagnostics.skipped, [](const LineNote&) { return true; });
+    const bool warned = NotesText(out, "Zweifelhafte Zeilen", check.findings,
+                                  [](const Finding& f) { return f.severity == Severity::Warning; });
+    NotesText(out, "Hinweise (erlaubt, aber zu pr\u00FCfen)", check.findings,
+              [](const Finding& f) { return f.severity == Severity::Note; });
+    if (!skipped && !warned) out << "\nKeine Beanstandungen.\n";
+}
+
 }  // namespace
 
 std::string LayoutReportJson(const LayoutCheck& check) {
@@ -167,87 +259,11 @@ std::string LayoutReportJson(const LayoutCheck& check) {
 }
 
 std::string LayoutReportText(const LayoutCheck& check) {
-    const Layout& layout = check.layout;
-    const LayoutSource& source = check.source;
-    const auto key = [](char32_t k) { return "\u201E" + PrintableText(KeyText(k)) + "\u201C"; };
     std::ostringstream out;
-    out << "Einstellungen: Ma\u00DFstab " << layout.scale << " Twips je Rastereinheit, Raster " << layout.gridWidth
-        << " \u00D7 " << layout.gridHeight << ", " << layout.bitCount << " Ausgangsbits, " << layout.tabCount
-        << " Seiten\n";
-    if (layout.coilLimit != kNoCoilLimit)
-        out << "Spulen: h\u00F6chstens " << layout.coilLimit
-            << " auf einmal; Laden und \u201EWeichen nochmal stellen\u201C schalten in Gruppen\n";
-    out << "Titel: " << (layout.title ? "\u201E" + PrintableText(*layout.title) + "\u201C" : std::string("(keiner)"))
-        << "\n";
-    const auto place = [&](const char* name, const std::optional<TwipPoint>& p, int line) {
-        out << name << ": ";
-        if (p)
-            out << "bei " << PrintableText(WrittenPlace(source.Text(line))) << " (Zeile " << line << "; links " << p->x
-                << ", oben " << p->y << " Twips)\n";
-        else
-            out << "(wie im Entwurf)\n";
-    };
-    place("\u201EAlles aus\u201C", layout.allOffButton, source.allOffLine);
-    place("\u201EWeichen nochmal stellen\u201C", layout.resetButton, source.resetLine);
-    out << "Weichen, Abschnitte und Gleise sind ab 1 gez\u00E4hlt, in der Reihenfolge ihrer Zeilen; die Fahrregler "
-           "hei\u00DFen 0 und 1. Orte in Rastereinheiten, wie in der Datei.\n";
-
-    out << "\nWeichen: " << layout.turnouts().size() << "\n";
-    for (std::size_t i = 0; i < layout.turnouts().size(); ++i) {
-        const TurnoutRecord& r = layout.turnouts()[i];
-        out << "  " << i + 1 << OwnName(r.name) << LineRef(source.turnoutLines, i) << ": Taste " << key(r.key) << ", "
-            << Wired(r.leg1Bit, "stellt Zweig 1", "Zweig 1") << ", " << Wired(r.leg2Bit, "stellt Zweig 2", "Zweig 2")
-            << "; Spitze " << PointText(r.tip) << ", Zweig 1 bis " << PointText(r.leg1End) << ", Zweig 2 bis "
-            << PointText(r.leg2End) << "\n";
-    }
-    out << "Abschnitte: " << layout.sections().size() << "\n";
-    for (std::size_t i = 0; i < layout.sections().size(); ++i) {
-        const SectionRecord& r = layout.sections()[i];
-        out << "  " << i + 1 << OwnName(r.name) << LineRef(source.sectionLines, i) << ": Taste " << key(r.key) << ", "
-            << Wired(r.throttle0Bit, "an Fahrregler 0", "an Fahrregler 0") << ", "
-            << Wired(r.throttle1Bit, "an Fahrregler 1", "an Fahrregler 1") << "; von " << PointText(r.from) << " bis "
-            << PointText(r.to) << "\n";
-    }
-    out << "Gleise: " << layout.tracks().size() << "\n";
-    for (std::size_t i = 0; i < layout.tracks().size(); ++i) {
-        const TrackRecord& r = layout.tracks()[i];
-        out << "  " << i + 1 << OwnName(r.name) << LineRef(source.trackLines, i) << ": von " << PointText(r.from)
-            << " bis " << PointText(r.to) << ", "
-            << (r.FeedingSectionIndex() < 0 ? std::string("ohne Abschnitt")
-                                            : "gespeist von Abschnitt " + std::to_string(r.feedingSection))
-            << "\n";
-    }
-    out << "Fahrregler: " << layout.throttles().size() << "\n";
-    for (std::size_t i = 0; i < layout.throttles().size(); ++i) {
-        const ThrottleRecord& r = layout.throttles()[i];
-        out << "  " << i << OwnName(r.name) << LineRef(source.throttleLines, i) << ": "
-            << (r.baseBit == 0
-                    ? "Richtung nicht verdrahtet, Tempo auf Bits 1 bis " + std::to_string(kSpeedBits)
-                    : "Bits " + std::to_string(r.baseBit) + " (Richtung) bis " + std::to_string(r.baseBit + kSpeedBits))
-            << ", Rahmen bei " << PointText(r.frame) << ", Tasten " << (i == 0 ? "v s r <" : "V S R >") << "\n";
-    }
-    OutputTable(out, layout, check.outputs);
-
-    const auto notes = [&](const char* heading, const auto& list, auto wanted) {
-        bool any = false;
-        for (const auto& note : list) {
-            if (!wanted(note)) continue;
-            if (!any) out << "\n" << heading << ":\n";
-            any = true;
-            out << "  "
-                << (note.line == 0 ? std::string("Datei")
-                                   : "Zeile " + std::to_string(note.line) + ": " + PrintableText(note.text))
-                << "\n    " << PrintableText(note.reason) << "\n";
-        }
-        return any;
-    };
-    const bool skipped = notes("\u00DCbersprungene Zeilen (das Stellpult liest sie nicht)", check.diagnostics.skipped,
-                               [](const LineNote&) { return true; });
-    const bool warned =
-        notes("Zweifelhafte Zeilen", check.findings, [](const Finding& f) { return f.severity == Severity::Warning; });
-    notes("Hinweise (erlaubt, aber zu pr\u00FCfen)", check.findings,
-          [](const Finding& f) { return f.severity == Severity::Note; });
-    if (!skipped && !warned) out << "\nKeine Beanstandungen.\n";
+    SettingsText(out, check.layout, check.source);
+    ElementsText(out, check.layout, check.source);
+    OutputTable(out, check.layout, check.outputs);
+    FindingsText(out, check);
     return out.str();
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "layout_records.h"
-#include "wiring_test.h"
+#include "wiring_steps.h"
 
 namespace stellpult {
 

@@ -108,30 +108,25 @@ Finding BeyondFinding(const Layout& layout, const LayoutSource& source, const El
             Severity::Warning};
 }
 
-}  // namespace
-
-std::string BitList(const std::vector<int>& bits) {
-    std::string out = bits.size() == 1 ? "Bit " : "Bits ";
-    for (std::size_t i = 0; i < bits.size(); ++i) {
-        if (i > 0) out += i + 1 == bits.size() ? " und " : ", ";
-        out += std::to_string(bits[i]);
-    }
-    return out;
+Element ElementOf(const LayoutSource& source, const OutputDriver& d) {
+    return Element{source.LineOf(d.kind, d.index), d.kind, d.index};
 }
 
-std::vector<Finding> CheckWiring(const Layout& layout, const LayoutSource& source) {
-    const std::vector<OutputDriver> drivers = ListDrivers(layout);
-    const auto element = [&](const OutputDriver& d) {
-        return Element{source.LineOf(d.kind, d.index), d.kind, d.index};
-    };
+// Which records share a bit with an earlier one, and which drive one bit in
+// both their roles.
+struct BitSharing {
+    std::map<std::pair<Element, Element>, std::vector<SharedBit>> shared;  // (later, earlier)
+    std::map<Element, int> self;                                           // a record with both roles on one bit
+};
 
+// Each later record names one earlier partner per bit, a harmful one first,
+// so that many records on one bit do not say it to each other.
+BitSharing ShareBits(const std::vector<OutputDriver>& drivers, const LayoutSource& source) {
+    const auto element = [&](const OutputDriver& d) { return ElementOf(source, d); };
     std::map<int, std::vector<OutputDriver>> byBit;
     for (const OutputDriver& d : drivers) byBit[d.bit].push_back(d);
 
-    // Each later record names one earlier partner per bit, a harmful one
-    // first, so that many records on one bit do not say it to each other.
-    std::map<std::pair<Element, Element>, std::vector<SharedBit>> shared;  // (later, earlier)
-    std::map<Element, int> self;                                           // a record with both roles on one bit
+    BitSharing sharing;
     for (auto& [bit, onBit] : byBit) {
         std::stable_sort(onBit.begin(), onBit.end(),
                          [&](const OutputDriver& a, const OutputDriver& b) { return element(a) < element(b); });
@@ -149,38 +144,42 @@ std::vector<Finding> CheckWiring(const Layout& layout, const LayoutSource& sourc
                 }
             }
             for (std::size_t i = 0; i < j; ++i) {
-                if (element(onBit[i]) == later) self.emplace(later, bit);
+                if (element(onBit[i]) == later) sharing.self.emplace(later, bit);
                 if (partner && element(onBit[i]) == *partner) {
-                    shared[{later, *partner}].push_back({bit, onBit[j].role, onBit[i].role});
+                    sharing.shared[{later, *partner}].push_back({bit, onBit[j].role, onBit[i].role});
                 }
             }
         }
     }
+    return sharing;
+}
 
-    std::map<Element, std::vector<int>> beyond;
-    for (const OutputDriver& d : drivers) {
-        std::vector<int>& bits = beyond[element(d)];
-        if (d.bit > layout.bitCount && std::find(bits.begin(), bits.end(), d.bit) == bits.end()) bits.push_back(d.bit);
-    }
-
-    std::vector<Finding> findings;
-    for (const auto& [e, bit] : self) findings.push_back(SelfFinding(layout, source, e, bit));
-    for (const auto& [pair, bits] : shared) {
-        findings.push_back(SharedFinding(layout, source, pair.first, pair.second, bits));
-    }
+// Bits beyond the chain's end, per record; a chain of no bits is said once
+// at the bytes line instead.
+void FindBeyondChain(const Layout& layout, const LayoutSource& source, const std::vector<OutputDriver>& drivers,
+                     std::vector<Finding>& findings) {
     if (layout.bitCount <= 0) {
-        // Said once at the bytes line: every element is beyond a chain of no bits.
+        // Every element is beyond a chain of no bits.
         if (!drivers.empty()) {
             findings.push_back({source.bytesLine, source.Text(source.bytesLine),
                                 "bytes 0: das Stellpult sendet kein einziges Bit; Weichen, Abschnitte und Fahrregler "
                                 "schalten nur auf dem Bildschirm, auf der Anlage kommt nichts an",
                                 Severity::Warning});
         }
-    } else {
-        for (const auto& [e, bits] : beyond) {
-            if (!bits.empty()) findings.push_back(BeyondFinding(layout, source, e, bits));
-        }
+        return;
     }
+    std::map<Element, std::vector<int>> beyond;
+    for (const OutputDriver& d : drivers) {
+        std::vector<int>& bits = beyond[ElementOf(source, d)];
+        if (d.bit > layout.bitCount && std::find(bits.begin(), bits.end(), d.bit) == bits.end()) bits.push_back(d.bit);
+    }
+    for (const auto& [e, bits] : beyond) {
+        if (!bits.empty()) findings.push_back(BeyondFinding(layout, source, e, bits));
+    }
+}
+
+// Turnouts and sections with both bits 0.
+void FindUnwired(const Layout& layout, const LayoutSource& source, std::vector<Finding>& findings) {
     int i = 0;
     for (const TurnoutRecord& turnout : layout.turnouts()) {
         const Element e{source.LineOf(DriverKind::Turnout, i), DriverKind::Turnout, i};
@@ -196,6 +195,29 @@ std::vector<Finding> CheckWiring(const Layout& layout, const LayoutSource& sourc
         }
         ++i;
     }
+}
+
+}  // namespace
+
+std::string BitList(const std::vector<int>& bits) {
+    std::string out = bits.size() == 1 ? "Bit " : "Bits ";
+    for (std::size_t i = 0; i < bits.size(); ++i) {
+        if (i > 0) out += i + 1 == bits.size() ? " und " : ", ";
+        out += std::to_string(bits[i]);
+    }
+    return out;
+}
+
+std::vector<Finding> CheckWiring(const Layout& layout, const LayoutSource& source) {
+    const std::vector<OutputDriver> drivers = ListDrivers(layout);
+    const BitSharing sharing = ShareBits(drivers, source);
+    std::vector<Finding> findings;
+    for (const auto& [e, bit] : sharing.self) findings.push_back(SelfFinding(layout, source, e, bit));
+    for (const auto& [pair, bits] : sharing.shared) {
+        findings.push_back(SharedFinding(layout, source, pair.first, pair.second, bits));
+    }
+    FindBeyondChain(layout, source, drivers, findings);
+    FindUnwired(layout, source, findings);
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
     return findings;

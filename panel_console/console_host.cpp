@@ -7,11 +7,11 @@
 #include "layout_check.h"
 #include "panel.h"
 #include "panel_session.h"
+#include "qt_text.h"
 
 namespace stellpult {
 namespace {
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 QString PortName(const PanelState& state) {
     return state.portIndex >= 0 && state.portIndex < 2 ? QString::fromLatin1(kPortEntries[state.portIndex])
@@ -46,12 +46,12 @@ void ConsoleFace::PhoneRefused(const QString& peer, const QString& reason) {
 void ConsoleFace::DrawPlan() {
     const PanelState& state = session_.state();
     const int warnings = LayoutWarningCount((session_.panel().workingDirectory() / state.layoutFile).string());
-    log_.WriteEvery(QStringLiteral("%1 geladen, %2").arg(Text(state.layoutFile),
+    log_.WriteEvery(QStringLiteral("%1 geladen, %2").arg(FromUtf8(state.layoutFile),
                                                      warnings == 1 ? QStringLiteral("1 Warnung")
                                                                    : QStringLiteral("%1 Warnungen").arg(warnings)));
 }
 
-void ConsoleFace::ShowMessage(const Message& message) { log_.WriteEvery(Text(message.text)); }
+void ConsoleFace::ShowMessage(const Message& message) { log_.WriteEvery(FromUtf8(message.text)); }
 
 void ConsoleFace::ProcessEvents() { QCoreApplication::processEvents(); }
 
@@ -69,10 +69,10 @@ void ConsoleFace::FollowPort() {
             break;
         case PortStatus::Lost:  // also a port watched for that never opened
             log_.Write((wasOpen_ ? QStringLiteral("%1 verloren: %2") : QStringLiteral("%1 nicht ge\u00F6ffnet: %2"))
-                           .arg(name, Text(state.portReason)));
+                           .arg(name, FromUtf8(state.portReason)));
             break;
         case PortStatus::Closed:
-            log_.Write(QStringLiteral("%1 nicht ge\u00F6ffnet: %2").arg(name, Text(state.portReason)));
+            log_.Write(QStringLiteral("%1 nicht ge\u00F6ffnet: %2").arg(name, FromUtf8(state.portReason)));
             break;
         case PortStatus::NotTried:
             break;

@@ -5,6 +5,7 @@
 
 #include "lamp.h"
 #include "panel_session.h"
+#include "qt_text.h"
 
 namespace stellpult {
 namespace {
@@ -32,7 +33,7 @@ void ShowChainState(Lamp& lamp, const ChainWatch& chain, bool open) {
     if (!open || !chain.Disturbed()) return;
     lamp.SetColour(kChainDisturbedColour);
     QString tip = lamp.toolTip() + QStringLiteral("\n") + QString::fromUtf8(kChainDisturbed) + QStringLiteral(": ") +
-                  QString::fromStdString(chain.fault) + QStringLiteral(" (%1-mal seit dem Start)").arg(chain.faults);
+                  FromUtf8(chain.fault) + QStringLiteral(" (%1-mal seit dem Start)").arg(chain.faults);
     if (chain.halted) tip += QStringLiteral("\nAlles ist aus; nur \u201EAlles aus\u201C wird noch gesendet.");
     tip += QStringLiteral("\nKlicken best\u00E4tigt.");
     lamp.setToolTip(tip);

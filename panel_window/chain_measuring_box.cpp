@@ -8,26 +8,28 @@
 #include <QVBoxLayout>
 
 #include "panel_session.h"
+#include "qt_text.h"
 #include "user_settings.h"
+#include "widget_names.h"
 
 namespace stellpult {
 
 ChainMeasuringBox::ChainMeasuringBox(PanelSession& session, QWidget* parent)
     : QGroupBox(QStringLiteral("R\u00FCckleitung (letztes Register QH\u2032 an CTS)"), parent), session_(session) {
-    setObjectName(QStringLiteral("chainMeasuring"));
+    setObjectName(widget_names::ChainMeasuring());
     auto* layout = new QVBoxLayout(this);
     result_ = new QLabel(this);
-    result_->setObjectName(QStringLiteral("chainMeasured"));
+    result_->setObjectName(widget_names::ChainMeasured());
     result_->setWordWrap(true);
     auto* measure = new QPushButton(QStringLiteral("Kette messen"), this);
-    measure->setObjectName(QStringLiteral("measureChain"));
+    measure->setObjectName(widget_names::MeasureChainButton());
     measure->setToolTip(
         QStringLiteral("Schiebt ein Muster durch die Kette, ohne es zu \u00FCbernehmen: die "
                        "Ausg\u00E4nge bleiben, wie sie sind."));
     checkEverySend_ = new QCheckBox(QStringLiteral("Jede \u00DCbertragung pr\u00FCfen"), this);
-    checkEverySend_->setObjectName(QStringLiteral("checkEverySend"));
+    checkEverySend_->setObjectName(widget_names::CheckEverySend());
     measureAtOpening_ = new QCheckBox(QStringLiteral("Beim \u00D6ffnen der Schnittstelle messen"), this);
-    measureAtOpening_->setObjectName(QStringLiteral("measureAtOpening"));
+    measureAtOpening_->setObjectName(widget_names::MeasureAtOpening());
     layout->addWidget(result_);
     layout->addWidget(measure);
     layout->addWidget(checkEverySend_);
@@ -60,7 +62,7 @@ void ChainMeasuringBox::Show() {
     if (!open)
         text = QStringLiteral("Keine Schnittstelle offen.");
     else if (s.chain.measured)
-        text = QString::fromStdString(MeasurementText(*s.chain.measured));
+        text = FromUtf8(MeasurementText(*s.chain.measured));
     else if (wire)
         text = QStringLiteral("Zuletzt gemessen: %1 Register, R\u00FCckleitung %2")
                    .arg(wire->bits / kBitsPerRegister)

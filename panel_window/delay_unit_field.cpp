@@ -9,6 +9,7 @@
 #include "layout_records.h"
 #include "line_settings.h"
 #include "send_time.h"
+#include "widget_names.h"
 
 namespace stellpult {
 namespace {
@@ -22,18 +23,18 @@ DelayUnitField::DelayUnitField(double chosen, std::optional<double> inForce, QWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     box_ = new QSpinBox(this);
-    box_->setObjectName(QStringLiteral("delayUnit"));
+    box_->setObjectName(widget_names::DelayUnit());
     box_->setRange(kSmallestChosenDelayUnit, static_cast<int>(kLongestDelayUnitMicroseconds));
     box_->setSuffix(QStringLiteral(" \u00B5s"));
     box_->setValue(static_cast<int>(chosen));
     box_->setToolTip(QStringLiteral("Wartezeit nach jedem Wechsel der Leitungen; ein Bit braucht zwei"));
     layout->addWidget(box_, 0, Qt::AlignLeft);
     times_ = new QLabel(this);
-    times_->setObjectName(QStringLiteral("sendTime"));
+    times_->setObjectName(widget_names::SendTime());
     times_->setWordWrap(true);
     layout->addWidget(times_);
     warning_ = new QLabel(this);
-    warning_->setObjectName(QStringLiteral("longSendWarning"));
+    warning_->setObjectName(widget_names::LongSendWarning());
     warning_->setWordWrap(true);
     warning_->setStyleSheet(QStringLiteral("color: rgb(160, 0, 0);"));
     layout->addWidget(warning_);

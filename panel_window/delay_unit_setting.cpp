@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "line_settings.h"
+#include "qt_text.h"
 #include "user_settings.h"
 
 namespace stellpult {
@@ -31,10 +32,9 @@ double EffectiveDelayUnit(const std::string& environmentText, std::optional<doub
 
 std::string DelayVariableRefusal(const std::string& environmentText) {
     if (environmentText.empty() || ParseDelayUnit(environmentText)) return {};
-    return QStringLiteral("%1=%2 wird nicht verwendet: erlaubt sind 0 bis %3 Mikrosekunden.")
-        .arg(QString::fromLatin1(kDelayVariable), QString::fromStdString(environmentText))
-        .arg(kLongestDelayUnitMicroseconds)
-        .toStdString();
+    return ToUtf8(QStringLiteral("%1=%2 wird nicht verwendet: erlaubt sind 0 bis %3 Mikrosekunden.")
+                      .arg(QString::fromLatin1(kDelayVariable), FromUtf8(environmentText))
+                      .arg(kLongestDelayUnitMicroseconds));
 }
 
 }  // namespace stellpult

@@ -8,6 +8,7 @@
 
 #include "message_box.h"
 #include "folder_name.h"
+#include "widget_names.h"
 
 // The resources of a static library are registered only when asked for by name.
 static void RegisterExamples() { Q_INIT_RESOURCE(examples); }
@@ -54,15 +55,15 @@ std::optional<std::filesystem::path> OfferWorkingFolder(const std::filesystem::p
                                    "Beispielanlage \u201ENorvalde\u201C angelegt werden?")
                         .arg(ShortFolderName(Native(offered))),
                     QMessageBox::NoButton, parent);
-    box.setObjectName(QStringLiteral("FirstStart"));
+    box.setObjectName(widget_names::FirstStart());
     box.setInformativeText(
         QStringLiteral("Den Ordner kann man auch beim Start nennen: stellpult ORDNER. Den zuletzt benutzten Ordner "
                        "merkt sich das Stellpult."));
     QPushButton* create = box.addButton(QStringLiteral("Anlegen"), QMessageBox::AcceptRole);
-    create->setObjectName(QStringLiteral("create"));
+    create->setObjectName(widget_names::FirstStartCreate());
     QPushButton* choose = box.addButton(QStringLiteral("Anderen Ordner w\u00E4hlen \u2026"), QMessageBox::ActionRole);
-    choose->setObjectName(QStringLiteral("choose"));
-    box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
+    choose->setObjectName(widget_names::FirstStartChoose());
+    box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole)->setObjectName(widget_names::FirstStartCancel());
     box.setDefaultButton(create);
     MessageBox::Exec(box);
 

@@ -6,13 +6,13 @@
 #include "file_io.h"
 #include "layout_check.h"
 #include "layout_name.h"
+#include "qt_text.h"
 
 namespace stellpult {
 namespace {
 
 constexpr int kMostFindingsListed = 15;
 
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 

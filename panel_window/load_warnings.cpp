@@ -5,6 +5,7 @@
 #include "file_io.h"
 #include "layout_check.h"
 #include "layout_file_marks.h"
+#include "qt_text.h"
 
 namespace stellpult {
 namespace {
@@ -41,7 +42,7 @@ QString WarningsText(const std::vector<Finding>& warnings) {
     for (const Finding& finding : warnings) {
         // Line 0 is the file as a whole, not a line of it.
         const QString where = finding.line > 0 ? QStringLiteral("Zeile %1").arg(finding.line) : QStringLiteral("Datei");
-        lines << WrappedForTooltip(where + QStringLiteral(": ") + QString::fromStdString(finding.reason));
+        lines << WrappedForTooltip(where + QStringLiteral(": ") + FromUtf8(finding.reason));
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -4,12 +4,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,20 +24,20 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <chrono>
 
 #include "bit_readout.h"
 #include "captions.h"
 #include "command_button_places.h"
 #include "curve_area.h"
+#include "form_widgets.h"
 #include "chain_lamp.h"
 #include "lamp.h"
-#include "layout_file_marks.h"
+#include "layout_file_list.h"
 #include "load_warnings.h"
 #include "message_box.h"
 #include "plan_geometry.h"
 #include "plan_view.h"
-#include "settings_file.h"
+#include "qt_text.h"
 #include "twips.h"
 #include "view_colours.h"
 #include "widget_names.h"
@@ -48,53 +46,9 @@
 namespace stellpult {
 namespace {
 
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
-
 constexpr int kReadoutHeight = 2535;  // twips, the design height of the read-out
-// How long the file list waits for a burst of file changes to end.
-constexpr std::chrono::milliseconds kFileListSettling(200);
 // Title bar and borders a window manager usually adds, in pixels.
 constexpr QSize kUsualWindowFrame(16, 48);
-
-void SetBackground(QWidget* widget, const QColor& colour) {
-    widget->setAutoFillBackground(true);
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Window, colour);
-    p.setColor(QPalette::Button, colour);
-    widget->setPalette(p);
-}
-
-// The design's "MS Sans Serif" 9.75 pt bold where it exists, else a bold sans-serif.
-QFont WindowFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    return font;
-}
-
-QGroupBox* Frame(const QString& name, const QString& title, QWidget* parent, QRect twipsRect) {
-    auto* frame = new QGroupBox(title, parent);
-    frame->setObjectName(name);
-    frame->setGeometry(PxRect(twipsRect.x(), twipsRect.y(), twipsRect.width(), twipsRect.height()));
-    return frame;
-}
-
-// Shrinks a button's font until its caption fits, as the design's narrower font did.
-void FitCaption(QPushButton* button) {
-    QFont font = button->font();
-    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(button->text()) > button->width() - 8) {
-        font.setPointSizeF(font.pointSizeF() - 0.25);
-    }
-    button->setFont(font);
-}
-
-template <typename W>
-W* Place(W* widget, const QString& name, double left, double top, double width, double height) {
-    widget->setObjectName(name);
-    widget->setGeometry(PxRect(left, top, width, height));
-    return widget;
-}
 
 }  // namespace
 
@@ -150,6 +104,20 @@ void MainWindow::AddConfigBox(QWidget* box) {
 QList<QWidget*> MainWindow::CommandButtons() const { return {allOffButton_, resetButton_}; }
 
 void MainWindow::BuildConfigPage(QWidget* configPage) {
+    BuildPortFrame(configPage);
+    BuildCurveFrame(configPage);
+    BuildFileFrame(configPage);
+    // For the first start of newly soldered boards, under the curve.
+    auto* wiringTest = Place(new QPushButton(QStringLiteral("Verdrahtung pr\u00FCfen"), configPage),
+                             widget_names::WiringTestButton(), 480, 6480, 2715, 375);
+    connect(wiringTest, &QPushButton::clicked, this, &MainWindow::WiringTestRequested);
+    auto* wiringSheet = Place(new QPushButton(QStringLiteral("Verdrahtungsblatt\u2026"), configPage),
+                              widget_names::WiringSheetButton(), 3315, 6480, 2715, 375);
+    connect(wiringSheet, &QPushButton::clicked, this, &MainWindow::WiringSheetRequested);
+}
+
+// The port list, its lamp and the devices button.
+void MainWindow::BuildPortFrame(QWidget* configPage) {
     // Wider than the design by the devices button beside the lamp.
     auto* portFrame =
         Frame(widget_names::PortFrame(), QStringLiteral("COM-Schnittstelle"), configPage, {480, 360, 3030, 975});
@@ -164,8 +132,11 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
     auto* devicesButton = Place(new QToolButton(portFrame), widget_names::PortDevicesButton(), 2415, 360, 375, 375);
     devicesButton->setText(QStringLiteral("\u2026"));
     devicesButton->setToolTip(QStringLiteral("Ger\u00E4te f\u00FCr COM1: und COM2: w\u00E4hlen"));
-    connect(devicesButton, &QToolButton::clicked, this, &MainWindow::portDevicesRequested);
+    connect(devicesButton, &QToolButton::clicked, this, &MainWindow::PortDevicesRequested);
+}
 
+// The throttles' curve, its read-out and "Speichern".
+void MainWindow::BuildCurveFrame(QWidget* configPage) {
     auto* curveFrame =
         Frame(widget_names::CurveFrame(), QStringLiteral("Fahrtregler-Kennlinie"), configPage, {480, 1440, 5775, 4815});
     curveArea_ = new CurveArea(
@@ -180,10 +151,13 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
                              240, 1695, 375);
     connect(saveButton, &QPushButton::clicked, this, [this] { session_.Run([](Panel& p) { p.SaveSettings(); }); });
     curveReadout_ = Place(new QLabel(curveFrame), widget_names::CurveReadout(), 240, 360, 3375, 255);
+}
 
+// The layout files, the working folder under them, and the editor's two buttons.
+void MainWindow::BuildFileFrame(QWidget* configPage) {
     auto* fileFrame = Frame(widget_names::FileFrame(), QStringLiteral("Auswahl Konfigurationsdatei"), configPage,
                             {6600, 1440, 3495, 4815});
-    fileList_ = Place(new QListWidget(fileFrame), widget_names::FileList(), 240, 360, 2895, 4170);
+    fileList_ = Place(new LayoutFileList(session_, fileFrame), widget_names::FileList(), 240, 360, 2895, 4170);
     // The folder the panel works in, in full as the tooltip and short under the frame.
     const QString folder =
         QDir::toNativeSeparators(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
@@ -193,12 +167,7 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
         QFontMetrics(folderLabel->font())
             .elidedText(QStringLiteral("Ordner: ") + ShortFolderName(folder), Qt::ElideMiddle, folderLabel->width()));
     folderLabel->setToolTip(folder);
-    const auto choose = [this](QListWidgetItem* item) {
-        const std::string name = QFile::encodeName(item->text()).toStdString();
-        session_.Run([name](Panel& p) { p.ChooseLayoutFile(name); });
-    };
-    connect(fileList_, &QListWidget::itemClicked, this, choose);
-    connect(fileList_, &QListWidget::itemActivated, this, choose);
+
     // The plan editor, for the highlighted file or a new one.
     auto* editButton = Place(new QPushButton(QStringLiteral("Bearbeiten\u2026"), configPage),
                              widget_names::EditLayoutButton(), 6600, 6600, 1695, 375);
@@ -208,27 +177,6 @@ void MainWindow::BuildConfigPage(QWidget* configPage) {
     auto* newButton = Place(new QPushButton(QStringLiteral("Neu\u2026"), configPage), widget_names::NewLayoutButton(),
                             8400, 6600, 1695, 375);
     connect(newButton, &QPushButton::clicked, this, &MainWindow::newLayoutRequested);
-    // The list follows the folder and each file in it: new files appear, and a
-    // file written in place or replaced by a rename gets its mark anew. Bursts
-    // of changes (an editor's save) are taken together.
-    fileListDue_ = new QTimer(this);
-    fileListDue_->setSingleShot(true);
-    fileListDue_->setInterval(kFileListSettling);
-    connect(fileListDue_, &QTimer::timeout, this, &MainWindow::RefreshFileList);
-    folderWatcher_ = new QFileSystemWatcher(this);
-    folderWatcher_->addPath(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
-    const auto due = [this] { fileListDue_->start(); };
-    connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, this, due);
-    connect(folderWatcher_, &QFileSystemWatcher::fileChanged, this, due);
-    RefreshFileList();
-
-    // For the first start of newly soldered boards, under the curve.
-    auto* wiringTest = Place(new QPushButton(QStringLiteral("Verdrahtung pr\u00FCfen"), configPage),
-                             widget_names::WiringTestButton(), 480, 6480, 2715, 375);
-    connect(wiringTest, &QPushButton::clicked, this, &MainWindow::wiringTestRequested);
-    auto* wiringSheet = Place(new QPushButton(QStringLiteral("Verdrahtungsblatt\u2026"), configPage),
-                              widget_names::WiringSheetButton(), 3315, 6480, 2715, 375);
-    connect(wiringSheet, &QPushButton::clicked, this, &MainWindow::wiringSheetRequested);
 }
 
 void MainWindow::BuildPlanPage(QWidget* planPage) {
@@ -311,7 +259,7 @@ void MainWindow::BuildThrottle(QWidget* planPage, int t) {
     speedReadout->setAlignment(Qt::AlignCenter);
     speedReadouts_[static_cast<std::size_t>(t)] = speedReadout;
     // The throttles are numbered 0 and 1, as in the README and stellpult-check.
-    frame->setToolTip(QString::fromStdString(ThrottleCaption(t)));
+    frame->setToolTip(FromUtf8(ThrottleCaption(t)));
     speedReadout->setToolTip(QStringLiteral("Fahrregler %1: Fahrstufe / Wert. Die Fahrstufe (0 bis %2) stellt der "
                                             "Schieber; der Wert (0 bis 127) ist, was die Kennlinie daraus macht und "
                                             "auf die sieben Geschwindigkeitsbits geht.")
@@ -524,35 +472,6 @@ void MainWindow::ProcessEvents() { QCoreApplication::processEvents(); }
 
 // ---- bringing the widgets up to date ------------------------------------------
 
-void MainWindow::RefreshFileList() {
-    QDir dir(QFile::decodeName(session_.panel().workingDirectory().string().c_str()));
-    QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    names.removeAll(QString::fromLatin1(kSettingsFileName));  // the settings, never a layout
-    // A file replaced by a rename is a new file to the watcher: watch them all afresh.
-    if (const QStringList watched = folderWatcher_->files(); !watched.isEmpty()) folderWatcher_->removePaths(watched);
-    QStringList paths;
-    for (const QString& name : names) paths << dir.filePath(name);
-    if (!paths.isEmpty()) folderWatcher_->addPaths(paths);
-    QStringList shown;
-    for (int i = 0; i < fileList_->count(); ++i) shown << fileList_->item(i)->text();
-    const bool changed = names != shown;
-    if (changed) {
-        const QSignalBlocker block(fileList_);
-        fileList_->clear();
-        fileList_->addItems(names);
-    }
-    // Also when only a file's content changed: its findings may be others.
-    MarkLayoutFiles(*fileList_, session_.panel().workingDirectory());
-    if (changed) SelectCurrentFile();
-}
-
-void MainWindow::SelectCurrentFile() {
-    const QString current = QFile::decodeName(session_.state().layoutFile.c_str());
-    const QSignalBlocker block(fileList_);
-    const auto matches = fileList_->findItems(current, Qt::MatchExactly);
-    fileList_->setCurrentItem(matches.isEmpty() ? nullptr : matches.first());
-}
-
 void MainWindow::Sync() {
     const PanelState& s = session_.state();
     setWindowTitle(FromUtf8(s.WindowTitle()));
@@ -614,7 +533,7 @@ void MainWindow::Sync() {
     curveReadout_->setText(FromUtf8(s.curveReadout));
     // The highlight moves only after a load: between loads it is the user's.
     if (fileHighlightStale_) {
-        SelectCurrentFile();
+        fileList_->SelectLoadedFile();
         fileHighlightStale_ = false;
     }
 }

@@ -11,23 +11,21 @@
 #include "panel_session.h"
 
 class QComboBox;
-class QFileSystemWatcher;
 class QGroupBox;
 class QLabel;
-class QListWidget;
 class QMessageBox;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QSlider;
 class QTabWidget;
-class QTimer;
 
 namespace stellpult {
 
 class BitReadout;
 class CurveArea;
 class Lamp;
+class LayoutFileList;
 class PlanView;
 
 class MainWindow : public QWidget, private PanelHost {
@@ -51,13 +49,13 @@ public:
 
 signals:
     // The button beside the port list: which device stands behind each entry.
-    void portDevicesRequested();
+    void PortDevicesRequested();
     // "Bearbeiten…" with a file highlighted in the list, and "Neu…".
     void editLayoutRequested(const QString& fileName);
     void newLayoutRequested();
     // The Config page's "Verdrahtung prüfen" and "Verdrahtungsblatt…".
-    void wiringTestRequested();
-    void wiringSheetRequested();
+    void WiringTestRequested();
+    void WiringSheetRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -74,12 +72,13 @@ private:
     void ProcessEvents() override;
 
     void BuildConfigPage(QWidget* configPage);
+    void BuildPortFrame(QWidget* configPage);
+    void BuildCurveFrame(QWidget* configPage);
+    void BuildFileFrame(QWidget* configPage);
     void BuildPlanPage(QWidget* planPage);
     void BuildThrottle(QWidget* planPage, int t);
-    void RefreshFileList();
     void ShowLoadWarnings();
     void PlaceOnPage();
-    void SelectCurrentFile();
     void Sync();
     void RouteKeys(QWidget* widget);
     void Ende();
@@ -93,9 +92,7 @@ private:
     Lamp* portLamp_ = nullptr;
     CurveArea* curveArea_ = nullptr;
     QLabel* curveReadout_ = nullptr;
-    QListWidget* fileList_ = nullptr;
-    QFileSystemWatcher* folderWatcher_ = nullptr;  // the folder and every listed file
-    QTimer* fileListDue_ = nullptr;                // the list is brought up to date when it runs out
+    LayoutFileList* fileList_ = nullptr;
     bool fileHighlightStale_ = true;   // a load happened since the highlight was last put on the loaded file
     QScrollArea* planArea_ = nullptr;  // the plan scrolls when the screen is smaller
     PlanView* planView_ = nullptr;     // the tracks, sections, legs and their buttons

@@ -1,6 +1,7 @@
 #include "port_devices.h"
 
 #include "panel.h"
+#include "qt_text.h"
 #include "user_settings.h"
 
 namespace stellpult {
@@ -18,14 +19,14 @@ QString Key(std::size_t entry) {
 PortDevices ReadStoredPortDevices() {
     const auto settings = OpenUserSettings();
     PortDevices devices;
-    for (std::size_t i = 0; i < devices.size(); ++i) devices[i] = settings->value(Key(i)).toString().toStdString();
+    for (std::size_t i = 0; i < devices.size(); ++i) devices[i] = ToUtf8(settings->value(Key(i)).toString());
     return devices;
 }
 
 void StorePortDevices(const PortDevices& devices) {
     const auto settings = OpenUserSettings();
     for (std::size_t i = 0; i < devices.size(); ++i) {
-        settings->setValue(Key(i), QString::fromStdString(devices[i]));
+        settings->setValue(Key(i), FromUtf8(devices[i]));
     }
 }
 

@@ -12,7 +12,7 @@ void ConnectPortDevicesDialog(MainWindow& window, PortDevices environment,
                               std::function<void(const PortDevices& effective)> use,
                               std::function<void(double microseconds)> useDelay, std::string delayEnvironment) {
     auto inUse = std::make_shared<PortDevices>(EffectivePortDevices(environment, ReadStoredPortDevices()));
-    QObject::connect(&window, &MainWindow::portDevicesRequested, &window,
+    QObject::connect(&window, &MainWindow::PortDevicesRequested, &window,
                      [&window, environment, use, inUse, useDelay, delayEnvironment] {
                          PortDevicesDialog dialog(environment, &window, delayEnvironment);
                          // A send shifts the chain's known length, which may be longer than the layout.

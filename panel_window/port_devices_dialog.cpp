@@ -12,19 +12,20 @@
 #include "delay_unit_setting.h"
 #include "panel.h"
 #include "port_names.h"
+#include "qt_text.h"
 #include "serial_devices.h"
 #include "user_settings.h"
+#include "widget_names.h"
 
 namespace stellpult {
 namespace {
 
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
 PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent, std::string delayEnvironment)
     : QDialog(parent), environment_(std::move(environment)), delayEnvironment_(std::move(delayEnvironment)) {
-    setObjectName(QStringLiteral("PortDevicesDialog"));
+    setObjectName(widget_names::PortDevicesDialog());
     setWindowTitle(QStringLiteral("Schnittstellen"));
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(
@@ -40,7 +41,7 @@ PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent, s
     for (std::size_t i = 0; i < lists_.size(); ++i) {
         const QString entry = QString::fromLatin1(kPortEntries[i]);
         auto* list = new QComboBox(this);
-        list->setObjectName(QStringLiteral("device") + QString::number(i + 1));
+        list->setObjectName(widget_names::DeviceList(static_cast<int>(i) + 1));
         list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         lists_[i] = list;
         form->addRow(entry, list);
@@ -48,10 +49,10 @@ PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent, s
         // the boards behind it may be that long.
         auto* chain = new QHBoxLayout;
         chainLengths_[i] = new QLabel(this);
-        chainLengths_[i]->setObjectName(QStringLiteral("chainLength") + QString::number(i + 1));
+        chainLengths_[i]->setObjectName(widget_names::ChainLength(static_cast<int>(i) + 1));
         chainLengths_[i]->setWordWrap(true);
         auto* forget = new QPushButton(QStringLiteral("Zur\u00FCcksetzen"), this);
-        forget->setObjectName(QStringLiteral("forgetChainLength") + QString::number(i + 1));
+        forget->setObjectName(widget_names::ForgetChainLength(static_cast<int>(i) + 1));
         forget->setToolTip(QStringLiteral("Nur wenn die Kette an diesem Ger\u00E4t k\u00FCrzer geworden ist: sonst "
                                           "schiebt eine k\u00FCrzere Anlage ihre Bits in die hinteren Stufen."));
         connect(forget, &QPushButton::clicked, this, [this, i] {
@@ -68,7 +69,7 @@ PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent, s
                                "diesem Eintrag.")
                     .arg(QString::fromLatin1(kPortVariables[i]), FromUtf8(environment_[i])),
                 this);
-            note->setObjectName(QStringLiteral("override") + QString::number(i + 1));
+            note->setObjectName(widget_names::DeviceOverride(static_cast<int>(i) + 1));
             note->setWordWrap(true);
             note->setStyleSheet(QStringLiteral("color: rgb(160, 0, 0);"));
             form->addRow(QString(), note);
@@ -83,10 +84,10 @@ PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent, s
             variable ? QStringLiteral("%1 ist gesetzt: %2 \u00B5s gelten, solange die Variable gesetzt ist.")
                            .arg(QString::fromLatin1(kDelayVariable))
                            .arg(*variable)
-                     : QString::fromStdString(DelayVariableRefusal(delayEnvironment_)) +
+                     : FromUtf8(DelayVariableRefusal(delayEnvironment_)) +
                            QStringLiteral(" Es gilt der Takt hier.");
         auto* note = new QLabel(text, this);
-        note->setObjectName(QStringLiteral("delayOverride"));
+        note->setObjectName(widget_names::DelayOverride());
         note->setWordWrap(true);
         note->setStyleSheet(QStringLiteral("color: rgb(160, 0, 0);"));
         form->addRow(QString(), note);
@@ -97,7 +98,7 @@ PortDevicesDialog::PortDevicesDialog(PortDevices environment, QWidget* parent, s
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
     auto* rescan = buttons->addButton(QStringLiteral("Neu suchen"), QDialogButtonBox::ActionRole);
-    rescan->setObjectName(QStringLiteral("rescan"));
+    rescan->setObjectName(widget_names::RescanButton());
     rescan->setToolTip(
         QStringLiteral("Sucht die Ger\u00E4te neu, zum Beispiel nachdem ein USB-Adapter eingesteckt wurde."));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -151,7 +152,7 @@ void PortDevicesDialog::ListDevices(const PortDevices& selected) {
 
 PortDevices PortDevicesDialog::chosen() const {
     PortDevices devices;
-    for (std::size_t i = 0; i < lists_.size(); ++i) devices[i] = lists_[i]->currentData().toString().toStdString();
+    for (std::size_t i = 0; i < lists_.size(); ++i) devices[i] = ToUtf8(lists_[i]->currentData().toString());
     return devices;
 }
 

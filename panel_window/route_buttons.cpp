@@ -1,5 +1,6 @@
 #include "route_buttons.h"
 
+#include "qt_text.h"
 #include "route_rules.h"
 #include "twips.h"
 #include "widget_names.h"
@@ -46,7 +47,7 @@ void RouteButtons::Draw(const PlanGeometry& plan) {
         const TwipRect& r = plan.routeButtons[i];
         PlanButton* button = buttons_[i];
         button->setGeometry(PxRect(r.left, r.top, r.width, r.height));
-        button->setToolTip(QString::fromStdString(routes[i].name));
+        button->setToolTip(FromUtf8(routes[i].name));
         button->show();
         shown_[i] = true;
     }

@@ -1,7 +1,7 @@
-// The Qt object name of each of the window's widgets, beside its role name.
-// The object names are the form's names the panel was first drawn with
-// (Label1, Combo1, Shape1, ...): users' notes and screenshots name them.
-// Code and tests use the role names.
+// The Qt object name of each of the window's widgets and of its dialogs'
+// fields, beside its role name. The window's are the form's names the panel
+// was first drawn with (Label1, Combo1, Shape1, ...): users' notes and
+// screenshots name them. Code and tests use the role names.
 #pragma once
 
 #include <QString>
@@ -51,5 +51,36 @@ inline QString LoadWarningsDetails() { return QStringLiteral("loadWarningsDetail
 inline QString WiringTestButton() { return QStringLiteral("wiringTestButton"); }
 inline QString WiringSheetButton() { return QStringLiteral("wiringSheetButton"); }
 inline QString PanelMessage() { return QStringLiteral("PanelMessage"); }
+
+// The port dialog; `port` is 1 for COM1:, 2 for COM2:.
+inline QString PortDevicesDialog() { return QStringLiteral("PortDevicesDialog"); }
+inline QString DeviceList(int port) { return QStringLiteral("device%1").arg(port); }
+inline QString DeviceOverride(int port) { return QStringLiteral("override%1").arg(port); }
+inline QString ChainLength(int port) { return QStringLiteral("chainLength%1").arg(port); }
+inline QString ForgetChainLength(int port) { return QStringLiteral("forgetChainLength%1").arg(port); }
+inline QString DelayOverride() { return QStringLiteral("delayOverride"); }
+inline QString RescanButton() { return QStringLiteral("rescan"); }
+inline QString DelayUnit() { return QStringLiteral("delayUnit"); }
+inline QString SendTime() { return QStringLiteral("sendTime"); }
+inline QString LongSendWarning() { return QStringLiteral("longSendWarning"); }
+inline QString ChainMeasuring() { return QStringLiteral("chainMeasuring"); }
+inline QString ChainMeasured() { return QStringLiteral("chainMeasured"); }
+inline QString MeasureChainButton() { return QStringLiteral("measureChain"); }
+inline QString CheckEverySend() { return QStringLiteral("checkEverySend"); }
+inline QString MeasureAtOpening() { return QStringLiteral("measureAtOpening"); }
+
+// "Verdrahtung prüfen".
+inline QString WiringTestDialog() { return QStringLiteral("wiringTest"); }
+inline QString WiringBitLabel() { return QStringLiteral("wiringBit"); }
+inline QString WiringRoleLabel() { return QStringLiteral("wiringRole"); }
+inline QString WiringModeLabel() { return QStringLiteral("wiringMode"); }
+inline QString WiringSendTimeLabel() { return QStringLiteral("wiringSendTime"); }
+inline QString WiringFreeBits() { return QStringLiteral("wiringFreeBits"); }
+
+// The question on a first start without a layout folder, and its buttons.
+inline QString FirstStart() { return QStringLiteral("FirstStart"); }
+inline QString FirstStartCreate() { return QStringLiteral("create"); }
+inline QString FirstStartChoose() { return QStringLiteral("choose"); }
+inline QString FirstStartCancel() { return QStringLiteral("cancel"); }
 
 }  // namespace stellpult::widget_names

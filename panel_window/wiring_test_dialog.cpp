@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "qt_text.h"
 #include "send_time.h"
+#include "widget_names.h"
 #include "wiring_plan.h"
 
 namespace stellpult {
@@ -23,31 +25,30 @@ QPushButton* Button(const QString& caption, QWidget* parent) {
     return button;
 }
 
-QString Text(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
 WiringTestDialog::WiringTestDialog(PanelSession& session, double delayUnitMicroseconds, QWidget* parent)
     : QDialog(parent), session_(session), roles_(ListBitRoles(session.state().layout)), test_(WiringSteps(roles_)) {
-    setObjectName(wiring_test_names::Dialog());
+    setObjectName(widget_names::WiringTestDialog());
     setWindowTitle(QStringLiteral("Verdrahtung pr\u00FCfen"));
     setFocusPolicy(Qt::StrongFocus);
 
     plan_ = new WiringPlan(session.state(), this);
     bitLabel_ = new QLabel(this);
-    bitLabel_->setObjectName(wiring_test_names::BitLabel());
+    bitLabel_->setObjectName(widget_names::WiringBitLabel());
     QFont big = bitLabel_->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
     big.setBold(true);
     bitLabel_->setFont(big);
     roleLabel_ = new QLabel(this);
-    roleLabel_->setObjectName(wiring_test_names::RoleLabel());
+    roleLabel_->setObjectName(widget_names::WiringRoleLabel());
     roleLabel_->setFont(big);
     roleLabel_->setWordWrap(true);
     modeLabel_ = new QLabel(this);
-    modeLabel_->setObjectName(wiring_test_names::ModeLabel());
+    modeLabel_->setObjectName(widget_names::WiringModeLabel());
     auto* sendTime = new QLabel(this);
-    sendTime->setObjectName(wiring_test_names::SendTimeLabel());
+    sendTime->setObjectName(widget_names::WiringSendTimeLabel());
     const int bitCount = test_.BitCount();
     sendTime->setText(QStringLiteral("Eine \u00DCbertragung: %1 ms (%2 Bits, Takt %3 \u00B5s)")
                           .arg(SendMilliseconds(bitCount, delayUnitMicroseconds), 0, 'f', 1)
@@ -61,7 +62,7 @@ WiringTestDialog::WiringTestDialog(PanelSession& session, double delayUnitMicros
     repeatButton_ = Button(QStringLiteral("Nochmal pulsen"), this);
     auto* close = Button(QStringLiteral("Schlie\u00DFen"), this);
     auto* freeBits = new QCheckBox(QStringLiteral("Freie Bits zeigen"), this);
-    freeBits->setObjectName(wiring_test_names::FreeBits());
+    freeBits->setObjectName(widget_names::WiringFreeBits());
     freeBits->setFocusPolicy(Qt::NoFocus);
     connect(first, &QPushButton::clicked, this, [this] { Latch(test_.First()); });
     connect(previous, &QPushButton::clicked, this, [this] { Latch(test_.Previous()); });
@@ -128,7 +129,7 @@ void WiringTestDialog::ShowStep() {
                            .arg(test_.BitCount())
                            .arg(role.Register())
                            .arg(role.Stage()));
-    roleLabel_->setText(step->free ? QStringLiteral("frei") : Text(step->role));
+    roleLabel_->setText(step->free ? QStringLiteral("frei") : FromUtf8(step->role));
     if (!step->pulsed)
         modeLabel_->setText(QStringLiteral("Gehalten: nur dieses Bit ist an."));
     else if (test_.Pulsing())

@@ -11,7 +11,7 @@
 
 #include "output_map.h"
 #include "panel_session.h"
-#include "wiring_test.h"
+#include "wiring_steps.h"
 
 class QCheckBox;
 class QLabel;
@@ -20,16 +20,6 @@ class QPushButton;
 namespace stellpult {
 
 class WiringPlan;
-
-// Object names, for tests.
-namespace wiring_test_names {
-inline QString Dialog() { return QStringLiteral("wiringTest"); }
-inline QString BitLabel() { return QStringLiteral("wiringBit"); }
-inline QString RoleLabel() { return QStringLiteral("wiringRole"); }
-inline QString ModeLabel() { return QStringLiteral("wiringMode"); }
-inline QString SendTimeLabel() { return QStringLiteral("wiringSendTime"); }
-inline QString FreeBits() { return QStringLiteral("wiringFreeBits"); }
-}  // namespace wiring_test_names
 
 class WiringTestDialog : public QDialog {
     Q_OBJECT

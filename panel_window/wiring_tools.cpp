@@ -8,6 +8,7 @@
 #include "layout_check.h"
 #include "main_window.h"
 #include "message_box.h"
+#include "qt_text.h"
 #include "wiring_sheet.h"
 #include "wiring_test_dialog.h"
 
@@ -18,14 +19,14 @@ QString WriteLoadedWiringSheet(const PanelSession& session, const QString& path)
     if (name.empty()) return QStringLiteral("Es ist keine Konfigurationsdatei geladen.");
     std::string reason;
     const auto bytes = ReadWholeFile(session.panel().workingDirectory() / name, &reason);
-    if (!bytes) return QString::fromStdString(name + ": " + reason);
+    if (!bytes) return FromUtf8(name + ": " + reason);
     if (!WriteWiringSheet(CheckLayout(*bytes), name, QFile::encodeName(path).toStdString(), &reason))
-        return QString::fromStdString(reason);
+        return FromUtf8(reason);
     return {};
 }
 
 void ConnectWiringTools(MainWindow& window, std::function<double()> delayUnitMicroseconds) {
-    QObject::connect(&window, &MainWindow::wiringTestRequested, &window, [&window, delayUnitMicroseconds] {
+    QObject::connect(&window, &MainWindow::WiringTestRequested, &window, [&window, delayUnitMicroseconds] {
         PanelSession& session = window.session();
         if (session.busy()) return;
         session.Run([&](Panel&) {
@@ -34,7 +35,7 @@ void ConnectWiringTools(MainWindow& window, std::function<double()> delayUnitMic
             dialog.exec();
         });
     });
-    QObject::connect(&window, &MainWindow::wiringSheetRequested, &window, [&window] {
+    QObject::connect(&window, &MainWindow::WiringSheetRequested, &window, [&window] {
         const PanelSession& session = window.session();
         const QString layout = QFile::decodeName(session.state().loadedFile.c_str());
         const QString folder = QFile::decodeName(session.panel().workingDirectory().string().c_str());

@@ -15,6 +15,7 @@
 #include "edit_command.h"
 #include "editor_window.h"
 #include "element_copies.h"
+#include "qt_text.h"
 #include "turnout_turns.h"
 
 namespace stellpult {
@@ -67,13 +68,13 @@ void EditorWindow::ShowContextMenu(QPoint globalPosition) { contextMenu_->popup(
 void EditorWindow::CopySelection() {
     ElementCopies copies = CopyElements(model_->layout(), canvas_->selection());
     if (copies.Empty()) return;
-    QGuiApplication::clipboard()->setText(QString::fromStdString(copies.text));
+    QGuiApplication::clipboard()->setText(FromUtf8(copies.text));
     LastCopies() = std::move(copies);
     pastes_ = 0;
 }
 
 void EditorWindow::Paste() {
-    const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    const std::string text = ToUtf8(QGuiApplication::clipboard()->text());
     // Text from elsewhere (a text editor) is taken as layout-file lines.
     const bool ours = !LastCopies().Empty() && text == LastCopies().text;
     const ElementCopies copies = ours ? LastCopies() : CopiesOfText(text);

@@ -29,12 +29,12 @@
 #include "element_names.h"
 #include "free_bits.h"
 #include "free_keys.h"
+#include "qt_text.h"
 #include "route_parts.h"
 
 namespace stellpult {
 namespace {
 
-QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int kRightDockWidth = 320;  // pixels
 
@@ -70,7 +70,7 @@ std::unique_ptr<EditorWindow> EditorWindow::Open(const std::filesystem::path& pa
     if (!std::filesystem::exists(path, error)) {
         // A new layout is titled after its file, not the design's station.
         LayoutDocument fresh;
-        fresh.SetTitle(QFile::decodeName(path.stem().string().c_str()).toStdString());
+        fresh.SetTitle(ToUtf8(QFile::decodeName(path.stem().string().c_str())));
         return std::make_unique<EditorWindow>(std::move(fresh), path);
     }
     std::string why;
@@ -317,13 +317,13 @@ void EditorWindow::BuildDocks() {
 bool EditorWindow::Perform(const QString& caption, const DocumentEdit& edit) {
     EditOutcome outcome = model_->Edit(edit);
     if (!outcome) {
-        statusBar()->showMessage(Utf8(outcome.refusal), 5000);
+        statusBar()->showMessage(FromUtf8(outcome.refusal), 5000);
         return false;
     }
     if (!outcome.undo->Empty()) undoStack_->push(new EditCommand(*model_, caption, std::move(*outcome.undo)));
     // A route that lost a part with a deleted element, for instance.
     QStringList notices;
-    for (const std::string& notice : outcome.notices) notices << Utf8(notice);
+    for (const std::string& notice : outcome.notices) notices << FromUtf8(notice);
     if (!notices.isEmpty()) statusBar()->showMessage(notices.join(QStringLiteral("; ")), 10000);
     return true;
 }
@@ -396,7 +396,7 @@ void EditorWindow::MoveSelection(int dx, int dy, bool byArrow) {
     const std::vector<ElementPoint> along = EndsMeeting(model_->layout(), selection);
     EditOutcome outcome = model_->Edit([&](LayoutDocument& d) { return d.Move(selection, dx, dy, along); });
     if (!outcome) {
-        statusBar()->showMessage(Utf8(outcome.refusal), 5000);
+        statusBar()->showMessage(FromUtf8(outcome.refusal), 5000);
         return;
     }
     if (outcome.undo->Empty()) return;
@@ -449,7 +449,7 @@ bool EditorWindow::OfferAnotherName(const std::filesystem::path& refused, const 
                                     const QString& caption) {
     const QString answer =
         Ask(this, QMessageBox::Warning, windowTitle(),
-            QStringLiteral("%1 lie\u00DF sich nicht speichern: %2.").arg(Quoted(refused), Utf8(reason)),
+            QStringLiteral("%1 lie\u00DF sich nicht speichern: %2.").arg(Quoted(refused), FromUtf8(reason)),
             {{QStringLiteral("saveAs"), caption}, {QStringLiteral("cancel"), QStringLiteral("Abbrechen")}},
             QStringLiteral("cancel"));
     return answer == QStringLiteral("saveAs") && SaveAsAsked();
@@ -516,7 +516,7 @@ void EditorWindow::ReloadFromDisk() {
     std::string reason;
     std::optional<LayoutDocument> document = OpenLayoutDocument(model_->path(), &reason);
     if (!document) {
-        QMessageBox::warning(this, windowTitle(), Quoted(model_->path()) + QStringLiteral(": ") + Utf8(reason));
+        QMessageBox::warning(this, windowTitle(), Quoted(model_->path()) + QStringLiteral(": ") + FromUtf8(reason));
         return;
     }
     canvas_->Select({});
@@ -555,7 +555,7 @@ void EditorWindow::OfferRecovery() {
     std::string reason;
     std::optional<LayoutDocument> restored = OpenLayoutDocument(recovery, &reason);
     if (!restored) {
-        QMessageBox::warning(this, windowTitle(), Quoted(recovery) + QStringLiteral(": ") + Utf8(reason));
+        QMessageBox::warning(this, windowTitle(), Quoted(recovery) + QStringLiteral(": ") + FromUtf8(reason));
         return;
     }
     canvas_->Select({});
@@ -589,10 +589,10 @@ void EditorWindow::RefreshFindings() {
     findings_->clear();
     for (const Finding& f : every) {
         const QString where = f.line == 0 ? QStringLiteral("Datei") : QStringLiteral("Zeile %1").arg(f.line);
-        auto* item = new QListWidgetItem(where + QStringLiteral(": ") + Utf8(f.reason), findings_);
+        auto* item = new QListWidgetItem(where + QStringLiteral(": ") + FromUtf8(f.reason), findings_);
         item->setData(Qt::UserRole, f.line);
         item->setForeground(f.severity == Severity::Warning ? QColor(170, 0, 0) : QColor(90, 90, 90));
-        item->setToolTip(Utf8(f.reason) + QStringLiteral("\n") + Utf8(f.text));
+        item->setToolTip(FromUtf8(f.reason) + QStringLiteral("\n") + FromUtf8(f.text));
     }
 }
 
@@ -624,8 +624,8 @@ void EditorWindow::RefreshOutputs() {
         };
         cell(0, QString::number(role.bit));
         cell(1, QStringLiteral("%1.%2").arg(role.Register()).arg(role.Stage()));
-        cell(2, role.Free() ? QStringLiteral("frei") : Utf8(role.what));
-        cell(3, Utf8(role.name));
+        cell(2, role.Free() ? QStringLiteral("frei") : FromUtf8(role.what));
+        cell(3, FromUtf8(role.name));
     }
     if (newRows) outputs_->resizeColumnsToContents();
 }

@@ -13,6 +13,7 @@
 #include "captions.h"
 #include "line_widths.h"
 #include "plan_painter.h"
+#include "qt_text.h"
 #include "route_marks.h"
 #include "twips.h"
 
@@ -169,16 +170,29 @@ int PlanCanvas::PointsNeeded() const {
 
 void PlanCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const Layout& layout = model_.layout();
+    PaintWindowArea(painter, event->rect());
+    // The plan's lines, painted as the panel paints them.
+    painter.save();
+    painter.scale(zoom_, zoom_);
+    const QRect dirty = QRectF(event->rect().x() / zoom_, event->rect().y() / zoom_, event->rect().width() / zoom_,
+                               event->rect().height() / zoom_)
+                            .toAlignedRect();
+    PaintPlan(painter, model_.plan(), look_, dirty);
+    painter.restore();
+    PaintEditorMarks(painter);
+    PaintButtons(painter);
+    PaintOutlines(painter);
+    PaintToolUnderWay(painter);
+}
+
+// The window's area and its dot grid, the dots only in `area`, the part to repaint.
+void PlanCanvas::PaintWindowArea(QPainter& painter, const QRect& area) const {
     const PlanGeometry& plan = model_.plan();
     const double unit = Unit();
-
-    // The window's area and its dot grid.
     const QRectF window = PixelsOf(QRectF(0, 0, plan.windowWidth, plan.windowHeight));
     painter.fillRect(window, QColor(240, 240, 240));
     if (unit >= 4) {
-        // Only the dots in the part to repaint, in one call.
-        const QRect area = event->rect();
+        // All dots in one call.
         QList<QPointF> dots;
         for (int y = static_cast<int>(area.top() / unit); y * unit <= area.bottom() + 1; ++y) {
             for (int x = static_cast<int>(area.left() / unit); x * unit <= area.right() + 1; ++x) {
@@ -191,18 +205,12 @@ void PlanCanvas::paintEvent(QPaintEvent* event) {
     painter.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
     painter.drawRect(window);
     painter.fillRect(QRectF(window.bottomRight() - QPointF(5, 5), QSizeF(10, 10)), QColor(120, 120, 120));
+}
 
-    // The plan's lines, painted as the panel paints them.
-    painter.save();
-    painter.scale(zoom_, zoom_);
-    const QRect dirty = QRectF(event->rect().x() / zoom_, event->rect().y() / zoom_, event->rect().width() / zoom_,
-                               event->rect().height() / zoom_)
-                            .toAlignedRect();
-    PaintPlan(painter, plan, look_, dirty);
-    painter.restore();
-    PaintEditorMarks(painter);
-
-    // Buttons and frames, with their keys and captions.
+// Buttons and frames, with their keys and captions; the parts of a selected route.
+void PlanCanvas::PaintButtons(QPainter& painter) const {
+    const Layout& layout = model_.layout();
+    const PlanGeometry& plan = model_.plan();
     painter.setPen(Qt::black);
     const auto box = [&](const QRectF& twips, const QColor& fill, const QString& caption) {
         const QRectF r = PixelsOf(twips);
@@ -223,7 +231,7 @@ void PlanCanvas::paintEvent(QPaintEvent* event) {
     for (std::size_t i = 0; i < plan.throttleFrames.size(); ++i) {
         const TwipPoint at = plan.throttleFrames[i];
         box(QRectF(at.x, at.y, kThrottleFrameWidth, kThrottleFrameHeight), QColor(230, 230, 230, 200),
-            QString::fromStdString(ThrottleCaption(static_cast<int>(i))));
+            FromUtf8(ThrottleCaption(static_cast<int>(i))));
     }
     for (const ElementShape& shape : shapes_) {
         if (shape.element.kind == ElementKind::AllOffButton) {
@@ -240,10 +248,12 @@ void PlanCanvas::paintEvent(QPaintEvent* event) {
         const auto i = static_cast<std::size_t>(selection_.front().index);
         if (i < layout.routes().size()) PaintRouteParts(painter, plan, layout.routes()[i], zoom_);
     }
+}
 
-    // Outlines: what a finding concerns, then the selection over it.
-    // Solid lines: a dashed outline costs a stroker run each, and a large
-    // layout may have hundreds of findings.
+// What a finding concerns, then the selection over it. Solid lines: a dashed
+// outline costs a stroker run each, and a large layout may have hundreds of
+// findings.
+void PlanCanvas::PaintOutlines(QPainter& painter) const {
     const auto outline = [&](ElementRef element, const QColor& colour, int margin) {
         const ElementShape* shape = ShapeOf(shapes_, element);
         if (!shape) return;
@@ -253,8 +263,11 @@ void PlanCanvas::paintEvent(QPaintEvent* event) {
     };
     for (const ElementRef& element : model_.Concerned()) outline(element, kFindingColour, 6);
     for (const ElementRef& element : selection_) outline(element, kSelectionColour, 3);
+}
 
-    // The tool under way: its points so far and the next one under the mouse.
+// The tool under way: its points so far and the next one under the mouse;
+// the rubber band, the selection being dragged, the window's corner.
+void PlanCanvas::PaintToolUnderWay(QPainter& painter) const {
     if (tool_ != EditorTool::Select && tool_ != EditorTool::WindowSize) {
         painter.setPen(QPen(kSelectionColour, 2, Qt::DashLine));
         QPoint previous;
@@ -280,6 +293,7 @@ void PlanCanvas::paintEvent(QPaintEvent* event) {
     }
     if (dragging_ && pressedAt_) {
         const GridPoint from = GridAt(*pressedAt_), to = GridAt(mouse_);
+        const double unit = Unit();
         const QPointF shift((to.x - from.x) * unit, (to.y - from.y) * unit);
         painter.setPen(QPen(kSelectionColour, 1, Qt::DashLine));
         for (const ElementRef& element : selection_) {

@@ -83,7 +83,12 @@ protected:
 
 private:
     void ModelChanged();
+    // paintEvent's parts, in the order they are painted.
+    void PaintWindowArea(QPainter& painter, const QRect& area) const;
     void PaintEditorMarks(QPainter& painter) const;
+    void PaintButtons(QPainter& painter) const;
+    void PaintOutlines(QPainter& painter) const;
+    void PaintToolUnderWay(QPainter& painter) const;
     // The route tool on a route or on its turnouts and sections: true when
     // the click was taken.
     bool RouteClick(QPoint position);

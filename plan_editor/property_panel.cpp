@@ -17,12 +17,12 @@
 #include "free_keys.h"
 #include "plan_canvas.h"
 #include "point_fields.h"
+#include "qt_text.h"
 #include "route_parts.h"
 
 namespace stellpult {
 namespace {
 
-QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 std::optional<DriverKind> DriverKindOf(ElementKind kind) {
     switch (kind) {
@@ -40,7 +40,7 @@ std::optional<DriverKind> DriverKindOf(ElementKind kind) {
 QString Caption(const Layout& layout, ElementRef e) {
     switch (e.kind) {
         case ElementKind::Track:
-            return Utf8(TrackName(layout, e.index));
+            return FromUtf8(TrackName(layout, e.index));
         case ElementKind::AllOffButton:
             return QStringLiteral("Knopf \u201EAlles aus\u201C");
         case ElementKind::ResetButton:
@@ -48,7 +48,7 @@ QString Caption(const Layout& layout, ElementRef e) {
         case ElementKind::Route:
             return RouteCaption(layout, e.index);
         default:
-            return Utf8(ElementName(layout, *DriverKindOf(e.kind), e.index));
+            return FromUtf8(ElementName(layout, *DriverKindOf(e.kind), e.index));
     }
 }
 
@@ -89,7 +89,16 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     bold.setBold(true);
     heading_->setFont(bold);
     column->addWidget(heading_);
+    column->addWidget(BuildElementPart());
+    column->addWidget(BuildLayoutPart());
+    column->addStretch();
+    ConnectElementEdits();
+    ConnectLayoutEdits();
+    Refresh();
+}
 
+// The fields of a selected element: bits, key, feed, route parts, name, points.
+QWidget* PropertyPanel::BuildElementPart() {
     elementPart_ = new QWidget;
     elementForm_ = new QFormLayout(elementPart_);
     elementForm_->setContentsMargins(0, 0, 0, 0);
@@ -135,8 +144,12 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     elementForm_->addRow(QStringLiteral("Name:"), name_);
     points_ = new PointFields;
     elementForm_->addRow(QStringLiteral("Lage:"), points_);
-    column->addWidget(elementPart_);
+    return elementPart_;
 
+}
+
+// The layout's own fields, shown while nothing is selected.
+QWidget* PropertyPanel::BuildLayoutPart() {
     layoutPart_ = new QWidget;
     auto* layoutForm = new QFormLayout(layoutPart_);
     layoutForm->setContentsMargins(0, 0, 0, 0);
@@ -155,9 +168,11 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     layoutForm->addRow(QStringLiteral("bytes:"), bytes_);
     layoutForm->addRow(QStringLiteral("breit:"), gridWidth_);
     layoutForm->addRow(QStringLiteral("hoch:"), gridHeight_);
-    column->addWidget(layoutPart_);
-    column->addStretch();
+    return layoutPart_;
+}
 
+// Each element field's change as an edit of the element shown.
+void PropertyPanel::ConnectElementEdits() {
     const auto setBits = [this] {
         const auto e = Shown();
         if (!e) return;
@@ -201,6 +216,10 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
              [place](LayoutDocument& d) { return d.Place(WithFollowingEnds(d.Records(), {place})); });
     });
     connect(name_, &QLineEdit::editingFinished, this, &PropertyPanel::CommitName);
+}
+
+// Each layout field's change as an edit of the layout's lines.
+void PropertyPanel::ConnectLayoutEdits() {
     connect(title_, &QLineEdit::editingFinished, this, &PropertyPanel::CommitTitle);
     connect(scale_, &QSpinBox::valueChanged, this, [this](int value) {
         if (shown_) return;
@@ -217,7 +236,6 @@ PropertyPanel::PropertyPanel(const EditorModel& model, const PlanCanvas& canvas,
     };
     connect(gridWidth_, &QSpinBox::valueChanged, this, setSize);
     connect(gridHeight_, &QSpinBox::valueChanged, this, setSize);
-    Refresh();
 }
 
 QString PropertyPanel::BitNote(ElementRef element, int bit) const {
@@ -227,7 +245,7 @@ QString PropertyPanel::BitNote(ElementRef element, int bit) const {
     QStringList others;
     for (const OutputDriver& driver : map.bits[static_cast<std::size_t>(bit - 1)]) {
         if (DriverKindOf(element.kind) == driver.kind && driver.index == element.index) continue;
-        others << Utf8(DriverText(model_.layout(), driver));
+        others << FromUtf8(DriverText(model_.layout(), driver));
     }
     return others.isEmpty() ? QStringLiteral("treibt sonst nichts")
                             : QStringLiteral("auch: ") + others.join(QStringLiteral("; "));
@@ -260,14 +278,14 @@ void PropertyPanel::CommitKey() {
 void PropertyPanel::CommitName() {
     const auto e = Shown();
     if (!e) return;
-    const std::string name = name_->text().trimmed().toStdString();
+    const std::string name = ToUtf8(name_->text().trimmed());
     if (name == model_.document().Name(*e)) return;
     Edit(QStringLiteral("Name"), [e = *e, name](LayoutDocument& d) { return d.SetName(e, name); });
 }
 
 void PropertyPanel::CommitTitle() {
     if (shown_ || refreshing_) return;
-    const std::string title = title_->text().toStdString();
+    const std::string title = ToUtf8(title_->text());
     if (title == model_.layout().title.value_or(kDesignTitle)) return;
     Edit(QStringLiteral("Titel"), [title](LayoutDocument& d) { return d.SetTitle(title); });
 }
@@ -359,7 +377,7 @@ void PropertyPanel::ShowElement(ElementRef e) {
         QStringList notes;
         const auto line = model_.document().LineOf(e);
         for (const Finding& f : model_.check().findings) {
-            if (line && f.line == static_cast<int>(*line) + 1) notes << Utf8(f.reason);
+            if (line && f.line == static_cast<int>(*line) + 1) notes << FromUtf8(f.reason);
         }
         keyNote_->setText(notes.join(QLatin1Char('\n')));
         keyNote_->setToolTip(keyNote_->text());
@@ -371,14 +389,14 @@ void PropertyPanel::ShowElement(ElementRef e) {
         feed_->clear();
         feed_->addItem(QStringLiteral("0 \u2013 keiner"));
         for (int s = 0; s < layout.sectionCount; ++s) {
-            feed_->addItem(QStringLiteral("%1 \u2013 ").arg(s + 1) + Utf8(ElementName(layout, DriverKind::Section, s)));
+            feed_->addItem(QStringLiteral("%1 \u2013 ").arg(s + 1) + FromUtf8(ElementName(layout, DriverKind::Section, s)));
         }
         feed_->setCurrentIndex(layout.tracks()[static_cast<std::size_t>(e.index)].feedingSection);
     }
     const bool isRoute = e.kind == ElementKind::Route;
     elementForm_->setRowVisible(routeParts_, isRoute);
     if (isRoute) routeParts_->setText(RoutePartsText(layout, e.index));
-    name_->setText(Utf8(model_.document().Name(e)));
+    name_->setText(FromUtf8(model_.document().Name(e)));
     points_->Show(e, PointsOf(layout, e));
 }
 
@@ -388,7 +406,7 @@ void PropertyPanel::ShowLayout() {
     layoutPart_->show();
     heading_->setText(QStringLiteral("Gleisplan"));
     const QSignalBlocker a(scale_), b(bytes_), c(gridWidth_), d(gridHeight_);
-    title_->setText(Utf8(layout.title.value_or(kDesignTitle)));
+    title_->setText(FromUtf8(layout.title.value_or(kDesignTitle)));
     scale_->setValue(layout.scale);
     bytes_->setValue(layout.bitCount / 8);
     gridWidth_->setValue(layout.gridWidth);

@@ -48,6 +48,11 @@ private:
     std::optional<ElementRef> Shown() const;
     // Makes the edit; a refused one puts the document's values back.
     void Edit(const QString& caption, DocumentEdit edit);
+    // The constructor's parts.
+    QWidget* BuildElementPart();
+    QWidget* BuildLayoutPart();
+    void ConnectElementEdits();
+    void ConnectLayoutEdits();
     void CommitKey();
     void CommitName();
     void CommitTitle();

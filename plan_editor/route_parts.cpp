@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "element_names.h"
+#include "qt_text.h"
 
 namespace stellpult {
 namespace {
 
-QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 bool Names(const RoutePart& part, ElementRef element) {
     const ElementKind kind = part.kind == RoutePartKind::Turnout ? ElementKind::Turnout : ElementKind::Section;
@@ -21,7 +21,7 @@ QString RouteCaption(const Layout& layout, int route) {
     QString caption = QStringLiteral("Fahrstra\u00DFe %1").arg(route + 1);
     const auto i = static_cast<std::size_t>(route);
     if (i < layout.routes().size() && !layout.routes()[i].name.empty())
-        caption += QStringLiteral(" \u201E") + Utf8(layout.routes()[i].name) + QStringLiteral("\u201C");
+        caption += QStringLiteral(" \u201E") + FromUtf8(layout.routes()[i].name) + QStringLiteral("\u201C");
     return caption;
 }
 
@@ -32,7 +32,7 @@ QString RoutePartsText(const Layout& layout, int route) {
     for (const RoutePart& part : layout.routes()[i].parts) {
         const bool turnout = part.kind == RoutePartKind::Turnout;
         const std::size_t count = turnout ? layout.turnouts().size() : layout.sections().size();
-        QString name = part.Index() < count ? Utf8(ElementName(layout, turnout ? DriverKind::Turnout : DriverKind::Section,
+        QString name = part.Index() < count ? FromUtf8(ElementName(layout, turnout ? DriverKind::Turnout : DriverKind::Section,
                                                                static_cast<int>(part.Index())))
                                             : QStringLiteral("%1 %2 (fehlt)")
                                                   .arg(turnout ? QStringLiteral("Weiche") : QStringLiteral("Abschnitt"))

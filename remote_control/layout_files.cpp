@@ -10,6 +10,7 @@
 #include "file_io.h"
 #include "layout_check.h"
 #include "layout_name.h"
+#include "qt_text.h"
 
 namespace stellpult {
 namespace {
@@ -29,14 +30,14 @@ std::vector<std::string> TextFiles(const fs::path& folder) {
 }
 
 QJsonObject Judged(const fs::path& folder, const std::string& name) {
-    QJsonObject file{{QStringLiteral("name"), QString::fromStdString(name)}};
+    QJsonObject file{{QStringLiteral("name"), FromUtf8(name)}};
     std::string reason = LayoutNameProblem(folder, name);
     std::optional<std::string> bytes;
     if (reason.empty()) bytes = ReadWholeFile(folder / name, &reason);
     if (!bytes) {
         file.insert(QStringLiteral("mark"), QStringLiteral("unloadable"));
         file.insert(QStringLiteral("warnings"), 0);
-        file.insert(QStringLiteral("reason"), QString::fromStdString(reason));
+        file.insert(QStringLiteral("reason"), FromUtf8(reason));
         return file;
     }
     int warnings = 0;

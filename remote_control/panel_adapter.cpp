@@ -5,6 +5,7 @@
 #include "line_widths.h"
 #include "panel.h"
 #include "plan_geometry.h"
+#include "qt_text.h"
 #include "route_rules.h"
 #include "view_colours.h"
 
@@ -61,7 +62,7 @@ QJsonArray RoutesPlanJson(const PanelState& s, const PlanGeometry& plan) {
         routes.append(QJsonObject{{QStringLiteral("index"), static_cast<int>(i)},
                                   {QStringLiteral("button"), Rect(plan.routeButtons[i])},
                                   {QStringLiteral("key"), Key(r.key)},
-                                  {QStringLiteral("name"), QString::fromStdString(r.name)}});
+                                  {QStringLiteral("name"), FromUtf8(r.name)}});
     }
     return routes;
 }
@@ -106,7 +107,7 @@ QJsonObject PlanJson(const PanelState& s) {
     }
     const auto colours = [](Rgb a, Rgb b) { return QJsonArray{Hex(a), Hex(b)}; };
     return {{QStringLiteral("type"), QStringLiteral("plan")},
-            {QStringLiteral("title"), QString::fromStdString(s.WindowTitle())},
+            {QStringLiteral("title"), FromUtf8(s.WindowTitle())},
             {QStringLiteral("width"), plan.windowWidth},
             {QStringLiteral("height"), plan.windowHeight},
             {QStringLiteral("gridUnit"), s.layout.scale},
@@ -128,7 +129,7 @@ QJsonObject StateJson(const PanelState& s) {
         throttles.append(QJsonObject{{QStringLiteral("shown"), t.shown},
                                      {QStringLiteral("step"), t.step},
                                      {QStringLiteral("direction"), QLatin1String(DirectionName(t.chosen))},
-                                     {QStringLiteral("readout"), QString::fromStdString(t.readout)}});
+                                     {QStringLiteral("readout"), FromUtf8(t.readout)}});
     }
     for (int i = 0; i < s.layout.sectionCount; ++i) {
         const SectionFeed feed = s.Section(i).feed;
@@ -154,10 +155,10 @@ QJsonObject StateJson(const PanelState& s) {
     return {{QStringLiteral("type"), QStringLiteral("state")},
             {QStringLiteral("portOpen"), s.port == PortStatus::Open},
             {QStringLiteral("port"), QJsonObject{{QStringLiteral("lamp"), QLatin1String(PortLamp(s.port))},
-                                                 {QStringLiteral("reason"), QString::fromStdString(s.portReason)}}},
-            {QStringLiteral("layoutFile"), QString::fromStdString(s.layoutFile)},
+                                                 {QStringLiteral("reason"), FromUtf8(s.portReason)}}},
+            {QStringLiteral("layoutFile"), FromUtf8(s.layoutFile)},
             {QStringLiteral("curve"), curve},
-            {QStringLiteral("chainFault"), QString::fromStdString(s.chain.fault)},
+            {QStringLiteral("chainFault"), FromUtf8(s.chain.fault)},
             {QStringLiteral("throttles"), throttles},
             {QStringLiteral("sections"), sections},
             {QStringLiteral("turnouts"), turnouts},

@@ -42,7 +42,7 @@ void QrCodeView::paintEvent(QPaintEvent*) {
 }
 
 void QrCodeView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit Clicked();
 }
 
 }  // namespace stellpult

@@ -17,7 +17,7 @@ public:
     const QString& text() const { return text_; }
 
 signals:
-    void clicked();
+    void Clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -61,7 +61,7 @@ RemoteBox::RemoteBox(RemoteControl& control, QWidget* parent)
             [this] { control_.SetPort(static_cast<quint16>(port_->value())); });
     connect(newCode_, &QPushButton::clicked, this, [this] { control_.NewCode(); });
     connect(stopOnSilence_, &QCheckBox::toggled, this, [this](bool on) { control_.SetStopOnSilence(on); });
-    connect(code_, &QrCodeView::clicked, this, &RemoteBox::ShowLargeCode);
+    connect(code_, &QrCodeView::Clicked, this, &RemoteBox::ShowLargeCode);
     connect(&control_, &RemoteControl::Changed, this, &RemoteBox::Refresh);
     Refresh();
 }

@@ -9,6 +9,7 @@
 
 #include "curve.h"
 #include "remote_limits.h"
+#include "qt_text.h"
 
 namespace stellpult {
 namespace {
@@ -93,7 +94,7 @@ ParsedMessage FileAction(const QJsonObject& message) {
         name.startsWith(QLatin1Char('.')) || name.contains(QChar(0))) {
         return Refusal{RefusalReason::Malformed};
     }
-    return StampedAction{ChooseLayoutFile{name.toStdString()}, {}};
+    return StampedAction{ChooseLayoutFile{ToUtf8(name)}, {}};
 }
 
 // "route": sets the route, as its button in the window.

@@ -5,6 +5,7 @@
 
 #include "local_address.h"
 #include "panel_session.h"
+#include "qt_text.h"
 #include "user_settings.h"
 #include "withrottle_advert.h"
 #include "withrottle_limits.h"
@@ -34,7 +35,7 @@ WiThrottleControl::WiThrottleControl(PanelSession& session, bool stored, QObject
     // The advertised name follows the layout's title.
     connect(&session_, &PanelSession::Synced, this, [this] {
         if (advert_ && server_.listening())
-            advert_->Publish(QString::fromStdString(session_.state().WindowTitle()), server_.port());
+            advert_->Publish(FromUtf8(session_.state().WindowTitle()), server_.port());
     });
 }
 
@@ -45,7 +46,7 @@ bool WiThrottleControl::Listen(quint16 port) {
     if (listening) {
         std::printf("Telefon-Apps: %s\n", address().toUtf8().constData());
         std::fflush(stdout);
-        if (advert_) advert_->Publish(QString::fromStdString(session_.state().WindowTitle()), server_.port());
+        if (advert_) advert_->Publish(FromUtf8(session_.state().WindowTitle()), server_.port());
     } else {
         std::fprintf(stderr, "Telefon-Apps: Port %u: %s\n", static_cast<unsigned>(port),
                      server_.errorText().toLocal8Bit().constData());

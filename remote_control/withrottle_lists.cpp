@@ -1,6 +1,7 @@
 #include "withrottle_lists.h"
 
 #include "captions.h"
+#include "qt_text.h"
 #include "route_list.h"
 
 namespace stellpult::withrottle {
@@ -10,18 +11,18 @@ QString KeyText(char32_t key) { return QString::fromUcs4(&key, 1); }
 
 // The user's name from the line's comment, else the kind and the key, else the number.
 QString ElementName(const std::string& name, char32_t key, const char* kind, int index) {
-    if (!name.empty()) return QString::fromStdString(name);
+    if (!name.empty()) return FromUtf8(name);
     return QString::fromUtf8(kind) + QLatin1Char(' ') + (key == kNoKey ? QString::number(index + 1) : KeyText(key));
 }
 
 // A section in a route's name: its own name, else its key.
 QString SectionName(const SectionRecord& r, int index) {
-    if (!r.name.empty()) return QString::fromStdString(r.name);
+    if (!r.name.empty()) return FromUtf8(r.name);
     return r.key == kNoKey ? QStringLiteral("Abschnitt %1").arg(index + 1) : KeyText(r.key);
 }
 
-const QString kThrottleNames[2] = {QString::fromStdString(ThrottleCaption(0)),
-                                    QString::fromStdString(ThrottleCaption(1))};
+const QString kThrottleNames[2] = {FromUtf8(ThrottleCaption(0)),
+                                    FromUtf8(ThrottleCaption(1))};
 
 }  // namespace
 

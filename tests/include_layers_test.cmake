@@ -2,20 +2,22 @@
 # another face: each folder names the folders it may include. A header is
 # found in the folder that holds a file of that name.
 set(allowed_app panel_console panel_window plan_editor remote_control panel_session plan_drawing layout_document
-                panel_core serial_line system_text checker)
-set(allowed_panel_window panel_session plan_drawing layout_document panel_core serial_line system_text checker)
+                panel_core serial_line system_text checker qt_text)
+set(allowed_panel_window panel_session plan_drawing layout_document panel_core serial_line system_text checker
+                         qt_text)
 set(allowed_plan_editor ${allowed_panel_window})
 set(allowed_remote_control ${allowed_panel_window})
 set(allowed_panel_console ${allowed_panel_window})
-set(allowed_panel_session panel_core serial_line system_text)
-set(allowed_plan_drawing panel_core serial_line system_text)
+set(allowed_panel_session panel_core serial_line system_text qt_text)
+set(allowed_plan_drawing panel_core serial_line system_text qt_text)
 set(allowed_layout_document panel_core serial_line system_text)
-set(allowed_checker layout_document panel_core serial_line system_text)
+set(allowed_checker layout_document panel_core serial_line system_text qt_text)
 set(allowed_panel_core serial_line system_text)
 set(allowed_serial_line system_text)
 set(allowed_system_text "")
+set(allowed_qt_text "")
 set(folders app panel_window plan_editor remote_control panel_console panel_session plan_drawing layout_document
-            panel_core serial_line system_text checker)
+            panel_core serial_line system_text checker qt_text)
 
 foreach(folder ${folders})
     file(GLOB_RECURSE headers RELATIVE ${SOURCE}/${folder} ${SOURCE}/${folder}/*.h)

@@ -12,7 +12,7 @@
 #include "send_time.h"
 #include "test_support.h"
 #include "turnout_state.h"
-#include "wiring_test.h"
+#include "wiring_steps.h"
 
 namespace stellpult::testing {
 namespace {
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-// The rule of wiring_test.h over many short sequences of keys and ticks.
+// The rule of wiring_steps.h over many short sequences of keys and ticks.
 TEST(WiringTestRule, HoldsForAnyOrderOfKeysAndTicks) {
     const char* const layouts[] = {
         kCoilsAndFeeds,

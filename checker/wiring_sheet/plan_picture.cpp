@@ -10,6 +10,7 @@
 #include "captions.h"
 #include "plan_geometry.h"
 #include "printable_text.h"
+#include "qt_text.h"
 #include "sheet_units.h"
 #include "text_decoding.h"
 #include "throttle_state.h"
@@ -20,9 +21,8 @@ namespace {
 // Room around the elements for the labels beside them, in twips.
 constexpr double kLabelRoom = 900;
 
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-QString KeyCaption(char32_t key) { return Q(PrintableText(ToUtf8(std::u32string_view(&key, 1)))); }
+QString KeyCaption(char32_t key) { return FromUtf8(PrintableText(ToUtf8(std::u32string_view(&key, 1)))); }
 
 // A bit as the plan shows it: "–" when nothing is wired, a star when it lies
 // beyond the chain and so reaches no output.
@@ -168,7 +168,7 @@ void DrawPlanWithBits(QPainter& painter, const QRectF& area, const Layout& layou
         const int base = layout.throttles()[t].baseBit;
         const QRectF rect(draw.At(p.x, p.y), QSizeF(kThrottleFrameWidth, kThrottleFrameHeight) * draw.Scale());
         draw.Frame(rect,
-                   {QString::fromStdString(ThrottleCaption(static_cast<int>(t))), QStringLiteral("Richtung %1").arg(BitText(base, bitCount)),
+                   {FromUtf8(ThrottleCaption(static_cast<int>(t))), QStringLiteral("Richtung %1").arg(BitText(base, bitCount)),
                     QStringLiteral("Tempo %1\u2013%2")
                         .arg(BitText(base + 1, bitCount), BitText(base + kSpeedBits, bitCount))});
     }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "system_reason.h"
+#include "qt_text.h"
 #include "wiring_sheet.h"
 
 namespace stellpult {
@@ -30,7 +31,7 @@ std::unique_ptr<QGuiApplication> StartFonts() {
 bool WriteWiringSheet(const LayoutCheck& check, const std::string& layoutName, const std::string& path,
                       std::string* reason, int* pages) {
     const std::unique_ptr<QGuiApplication> app = StartFonts();
-    const WiringSheet sheet = MakeWiringSheet(check, QString::fromStdString(layoutName));
+    const WiringSheet sheet = MakeWiringSheet(check, FromUtf8(layoutName));
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         if (reason) *reason = SystemReason(errno);

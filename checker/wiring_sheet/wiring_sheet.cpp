@@ -16,12 +16,12 @@
 #include "plan_picture.h"
 #include "printable_text.h"
 #include "route_lines.h"
+#include "sheet_text.h"
 #include "sheet_units.h"
 
 namespace stellpult {
 namespace {
 
-QString Q(const std::string& utf8) { return QString::fromStdString(PrintableText(utf8)); }
 
 QFont SheetFont(double points, bool bold = false, bool italic = false) {
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -133,8 +133,8 @@ private:
             const QRectF box(0, 0, Mm(kColumns[column].widthMm) - Mm(1.5), 1e6);
             height = std::max(height, metrics.boundingRect(box, Qt::TextWordWrap, text).height());
         };
-        wrapped(kDrives, Q(role.what));
-        wrapped(kName, Q(role.name));
+        wrapped(kDrives, SheetText(role.what));
+        wrapped(kName, SheetText(role.name));
         return height + Mm(1.2);
     }
 
@@ -142,8 +142,8 @@ private:
         const QString cells[] = {first ? QString::number(role.Register()) : QString(),
                                  StageCell(role),
                                  QString::number(role.bit),
-                                 role.Free() ? QStringLiteral("frei") : Q(role.what),
-                                 Q(role.name),
+                                 role.Free() ? QStringLiteral("frei") : SheetText(role.what),
+                                 SheetText(role.name),
                                  QString()};
         double x = 0;
         for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c) {
@@ -208,7 +208,7 @@ QString Legend(const Layout& layout) {
 WiringSheet MakeWiringSheet(const LayoutCheck& check, const QString& layoutName) {
     const Layout& layout = check.layout;
     const std::vector<BitRole> roles = ListBitRoles(layout);
-    const QString title = layout.title ? Q(*layout.title) : layoutName;
+    const QString title = layout.title ? SheetText(*layout.title) : layoutName;
     const int bitCount = std::max<int>(layout.bitCount, 0);
 
     WiringSheet sheet;
@@ -250,7 +250,7 @@ WiringSheet MakeWiringSheet(const LayoutCheck& check, const QString& layoutName)
     QStringList beyond;
     for (const OutputDriver& d : ListDrivers(layout)) {
         if (d.bit > bitCount)
-            beyond << QStringLiteral("%1 \u2013 Bit %2").arg(QString::fromStdString(DriverText(layout, d))).arg(d.bit);
+            beyond << QStringLiteral("%1 \u2013 Bit %2").arg(FromUtf8(DriverText(layout, d))).arg(d.bit);
     }
     if (!beyond.isEmpty()) {
         const QString text =

@@ -1,6 +1,7 @@
 // The file list shows what the checker finds, through the real window: a
 // layout with warnings is coloured with the warnings as its tooltip, a file
-// the panel cannot load is greyed and says why; loading stays as it was.
+// the panel cannot load is greyed and says why; loading stays as it was, and
+// the loaded layout stays highlighted when the list is filled anew.
 #include <QApplication>
 #include <QListWidget>
 #include <QSettings>
@@ -63,6 +64,9 @@ private slots:
         session.Start();
         window.show();
         auto* list = window.findChild<QListWidget*>(widget_names::FileList());
+        // The layout loaded at the start is the highlighted entry.
+        QVERIFY(list->currentItem());
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("sauber.txt"));
 
         const struct {
             const char* name;
@@ -105,6 +109,9 @@ private slots:
         QTRY_VERIFY(!list->findItems(QStringLiteral("neu.txt"), Qt::MatchExactly).isEmpty());
         QCOMPARE(list->findItems(QStringLiteral("neu.txt"), Qt::MatchExactly)[0]->data(Qt::UserRole).toInt(),
                  static_cast<int>(FileMark::Warned));
+        // The list was filled anew; the loaded layout is highlighted again.
+        QVERIFY(list->currentItem());
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("doppelt.txt"));
     }
 };
 

@@ -31,8 +31,8 @@ using stellpult::testing::WriteFile;
 namespace {
 
 // Selects the entry whose device is `device` in one of the dialog's lists.
-void Pick(PortDevicesDialog& dialog, const char* list, const QString& device) {
-    auto* combo = dialog.findChild<QComboBox*>(QString::fromLatin1(list));
+void Pick(PortDevicesDialog& dialog, const QString& list, const QString& device) {
+    auto* combo = dialog.findChild<QComboBox*>(list);
     QVERIFY(combo);
     const int index = combo->findData(device);
     QVERIFY2(index >= 0, qPrintable(device));
@@ -52,7 +52,7 @@ private slots:
     void aChoiceIsStoredAndReadBack() {
         {
             PortDevicesDialog dialog({});
-            Pick(dialog, "device1", QStringLiteral("sim"));
+            Pick(dialog, widget_names::DeviceList(1), QStringLiteral("sim"));
             dialog.accept();
         }
         QCOMPARE(ReadStoredPortDevices(), (PortDevices{"sim", ""}));
@@ -63,9 +63,9 @@ private slots:
 
         PortDevicesDialog again({});
         QCOMPARE(again.chosen(), (PortDevices{"sim", ""}));
-        QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("device1"))->currentText(),
+        QCOMPARE(again.findChild<QComboBox*>(widget_names::DeviceList(1))->currentText(),
                  QStringLiteral("Simulierte Anlage"));
-        QVERIFY(!again.findChild<QLabel*>(QStringLiteral("override1")));
+        QVERIFY(!again.findChild<QLabel*>(widget_names::DeviceOverride(1)));
     }
 
     // "Takt": stored per user beside the devices; STELLPULT_DELAY_US goes
@@ -75,9 +75,9 @@ private slots:
         QCOMPARE(EffectiveDelayUnit("", std::nullopt), kDefaultDelayUnitMicroseconds);
         {
             PortDevicesDialog dialog({});
-            QCOMPARE(dialog.findChild<QSpinBox*>(QStringLiteral("delayUnit"))->value(), 1000);
-            QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("delayOverride")));
-            dialog.findChild<QSpinBox*>(QStringLiteral("delayUnit"))->setValue(250);
+            QCOMPARE(dialog.findChild<QSpinBox*>(widget_names::DelayUnit())->value(), 1000);
+            QVERIFY(!dialog.findChild<QLabel*>(widget_names::DelayOverride()));
+            dialog.findChild<QSpinBox*>(widget_names::DelayUnit())->setValue(250);
             QCOMPARE(dialog.effectiveDelayUnit(), 250.0);
             dialog.accept();
         }
@@ -86,8 +86,8 @@ private slots:
         QCOMPARE(EffectiveDelayUnit("40", ReadStoredDelayUnit()), 40.0);
 
         PortDevicesDialog dialog({}, nullptr, "40");
-        QCOMPARE(dialog.findChild<QSpinBox*>(QStringLiteral("delayUnit"))->value(), 250);
-        auto* note = dialog.findChild<QLabel*>(QStringLiteral("delayOverride"));
+        QCOMPARE(dialog.findChild<QSpinBox*>(widget_names::DelayUnit())->value(), 250);
+        auto* note = dialog.findChild<QLabel*>(widget_names::DelayOverride());
         QVERIFY(note);
         QVERIFY(note->text().contains(QStringLiteral("STELLPULT_DELAY_US")));
         QVERIFY(note->text().contains(QStringLiteral("40 \u00B5s")));
@@ -103,11 +103,11 @@ private slots:
         QCOMPARE(EffectiveDelayUnit("-5", ReadStoredDelayUnit()), 250.0);
         QCOMPARE(EffectiveDelayUnit("100000000", std::nullopt), kDefaultDelayUnitMicroseconds);
         PortDevicesDialog dialog({}, nullptr, "abc");
-        auto* note = dialog.findChild<QLabel*>(QStringLiteral("delayOverride"));
+        auto* note = dialog.findChild<QLabel*>(widget_names::DelayOverride());
         QVERIFY(note);
         QVERIFY(note->text().contains(QStringLiteral("STELLPULT_DELAY_US=abc wird nicht verwendet")));
         QCOMPARE(dialog.effectiveDelayUnit(), 250.0);
-        dialog.findChild<QSpinBox*>(QStringLiteral("delayUnit"))->setValue(300);
+        dialog.findChild<QSpinBox*>(widget_names::DelayUnit())->setValue(300);
         QCOMPARE(dialog.effectiveDelayUnit(), 300.0);
     }
 
@@ -117,7 +117,7 @@ private slots:
         StoreDelayUnit(100000);
         QCOMPARE(ReadStoredDelayUnit(), kLongestDelayUnitMicroseconds);
         PortDevicesDialog dialog({});
-        auto* box = dialog.findChild<QSpinBox*>(QStringLiteral("delayUnit"));
+        auto* box = dialog.findChild<QSpinBox*>(widget_names::DelayUnit());
         QCOMPARE(box->maximum(), static_cast<int>(kLongestDelayUnitMicroseconds));
         QCOMPARE(box->value(), static_cast<int>(kLongestDelayUnitMicroseconds));
     }
@@ -154,12 +154,12 @@ private slots:
         QFETCH(bool, warns);
         PortDevicesDialog dialog({}, nullptr, variable.toStdString());
         dialog.ShowTimesFor(bits);
-        dialog.findChild<QSpinBox*>(QStringLiteral("delayUnit"))->setValue(unit);
-        const QString times = dialog.findChild<QLabel*>(QStringLiteral("sendTime"))->text();
+        dialog.findChild<QSpinBox*>(widget_names::DelayUnit())->setValue(unit);
+        const QString times = dialog.findChild<QLabel*>(widget_names::SendTime())->text();
         QVERIFY2(times.contains(QStringLiteral("%1 Bit").arg(bits)), qPrintable(times));
         QVERIFY2(times.contains(QStringLiteral("Senden %1 s").arg(send)), qPrintable(times));
         QVERIFY2(times.contains(QStringLiteral("bis zu %1 s an").arg(coilOn)), qPrintable(times));
-        auto* warning = dialog.findChild<QLabel*>(QStringLiteral("longSendWarning"));
+        auto* warning = dialog.findChild<QLabel*>(widget_names::LongSendWarning());
         QCOMPARE(warning->isVisibleTo(&dialog), warns);
         if (warns) QVERIFY(warning->text().contains(QStringLiteral("2 s")));
     }
@@ -172,12 +172,12 @@ private slots:
         QCOMPARE(StoredChainLengths().Known("sim"), 256);  // a restart knows it
         StorePortDevices({"sim", ""});
         PortDevicesDialog dialog({});
-        auto* first = dialog.findChild<QLabel*>(QStringLiteral("chainLength1"));
-        auto* second = dialog.findChild<QLabel*>(QStringLiteral("chainLength2"));
+        auto* first = dialog.findChild<QLabel*>(widget_names::ChainLength(1));
+        auto* second = dialog.findChild<QLabel*>(widget_names::ChainLength(2));
         QVERIFY(first && second);
         QVERIFY2(first->text().contains(QStringLiteral("256 Bit")), qPrintable(first->text()));
         QVERIFY2(second->text().contains(QStringLiteral("unbekannt")), qPrintable(second->text()));
-        dialog.findChild<QPushButton*>(QStringLiteral("forgetChainLength1"))->click();
+        dialog.findChild<QPushButton*>(widget_names::ForgetChainLength(1))->click();
         QVERIFY2(first->text().contains(QStringLiteral("unbekannt")), qPrintable(first->text()));
         QCOMPARE(running.Known("sim"), 0);
     }
@@ -185,7 +185,7 @@ private slots:
     void cancellingStoresNothing() {
         StorePortDevices({"sim", ""});
         PortDevicesDialog dialog({});
-        Pick(dialog, "device1", QString());
+        Pick(dialog, widget_names::DeviceList(1), QString());
         dialog.reject();
         QCOMPARE(ReadStoredPortDevices(), (PortDevices{"sim", ""}));
     }
@@ -196,7 +196,7 @@ private slots:
         StorePortDevices({"", gone});
         PortDevicesDialog dialog({});
         QCOMPARE(dialog.chosen(), (PortDevices{"", gone}));
-        QVERIFY(dialog.findChild<QComboBox*>(QStringLiteral("device2"))
+        QVERIFY(dialog.findChild<QComboBox*>(widget_names::DeviceList(2))
                     ->currentText()
                     .contains(QStringLiteral("nicht gefunden")));
     }
@@ -208,13 +208,13 @@ private slots:
                  (PortDevices{"/dev/ttyACM0", "/dev/ttyUSB1"}));
 
         PortDevicesDialog dialog(environment);
-        auto* note = dialog.findChild<QLabel*>(QStringLiteral("override1"));
+        auto* note = dialog.findChild<QLabel*>(widget_names::DeviceOverride(1));
         QVERIFY(note);
         QVERIFY(note->text().contains(QStringLiteral("STELLPULT_COM1")));
         QVERIFY(note->text().contains(QStringLiteral("/dev/ttyACM0")));
-        QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("override2")));
+        QVERIFY(!dialog.findChild<QLabel*>(widget_names::DeviceOverride(2)));
         // The stored choice can still be changed; the variable stays in force.
-        Pick(dialog, "device1", QString());
+        Pick(dialog, widget_names::DeviceList(1), QString());
         dialog.accept();
         QCOMPARE(ReadStoredPortDevices(), (PortDevices{"", "/dev/ttyUSB1"}));
         QCOMPARE(dialog.effective(), (PortDevices{"/dev/ttyACM0", "/dev/ttyUSB1"}));
@@ -258,10 +258,10 @@ private slots:
         QTimer::singleShot(50, [] {
             auto* dialog = qobject_cast<PortDevicesDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            Pick(*dialog, "device1", QStringLiteral("sim"));
+            Pick(*dialog, widget_names::DeviceList(1), QStringLiteral("sim"));
             dialog->accept();
         });
-        window.findChild<QToolButton*>(QStringLiteral("portDevices"))->click();
+        window.findChild<QToolButton*>(widget_names::PortDevicesButton())->click();
         QVERIFY(lines.simulated());
         QCOMPARE(lamp->toolTip(), QStringLiteral("COM1: \u2192 sim: offen"));
         QCOMPARE(ReadStoredPortDevices(), (PortDevices{"sim", ""}));

@@ -125,9 +125,9 @@ private slots:
             before = Latches().size();
             wired_->Settle();
             QCOMPARE(LastLatch(), Alone(1));
-            QVERIFY(Label(dialog, wiring_test_names::BitLabel()).startsWith(QStringLiteral("Bit 1 von 32")));
-            QCOMPARE(Label(dialog, wiring_test_names::RoleLabel()), QStringLiteral("Weiche 1: Spule Zweig 2"));
-            QVERIFY(Label(dialog, wiring_test_names::SendTimeLabel()).contains(QStringLiteral("21.0 ms")));
+            QVERIFY(Label(dialog, widget_names::WiringBitLabel()).startsWith(QStringLiteral("Bit 1 von 32")));
+            QCOMPARE(Label(dialog, widget_names::WiringRoleLabel()), QStringLiteral("Weiche 1: Spule Zweig 2"));
+            QVERIFY(Label(dialog, widget_names::WiringSendTimeLabel()).contains(QStringLiteral("21.0 ms")));
             WaitPulse();
             QCOMPARE(LastLatch(), std::string(32, '0'));  // a coil is never held
 
@@ -142,7 +142,7 @@ private slots:
             QTest::keyClick(&dialog, Qt::Key_Right);
             WaitPulse();
             QCOMPARE(LastLatch(), Alone(3));  // a feed stays latched, alone
-            QCOMPARE(Label(dialog, wiring_test_names::RoleLabel()), QStringLiteral("Abschnitt 1: an Fahrregler 0"));
+            QCOMPARE(Label(dialog, widget_names::WiringRoleLabel()), QStringLiteral("Abschnitt 1: an Fahrregler 0"));
             QTest::keyClick(&dialog, Qt::Key_Right);
             QTest::keyClick(&dialog, Qt::Key_Right);  // over the free bits 5 to 16
             wired_->Settle();
@@ -154,14 +154,14 @@ private slots:
             wired_->Settle();
             QCOMPARE(LastLatch(), Alone(23));
 
-            testing::Find<QCheckBox>(dialog, wiring_test_names::FreeBits())->setChecked(true);
+            testing::Find<QCheckBox>(dialog, widget_names::WiringFreeBits())->setChecked(true);
             QTest::keyClick(&dialog, Qt::Key_Right);
             wired_->Settle();
             QCOMPARE(LastLatch(), Alone(24));
             QTest::keyClick(&dialog, Qt::Key_Right);
             wired_->Settle();
             QCOMPARE(LastLatch(), Alone(25));
-            QCOMPARE(Label(dialog, wiring_test_names::RoleLabel()), QStringLiteral("frei"));
+            QCOMPARE(Label(dialog, widget_names::WiringRoleLabel()), QStringLiteral("frei"));
             QTest::keyClick(&dialog, Qt::Key_Home);
             wired_->Settle();
             QCOMPARE(LastLatch(), Alone(1));

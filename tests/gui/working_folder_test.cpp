@@ -126,7 +126,7 @@ private slots:
     void aFirstStartCreatesTheExampleFolder() {
         QTemporaryDir home;
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("Stellpult"))));
-        MessageBox::SetNextAnswer(QStringLiteral("create"));
+        MessageBox::SetNextAnswer(widget_names::FirstStartCreate());
         const auto folder = OfferWorkingFolder(Path(home.path()));
         QVERIFY(folder);
         QCOMPARE(*folder, OfferedFolder(Path(home.path())));
@@ -143,12 +143,12 @@ private slots:
         settings.resize(0);
         settings.write(" 1 \r\nmeine.txt\r\n");
         settings.close();
-        MessageBox::SetNextAnswer(QStringLiteral("create"));
+        MessageBox::SetNextAnswer(widget_names::FirstStartCreate());
         QVERIFY(OfferWorkingFolder(Path(home.path())));
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll(), QByteArray(" 1 \r\nmeine.txt\r\n"));
 
-        MessageBox::SetNextAnswer(QStringLiteral("cancel"));
+        MessageBox::SetNextAnswer(widget_names::FirstStartCancel());
         QCOMPARE(OfferWorkingFolder(Path(home.path())), std::nullopt);
     }
 
@@ -159,7 +159,7 @@ private slots:
         MainWindow window(session);
         QCOMPARE(window.findChild<QGroupBox*>(widget_names::FileFrame())->toolTip(),
                  QDir::toNativeSeparators(work.path()));
-        auto* label = window.findChild<QLabel*>(QStringLiteral("workingFolder"));
+        auto* label = window.findChild<QLabel*>(widget_names::WorkingFolder());
         QCOMPARE(label->toolTip(), QDir::toNativeSeparators(work.path()));
         QVERIFY(label->text().startsWith(QStringLiteral("Ordner: ")));
         QCOMPARE(ShortFolderName(QDir::homePath() + QStringLiteral("/Stellpult")), QStringLiteral("~/Stellpult"));
@@ -195,7 +195,7 @@ private slots:
         };
         run({work.path()});
         QSettings remembered(config.filePath(QStringLiteral("stellpult/stellpult.conf")), QSettings::IniFormat);
-        QCOMPARE(remembered.value(QStringLiteral("workingFolder")).toString(), work.path());
+        QCOMPARE(remembered.value(widget_names::WorkingFolder()).toString(), work.path());
         run({});
     }
 };

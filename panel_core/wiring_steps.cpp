@@ -1,4 +1,4 @@
-#include "wiring_test.h"
+#include "wiring_steps.h"
 
 #include <utility>
 
