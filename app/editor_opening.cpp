@@ -80,9 +80,9 @@ void SaveEditorRecoveries() {
 
 void ConnectEditorButtons(MainWindow& window) {
     const fs::path folder = window.session().panel().workingDirectory();
-    QObject::connect(&window, &MainWindow::editLayoutRequested, &window,
+    QObject::connect(&window, &MainWindow::EditLayoutRequested, &window,
                      [&window, folder](const QString& name) { ShowEditor(folder / PathOf(name), window); });
-    QObject::connect(&window, &MainWindow::newLayoutRequested, &window, [&window, folder] {
+    QObject::connect(&window, &MainWindow::NewLayoutRequested, &window, [&window, folder] {
         bool ok = false;
         QString name =
             QInputDialog::getText(&window, QStringLiteral("Neuer Gleisplan"),

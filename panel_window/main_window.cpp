@@ -172,11 +172,11 @@ void MainWindow::BuildFileFrame(QWidget* configPage) {
     auto* editButton = Place(new QPushButton(QStringLiteral("Bearbeiten\u2026"), configPage),
                              widget_names::EditLayoutButton(), 6600, 6600, 1695, 375);
     connect(editButton, &QPushButton::clicked, this, [this] {
-        if (const QListWidgetItem* item = fileList_->currentItem()) emit editLayoutRequested(item->text());
+        if (const QListWidgetItem* item = fileList_->currentItem()) emit EditLayoutRequested(item->text());
     });
     auto* newButton = Place(new QPushButton(QStringLiteral("Neu\u2026"), configPage), widget_names::NewLayoutButton(),
                             8400, 6600, 1695, 375);
-    connect(newButton, &QPushButton::clicked, this, &MainWindow::newLayoutRequested);
+    connect(newButton, &QPushButton::clicked, this, &MainWindow::NewLayoutRequested);
 }
 
 void MainWindow::BuildPlanPage(QWidget* planPage) {

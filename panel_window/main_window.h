@@ -51,8 +51,8 @@ signals:
     // The button beside the port list: which device stands behind each entry.
     void PortDevicesRequested();
     // "Bearbeiten…" with a file highlighted in the list, and "Neu…".
-    void editLayoutRequested(const QString& fileName);
-    void newLayoutRequested();
+    void EditLayoutRequested(const QString& fileName);
+    void NewLayoutRequested();
     // The Config page's "Verdrahtung prüfen" and "Verdrahtungsblatt…".
     void WiringTestRequested();
     void WiringSheetRequested();

@@ -36,8 +36,8 @@
 #include <thread>
 
 #include "panel_fixture.h"
+#include "wiring_steps.h"
 #include "withrottle_actions.h"
-#include "wiring_test.h"
 #include "worker_sink.h"
 
 namespace stellpult::testing {

@@ -192,8 +192,8 @@ private slots:
             for (QWidget* w : QApplication::topLevelWidgets()) count += qobject_cast<EditorWindow*>(w) && w->isVisible();
             return count;
         };
-        emit wired.window().editLayoutRequested(QStringLiteral("anlage.txt"));
-        emit wired.window().editLayoutRequested(QStringLiteral("anlage.txt"));
+        emit wired.window().EditLayoutRequested(QStringLiteral("anlage.txt"));
+        emit wired.window().EditLayoutRequested(QStringLiteral("anlage.txt"));
         QCOMPARE(editors(), 1);
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (qobject_cast<EditorWindow*>(w)) w->close();
