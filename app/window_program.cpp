@@ -79,7 +79,9 @@ int RunWindowProgram(int& argc, char** argv, const ProgramOptions& options) {
                 simulated.PlaceBeside(*panelWindow);
                 simulated.show();
             } else if (!open) {
-                simulated.hide();
+                // A close, not a hide: after "Ende" the panel is gone already,
+                // and the last window closed ends the program.
+                simulated.close();
             }
         });
     });
