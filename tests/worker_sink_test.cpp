@@ -150,6 +150,25 @@ protected:
         sink.Send(Frame(first));
         lines.WaitHeld();
     }
+    // After a 16-bit image, a 24-bit one on boards known to be
+    // `chainLength` long, and a stop of the new length while the clear of
+    // the old length is held at its first pause.
+    void SwitchToWiderLayoutWithAStop(int chainLength) {
+        sink.Send(Frame({3, false, true}));
+        sink.WaitIdle();
+        OutputFrame wider = Frame({1, true});
+        wider.bitCount = 24;
+        wider.chainLength = chainLength;
+        lines.Shut();
+        sink.Send(wider);
+        lines.WaitHeld();
+        OutputFrame stop = Frame({}, FrameKind::AllClear);
+        stop.bitCount = 24;
+        stop.chainLength = chainLength;
+        sink.Send(stop);
+        lines.Open();
+        sink.WaitIdle();
+    }
     std::vector<std::string> ReportedBits() {
         const std::lock_guard lock(reportMutex);
         std::vector<std::string> out;
@@ -226,18 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Ordering,
 // A new chain length: a clear of the old length latches first, and a stop
 // does not break it off.
 TEST_F(WorkerSinkTest, ANewChainLengthLatchesAClearOfTheOldOneFirst) {
-    sink.Send(Frame({3, false, true}));
-    sink.WaitIdle();
-    OutputFrame wider = Frame({1, true});
-    wider.bitCount = 24;
-    lines.Shut();
-    sink.Send(wider);
-    lines.WaitHeld();
-    OutputFrame stop = Frame({}, FrameKind::AllClear);
-    stop.bitCount = 24;
-    sink.Send(stop);
-    lines.Open();
-    sink.WaitIdle();
+    SwitchToWiderLayoutWithAStop(0);
     const std::vector<std::string> calls = lines.Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "TXD 1"), 3);
     EXPECT_EQ(ReportedBits(),
@@ -247,20 +255,7 @@ TEST_F(WorkerSinkTest, ANewChainLengthLatchesAClearOfTheOldOneFirst) {
 // Boards as long as the new layout: the clear of the old length runs over
 // every stage already, and a stop of the new length joins it, no second send.
 TEST_F(WorkerSinkTest, AStopJoinsARunningClearOfTheOldLengthOverAsManyStages) {
-    sink.Send(Frame({3, false, true}));
-    sink.WaitIdle();
-    OutputFrame wider = Frame({1, true});
-    wider.bitCount = 24;
-    wider.chainLength = 24;
-    lines.Shut();
-    sink.Send(wider);
-    lines.WaitHeld();  // the clear of the old length, over 24 stages
-    OutputFrame stop = Frame({}, FrameKind::AllClear);
-    stop.bitCount = 24;
-    stop.chainLength = 24;
-    sink.Send(stop);
-    lines.Open();
-    sink.WaitIdle();
+    SwitchToWiderLayoutWithAStop(24);  // the clear of the old length runs over 24 stages
     const std::vector<std::string> calls = lines.Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "TXD 1"), 2);
     EXPECT_EQ(ReportedBits(), (std::vector<std::string>{Bits(Frame({3, false, true})), std::string(24, '0')}));
